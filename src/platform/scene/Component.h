@@ -1,0 +1,92 @@
+#pragma once
+// A behaviour attached to a Node. The World calls the virtuals below at fixed points of the
+// frame (see World.h for the frame order); a component never calls them itself.
+
+#include <functional>
+#include <string_view>
+
+#include "platform/scene/Ref.h"
+
+namespace platform {
+
+class Node;
+class World;
+class Collider;
+class Task;
+class Time;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  Node& GetNode() const { return *node_; }
+  World& GetWorld() const;
+  const Time& GetTime() const;
+
+  // A disabled component gets no Update and no contacts; its tasks and delayed calls keep their
+  // place but do not run until it is enabled and its node is active again.
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled and the node active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+
+  // Calls `action` after `seconds` of game time (stands still at time scale 0). Dropped when the
+  // component is destroyed. Runs in frame step 5.
+  void Invoke(std::function<void()> action, float seconds);
+  void CancelInvokes();
+  // Runs a coroutine owned by this component (see Task.h): it is resumed in frame step 5 and
+  // destroyed, unfinished, with the component.
+  void StartTask(Task task);
+  void StopAllTasks();
+
+  // Destroys this component at the end of the frame (frame step 6).
+  void Destroy();
+
+ protected:
+  // At creation: inside Node::AddComponent when the node is active in the hierarchy, otherwise
+  // when it first becomes active. Other components of the node may not exist yet.
+  virtual void Awake() {}
+  // Each time the component becomes enabled with its node active (after Awake the first time).
+  virtual void OnEnable() {}
+  // Each time it stops being enabled-and-active, and before OnDestroy.
+  virtual void OnDisable() {}
+  // Once, in frame step 2 of the first frame in which it is enabled and active, before its
+  // first Update. A component created during a frame starts in the next frame.
+  virtual void Start() {}
+  // Every frame (step 4) while enabled and active, in creation order. Use GetTime() for dt.
+  virtual void Update() {}
+  // Contacts (frame step 3), delivered to the components of both nodes. `other` is the collider
+  // of the other node. Enter and Exit come once per touching pair of colliders; Stay every frame
+  // while they touch (also the frame of Enter).
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnCollisionStay(Collider& /*other*/) {}
+  // When destroyed (end of frame after Destroy, at once for DestroyImmediate, or with its node
+  // or scene). Refs to it already test false here.
+  virtual void OnDestroy() {}
+
+ private:
+  friend class Node;
+  friend class World;
+  friend class ContactDispatch;
+  Node* node_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+  bool destroyQueued_ = false;
+  unsigned long long order_ = 0;  // creation order, for Update
+};
+
+// Internal: lets the physics module deliver contacts to protected virtuals.
+class ContactDispatch final {
+ public:
+  static void TriggerEnter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
+  static void TriggerStay(Component& c, Collider& other) { c.OnTriggerStay(other); }
+  static void TriggerExit(Component& c, Collider& other) { c.OnTriggerExit(other); }
+  static void CollisionStay(Component& c, Collider& other) { c.OnCollisionStay(other); }
+};
+
+}  // namespace platform

@@ -1,0 +1,118 @@
+#pragma once
+// The loaded scenes and the frame loop.
+//
+// One frame, in this order, so behaviour never depends on chance:
+//   1. Input: every WorldSystem's Input() (platform events become pointer events and axes).
+//   2. Start() of every component that has not started yet and is enabled and active.
+//   3. Physics: every WorldSystem's Physics() (contacts computed and dispatched).
+//   4. Update() of every enabled, active component, in creation order.
+//   5. Tasks and delayed calls whose condition is met; tweens advance.
+//   6. Deferred destruction (Destroy).
+//   7. Every WorldSystem's LateFrame() (render, store flush).
+// Components and nodes created during a step join from the next step on; a component created
+// during Update gets Start in the next frame, before its first Update.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Templates.h"
+#include "platform/time/Time.h"
+
+namespace platform {
+
+class TaskScheduler;
+class Tweener;
+
+// A part of the engine that runs at fixed steps of every frame (input, physics, render).
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+  virtual void Input() {}
+  virtual void Physics() {}
+  virtual void LateFrame() {}
+};
+
+class World final {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The scene created with the world; never unloaded.
+  Scene& FirstScene() { return *scenes_.front(); }
+  // A new, empty scene loaded beside the others.
+  Scene& CreateScene(std::string name);
+  Scene* FindScene(std::string_view name) const;
+  const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
+  // Destroys everything in the scene (OnDestroy of each component) and removes it. The first
+  // scene cannot be unloaded (logs and returns false).
+  bool UnloadScene(Scene& scene);
+
+  // Runs one frame of `unscaledDt` seconds (see the frame order above).
+  void Frame(float unscaledDt);
+
+  Time& GetTime() { return time_; }
+  const Time& GetTime() const { return time_; }
+  Templates& GetTemplates() { return templates_; }
+  TaskScheduler& Tasks() { return *tasks_; }
+  Tweener& Tweens() { return *tweens_; }
+
+  // Destruction of nodes and components: at the end of the frame, or at once.
+  void Destroy(Node& node);
+  void Destroy(Component& component);
+  void DestroyImmediate(Node& node);
+  void DestroyImmediate(Component& component);
+
+  // Systems run at fixed steps of every frame, in the order added. Not owned.
+  void AddSystem(WorldSystem* system);
+  void RemoveSystem(WorldSystem* system);
+
+  // A per-world service of type T, created on first use as T(World&) and owned by the world
+  // (the physics contact system, the render list, ...).
+  template <class T>
+  T& Service() {
+    auto it = services_.find(std::type_index(typeid(T)));
+    if (it == services_.end()) {
+      auto holder = std::make_shared<T>(*this);
+      it = services_.emplace(std::type_index(typeid(T)), holder).first;
+    }
+    return *static_cast<T*>(it->second.get());
+  }
+
+  // The most recently created world still alive (the game has one; tests make their own).
+  static World* Current();
+
+ private:
+  friend class Node;
+  friend class Component;
+  void RegisterComponent(Component& component);
+  void RunStarts();
+  void RunUpdates();
+  void RunDestroys();
+  void DestroyNow(Node& node);
+  void DestroyNow(Component& component);
+
+  Time time_;
+  Templates templates_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::vector<Component*> components_;  // creation order; nulled when destroyed, compacted later
+  std::vector<Component*> pendingStart_;
+  std::vector<Node*> destroyNodes_;
+  std::vector<Component*> destroyComponents_;
+  std::vector<WorldSystem*> systems_;
+  std::unique_ptr<TaskScheduler> tasks_;
+  std::unique_ptr<Tweener> tweens_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  unsigned long long nextOrder_ = 0;
+  World* previousCurrent_ = nullptr;
+};
+
+}  // namespace platform
