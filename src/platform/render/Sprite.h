@@ -28,8 +28,14 @@ class Sprite final {
   void* Surface() const { return surface_; }
   // Creation id: textures made from this sprite are cached under it.
   unsigned long long Id() const { return id_; }
+  // True for an SVG sprite: Surface() holds it rasterised at its native size, and renderers
+  // rasterise VectorSource() again at the size they draw it.
+  bool IsVector() const { return !vectorSource_.empty(); }
+  // The SVG document (empty for bitmaps).
+  const std::string& VectorSource() const { return vectorSource_; }
 
-  Sprite(std::string path, void* surface, int width, int height);
+  // Takes ownership of `surface` (an SDL_Surface*, freed with the sprite).
+  Sprite(std::string path, void* surface, int width, int height, std::string vectorSource = {});
   ~Sprite();
   Sprite(const Sprite&) = delete;
   Sprite& operator=(const Sprite&) = delete;
@@ -39,6 +45,7 @@ class Sprite final {
   void* surface_;
   int width_, height_;
   unsigned long long id_;
+  std::string vectorSource_;
 };
 
 }  // namespace platform

@@ -1,0 +1,110 @@
+#include "platform/render/Sprite.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <map>
+#include <set>
+
+#include "platform/assets/Resources.h"
+#include "platform/log/Log.h"
+#include "platform/render/TextureCache.h"
+
+namespace platform {
+
+namespace {
+
+unsigned long long nextSpriteId = 1;
+
+struct SpriteCache {
+  std::map<std::string, SpritePtr, std::less<>> loaded;
+  std::set<std::string, std::less<>> missing;  // paths already reported
+};
+
+SpriteCache& Cache() {
+  static SpriteCache cache;
+  return cache;
+}
+
+void ReportOnce(std::string_view path, const std::string& what) {
+  auto& missing = Cache().missing;
+  if (missing.contains(path)) return;
+  missing.emplace(path);
+  Log::Error("sprite \"" + std::string(path) + "\": " + what);
+}
+
+// Decoded pixels in one format, so every renderer and every test reads them the same way.
+SDL_Surface* ToArgb(SDL_Surface* surface) {
+  if (!surface) return nullptr;
+  if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) return surface;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(surface);
+  return converted;
+}
+
+}  // namespace
+
+Sprite::Sprite(std::string path, void* surface, int width, int height, std::string vectorSource)
+    : path_(std::move(path)),
+      surface_(surface),
+      width_(width),
+      height_(height),
+      id_(nextSpriteId++),
+      vectorSource_(std::move(vectorSource)) {}
+
+Sprite::~Sprite() {
+  TextureCache::ForgetSprite(id_);
+  if (surface_) SDL_FreeSurface(static_cast<SDL_Surface*>(surface_));
+}
+
+SpritePtr Sprite::Load(std::string_view path) {
+  auto& cache = Cache();
+  if (auto it = cache.loaded.find(path); it != cache.loaded.end()) return it->second;
+  if (cache.missing.contains(path)) return nullptr;
+
+  const auto file = Resources::FindSprite(path);
+  if (!file) {
+    ReportOnce(path, "no such file (looked for .png and .svg)");
+    return nullptr;
+  }
+  const bool vector = file->extension() == ".svg";
+  std::string source;
+  SDL_Surface* surface = nullptr;
+  if (vector) {
+    auto text = Resources::ReadFile(*file);
+    if (text) {
+      source = std::move(*text);
+      SDL_RWops* rw = SDL_RWFromConstMem(source.data(), static_cast<int>(source.size()));
+      surface = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+      if (rw) SDL_RWclose(rw);
+    }
+  } else {
+    surface = IMG_Load(file->string().c_str());
+  }
+  surface = ToArgb(surface);
+  if (!surface) {
+    ReportOnce(path, "cannot decode " + file->string() + ": " + IMG_GetError());
+    return nullptr;
+  }
+  SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+  auto sprite = std::make_shared<const Sprite>(std::string(path), surface, surface->w, surface->h,
+                                               std::move(source));
+  cache.loaded.emplace(std::string(path), sprite);
+  return sprite;
+}
+
+int Sprite::ReleaseUnused() {
+  int released = 0;
+  auto& loaded = Cache().loaded;
+  for (auto it = loaded.begin(); it != loaded.end();) {
+    if (it->second.use_count() == 1) {
+      it = loaded.erase(it);
+      ++released;
+    } else {
+      ++it;
+    }
+  }
+  return released;
+}
+
+}  // namespace platform
