@@ -12,7 +12,7 @@ class TextureCache;
 
 struct DrawContext {
   SDL_Renderer* renderer = nullptr;
-  int width = 0;   // output size in pixels
+  int width = 0;  // output size in pixels
   int height = 0;
   TextureCache* textures = nullptr;
 };

@@ -1,0 +1,66 @@
+#pragma once
+// Draws a sprite at its node: centred on the node's world position (or on the pivot), turned by
+// the node's world z rotation, mirrored by a negative world scale component, tinted by a colour
+// whose alpha fades it. Drawn by the world's Renderer through every camera that sees the node's
+// layer, in ascending sorting order (equal orders: grouped by texture, otherwise in scene order).
+
+#include "platform/render/Sprite.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Math.h"
+
+namespace platform {
+
+class SpriteRenderer final : public Component {
+ public:
+  static constexpr float kDefaultPixelsPerUnit = 100;
+
+  SpriteRenderer() = default;
+  explicit SpriteRenderer(SpritePtr sprite) : sprite_(std::move(sprite)) {}
+
+  // nullptr draws nothing.
+  const SpritePtr& GetSprite() const { return sprite_; }
+  void SetSprite(SpritePtr sprite) { sprite_ = std::move(sprite); }
+
+  Color GetColor() const { return color_; }
+  void SetColor(Color color) { color_ = color; }
+
+  int SortingOrder() const { return sortingOrder_; }
+  void SetSortingOrder(int order) { sortingOrder_ = order; }
+
+  // Size of the sprite in world units at scale 1. Unless set, the sprite's native pixel size
+  // divided by PixelsPerUnit().
+  Vec2 Size() const;
+  void SetSize(Vec2 worldUnits) {
+    size_ = worldUnits;
+    hasSize_ = true;
+  }
+  void ResetSize() { hasSize_ = false; }
+  float PixelsPerUnit() const { return pixelsPerUnit_; }
+  // Values <= 0 are ignored.
+  void SetPixelsPerUnit(float ppu) {
+    if (ppu > 0) pixelsPerUnit_ = ppu;
+  }
+
+  // Point of the sprite placed on the node, in 0..1 of its size from the bottom-left
+  // (0.5, 0.5 is the centre).
+  Vec2 Pivot() const { return pivot_; }
+  void SetPivot(Vec2 pivot) { pivot_ = pivot; }
+
+  // Extra mirroring on top of the node's scale.
+  bool FlipX() const { return flipX_; }
+  bool FlipY() const { return flipY_; }
+  void SetFlipX(bool f) { flipX_ = f; }
+  void SetFlipY(bool f) { flipY_ = f; }
+
+ private:
+  SpritePtr sprite_;
+  Color color_ = Color::White();
+  int sortingOrder_ = 0;
+  Vec2 size_;
+  bool hasSize_ = false;
+  float pixelsPerUnit_ = kDefaultPixelsPerUnit;
+  Vec2 pivot_{0.5f, 0.5f};
+  bool flipX_ = false, flipY_ = false;
+};
+
+}  // namespace platform
