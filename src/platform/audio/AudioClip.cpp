@@ -1,0 +1,137 @@
+#include "platform/audio/AudioClip.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "platform/assets/Resources.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/log/Log.h"
+
+namespace platform {
+
+namespace {
+
+struct ClipCache {
+  std::map<std::string, AudioClipPtr, std::less<>> loaded;
+  std::set<std::string, std::less<>> reported;
+};
+
+ClipCache& Cache() {
+  static ClipCache cache;
+  return cache;
+}
+
+std::uint64_t ReadLe(std::string_view b, std::size_t at, int bytes) {
+  std::uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) {
+    v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+  }
+  return v;
+}
+
+double WavLength(const std::string& file) {
+  SDL_AudioSpec spec;
+  Uint8* buffer = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) return -1;
+  SDL_FreeWAV(buffer);
+  const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+  if (frameBytes <= 0 || spec.freq <= 0) return -1;
+  return static_cast<double>(length) / frameBytes / spec.freq;
+}
+
+}  // namespace
+
+double OggVorbisLength(std::string_view b) {
+  constexpr std::size_t kHeader = 27;
+  if (b.size() < kHeader || b.substr(0, 4) != "OggS") return 0;
+  const std::size_t segments = static_cast<unsigned char>(b[26]);
+  const std::size_t packet = kHeader + segments;
+  // Identification header: 0x01 "vorbis", version (4), channels (1), sample rate (4).
+  if (b.size() < packet + 16 || b.substr(packet, 7) != std::string_view("\x01vorbis", 7)) return 0;
+  const std::uint64_t rate = ReadLe(b, packet + 12, 4);
+  if (rate == 0) return 0;
+  // The granule position of the last page is the stream's length in samples.
+  for (std::size_t at = b.size() - kHeader + 1; at-- > 0;) {
+    if (b[at] == 'O' && b.substr(at, 4) == "OggS") {
+      const auto granule = static_cast<std::int64_t>(ReadLe(b, at + 6, 8));
+      if (granule <= 0) return 0;
+      return static_cast<double>(granule) / static_cast<double>(rate);
+    }
+  }
+  return 0;
+}
+
+AudioClip::AudioClip(std::string path, std::string file, double length)
+    : path_(std::move(path)), file_(std::move(file)), length_(length) {}
+
+AudioClip::~AudioClip() {
+  if (chunk_ && AudioOutput::IsOpen()) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
+}
+
+void* AudioClip::Chunk() const {
+  if (!AudioOutput::IsOpen()) return nullptr;
+  if (!chunk_ && !chunkFailed_) {
+    chunk_ = Mix_LoadWAV(file_.c_str());
+    if (!chunk_) {
+      chunkFailed_ = true;
+      Log::Error("audio clip \"" + path_ + "\": cannot decode " + file_ + ": " + Mix_GetError());
+    }
+  }
+  return chunk_;
+}
+
+void AudioClip::FreeChunks() {
+  for (auto& [path, clip] : Cache().loaded) {
+    if (clip->chunk_) Mix_FreeChunk(static_cast<Mix_Chunk*>(clip->chunk_));
+    clip->chunk_ = nullptr;
+    clip->chunkFailed_ = false;
+  }
+}
+
+AudioClipPtr AudioClip::Load(std::string_view path) {
+  ClipCache& cache = Cache();
+  if (auto it = cache.loaded.find(path); it != cache.loaded.end()) return it->second;
+  if (cache.reported.contains(path)) return nullptr;
+  auto report = [&](const std::string& what) {
+    cache.reported.emplace(path);
+    Log::Error("audio clip \"" + std::string(path) + "\": " + what);
+    return nullptr;
+  };
+  const auto file = Resources::FindAudio(path);
+  if (!file) return report("no such file (looked for .ogg and .wav)");
+  double length = -1;
+  if (file->extension() == ".ogg") {
+    if (auto bytes = Resources::ReadFile(*file)) {
+      length = OggVorbisLength(*bytes);
+      if (length <= 0) length = -1;
+    }
+  } else {
+    length = WavLength(file->string());
+  }
+  if (length < 0) return report("cannot read " + file->string());
+  auto clip = std::make_shared<const AudioClip>(std::string(path), file->string(), length);
+  cache.loaded.emplace(std::string(path), clip);
+  return clip;
+}
+
+int AudioClip::ReleaseUnused() {
+  int released = 0;
+  auto& loaded = Cache().loaded;
+  for (auto it = loaded.begin(); it != loaded.end();) {
+    if (it->second.use_count() == 1) {
+      it = loaded.erase(it);
+      ++released;
+    } else {
+      ++it;
+    }
+  }
+  return released;
+}
+
+}  // namespace platform
