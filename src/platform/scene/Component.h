@@ -2,6 +2,7 @@
 // A behaviour attached to a Node. The World calls the virtuals below at fixed points of the
 // frame (see World.h for the frame order); a component never calls them itself.
 
+#include <cstddef>
 #include <functional>
 #include <string_view>
 
@@ -35,13 +36,17 @@ class Component : public Object {
   // component is destroyed. Runs in frame step 5.
   void Invoke(std::function<void()> action, float seconds);
   void CancelInvokes();
-  // Runs a coroutine owned by this component (see Task.h): it is resumed in frame step 5 and
-  // destroyed, unfinished, with the component.
+  // Runs a coroutine owned by this component (see Task.h): it runs at once up to its first
+  // co_await (when the component is active and enabled, otherwise from the next frame step 5 in
+  // which it is), is then resumed in frame step 5, and is destroyed, unfinished, with the
+  // component.
   void StartTask(Task task);
   void StopAllTasks();
 
   // Destroys this component at the end of the frame (frame step 6).
   void Destroy();
+  // Creation order (increasing); Update runs in this order.
+  unsigned long long CreationOrder() const { return order_; }
 
  protected:
   // At creation: inside Node::AddComponent when the node is active in the hierarchy, otherwise
@@ -71,13 +76,20 @@ class Component : public Object {
   friend class Node;
   friend class World;
   friend class ContactDispatch;
+  // Brings Awake / OnEnable / OnDisable in line with the enabled flag and the node's activity.
+  void SyncState();
+
   Node* node_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool destroyQueued_ = false;
+  bool destroyNotified_ = false;  // OnDestroy ran
   unsigned long long order_ = 0;  // creation order, for Update
+  static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+  std::size_t updateIndex_ = kNoIndex;   // slot in World::components_
+  std::size_t pendingIndex_ = kNoIndex;  // slot in World::pendingStart_ until started
 };
 
 // Internal: lets the physics module deliver contacts to protected virtuals.

@@ -4,7 +4,10 @@
 //
 // Transform: local position / Euler rotation (degrees, only z turns a 2D node) / scale. The world
 // transform composes parent * local: world position = parent position + rotate(parent scale *
-// local position, parent z rotation); world z rotation adds up; a negative scale component mirrors.
+// local position, parent z rotation); world z rotation adds up (a child's z rotation counts
+// negated under a parent mirrored on one axis, as the matrix product would have it); world scale
+// is the product of the scales; a negative scale component mirrors. Angles are not normalised.
+// World values are computed on demand by walking up the parents (nothing is cached).
 
 #include <memory>
 #include <string>
@@ -64,6 +67,13 @@ class Node final : public Object {
   World& GetWorld() const { return *world_; }
 
   // --- transform ---
+  // The world transform in one walk up the parents.
+  struct Pose {
+    Vec3 position;
+    Vec3 euler;
+    Vec3 scale{1, 1, 1};
+  };
+  Pose WorldPose() const;
   Vec3 LocalPosition() const { return localPosition_; }
   void SetLocalPosition(Vec3 p);
   Vec3 LocalEuler() const { return localEuler_; }
@@ -120,7 +130,8 @@ class Node final : public Object {
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-  // Destroys this node (with its children and components) at the end of the frame.
+  // Destroys this node (with its children and components) at the end of the frame. For at
+  // once, World::DestroyImmediate.
   void Destroy();
 
  private:
@@ -128,7 +139,10 @@ class Node final : public Object {
   friend class World;
   friend class Component;
   void Attach(std::unique_ptr<Component> component);
-  void UpdateActiveInHierarchy(bool parentActive);
+  // Sets activeInHierarchy_ down the subtree; true when this node's value changed.
+  bool SetHierarchyFlags(bool parentActive);
+  // Runs Awake / OnEnable / OnDisable down the subtree where the state changed.
+  void SyncSubtree();
 
   std::string name_;
   std::string tag_ = "Untagged";

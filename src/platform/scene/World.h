@@ -65,7 +65,10 @@ class World final {
   TaskScheduler& Tasks() { return *tasks_; }
   Tweener& Tweens() { return *tweens_; }
 
-  // Destruction of nodes and components: at the end of the frame, or at once.
+  // Destruction of nodes and components: at the end of the frame, or at once. At once means:
+  // OnDisable, then Refs test false, then OnDestroy, and the node leaves its parent; its memory is
+  // kept until the end of the frame, so destroying the object whose callback is running is safe.
+  // Scene roots cannot be destroyed (use UnloadScene).
   void Destroy(Node& node);
   void Destroy(Component& component);
   void DestroyImmediate(Node& node);
@@ -89,6 +92,10 @@ class World final {
 
   // The most recently created world still alive (the game has one; tests make their own).
   static World* Current();
+  // True between the start and the end of Frame().
+  bool InFrame() const { return inFrame_; }
+  // Components alive in the world (for tests and statistics).
+  std::size_t ComponentCount() const { return components_.size() - nullComponents_; }
 
  private:
   friend class Node;
@@ -99,20 +106,37 @@ class World final {
   void RunDestroys();
   void DestroyNow(Node& node);
   void DestroyNow(Component& component);
+  // Destruction helpers (see World.cpp): OnDisable down a subtree, marking it destroyed and
+  // unregistering it, OnDestroy down a subtree.
+  void DisableSubtree(Node& node);
+  void KillSubtree(Node& node);
+  void Kill(Component& component);
+  void NotifySubtree(Node& node);
+  void Unregister(Component& component);
+  void ClearSceneNodes(Scene& scene, bool lastFirst);
+  void Compact();
 
   Time time_;
   Templates templates_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::vector<Component*> components_;  // creation order; nulled when destroyed, compacted later
   std::vector<Component*> pendingStart_;
+  std::size_t nullComponents_ = 0;
+  std::size_t startLimit_ = 0;  // pendingStart_ entries older than this frame
   std::vector<Node*> destroyNodes_;
   std::vector<Component*> destroyComponents_;
+  // What DestroyImmediate took out of the tree: already destroyed (Refs false, callbacks done),
+  // its memory released at the end of the frame so that code still running on it stays safe.
+  std::vector<std::unique_ptr<Node>> nodeGraveyard_;
+  std::vector<std::unique_ptr<Component>> componentGraveyard_;
+  std::vector<std::unique_ptr<Scene>> sceneGraveyard_;
   std::vector<WorldSystem*> systems_;
+  bool systemsRemoved_ = false;
+  bool inFrame_ = false;
   std::unique_ptr<TaskScheduler> tasks_;
   std::unique_ptr<Tweener> tweens_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   unsigned long long nextOrder_ = 0;
-  World* previousCurrent_ = nullptr;
 };
 
 }  // namespace platform

@@ -43,8 +43,8 @@ class Task final {
   // What the task waits for before its next resume.
   struct Wait {
     enum class Kind { None, Frame, GameTime, RealTime, Condition } kind = Kind::None;
-    long long frame = 0;      // resume when the frame count exceeds this
-    double until = 0;         // resume when game / unscaled time reaches this
+    long long frame = 0;  // resume when the frame count exceeds this
+    double until = 0;     // resume when game / unscaled time reaches this
     std::function<bool()> condition;
   };
 
@@ -71,7 +71,11 @@ class Task final {
   ~Task();
 
   bool Done() const { return !handle_ || handle_.done(); }
-  Handle Release() { auto h = handle_; handle_ = {}; return h; }
+  Handle Release() {
+    auto h = handle_;
+    handle_ = {};
+    return h;
+  }
 
  private:
   Handle handle_{};
@@ -80,8 +84,10 @@ class Task final {
 // Runs the tasks and delayed calls of a World (frame step 5). Owned by the World.
 class TaskScheduler final {
  public:
-  explicit TaskScheduler(World& world) : world_(world) {}
+  explicit TaskScheduler(World& world);
   ~TaskScheduler();
+  TaskScheduler(const TaskScheduler&) = delete;
+  TaskScheduler& operator=(const TaskScheduler&) = delete;
 
   void Start(Component& owner, Task task);
   void Invoke(Component& owner, std::function<void()> action, float seconds);
@@ -92,24 +98,32 @@ class TaskScheduler final {
   // Frame step 5: resumes tasks whose wait is over, runs delayed calls that are due. Owners that
   // are disabled or inactive keep their entries waiting.
   void Step();
-  std::size_t TaskCount() const { return tasks_.size(); }
-  std::size_t InvokeCount() const { return invokes_.size(); }
+  // Live (unfinished, not cancelled) tasks and pending delayed calls.
+  std::size_t TaskCount() const;
+  std::size_t InvokeCount() const;
 
  private:
   struct Entry {
     Ref<Component> owner;
     const Component* ownerKey;
     Task::Handle handle;
+    bool dead = false;  // finished or dropped; its frame is destroyed by Sweep()
   };
   struct Delayed {
     Ref<Component> owner;
     const Component* ownerKey;
     double due;  // game time
     std::function<void()> action;
+    bool dead = false;
   };
+  void Resume(std::size_t index);
+  static bool Ready(const Task::Wait& wait, const World& world);
+  // Removes dead entries, unless a task or a delayed call is running (then Step does it later).
+  void Sweep();
   World& world_;
   std::vector<Entry> tasks_;
   std::vector<Delayed> invokes_;
+  int busy_ = 0;  // > 0 while a coroutine, a delayed call or Step runs
 };
 
 }  // namespace platform
