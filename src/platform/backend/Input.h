@@ -53,7 +53,9 @@ class Input final {
     held_[scancode] = down;
     lastDevice_ = InputDevice::MouseKeyboard;
   }
-  bool KeyHeld(int scancode) const { return scancode >= 0 && scancode < kKeyCount && held_[scancode]; }
+  bool KeyHeld(int scancode) const {
+    return scancode >= 0 && scancode < kKeyCount && held_[scancode];
+  }
   // Went down this frame.
   bool KeyPressed(int scancode) const {
     return scancode >= 0 && scancode < kKeyCount && pressed_[scancode];
@@ -63,7 +65,10 @@ class Input final {
   Vec2 MousePosition() const { return mousePosition_; }
   void SetMousePosition(Vec2 p) { mousePosition_ = p; }
   bool MouseLeftHeld() const { return mouseLeft_; }
-  void SetMouseLeft(bool held) { mouseLeft_ = held; lastDevice_ = InputDevice::MouseKeyboard; }
+  void SetMouseLeft(bool held) {
+    mouseLeft_ = held;
+    lastDevice_ = InputDevice::MouseKeyboard;
+  }
   float Wheel() const { return wheel_; }  // notches this frame, positive away from the user
   void AddWheel(float notches) { wheel_ += notches; }
 

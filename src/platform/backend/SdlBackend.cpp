@@ -1,0 +1,157 @@
+#include "platform/backend/SdlBackend.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/backend/HeadlessBackend.h"
+#include "platform/log/Log.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/render/Renderer.h"
+#include "platform/store/PrefStore.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kFullscreenKey = "fullscreen";
+
+double Seconds() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> Backend::Create(const BackendOptions& options, std::string* message,
+                                         bool* fellBack) {
+  if (fellBack) *fellBack = false;
+  if (!options.headless) {
+    auto sdl = std::make_unique<SdlBackend>(options);
+    if (sdl->Ok()) return sdl;
+    if (message) *message = sdl->Error();
+    if (fellBack) *fellBack = true;
+  }
+  return std::make_unique<HeadlessBackend>(options);
+}
+
+SdlBackend::SdlBackend(const BackendOptions& options) : Backend(options) {
+  // Touches and the mouse stay apart: each finger is its own pointer, the mouse is another.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    // Game controllers are optional: retry without them.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      error_ = std::string("no display available (") + SDL_GetError() + ")";
+      return;
+    }
+  }
+  videoInited_ = true;
+
+  fullscreen_ = options.fullscreen || PrefStore::Shared().GetInt(kFullscreenKey, 0) != 0;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.width, options.height, flags);
+  if (!window_) {
+    error_ = std::string("the window could not be made (") + SDL_GetError() + ")";
+    return;
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 180);
+
+  const std::string& wanted = options.renderer;
+  bool made = false;
+  if (wanted.empty()) {
+    made = CreateRenderer("opengl") || CreateRenderer("opengles2") || CreateRenderer("software");
+  } else {
+    made = CreateRenderer(wanted);
+    if (!made) {
+      Log::Error("renderer \"" + wanted + "\" is not available; using the software renderer");
+      made = CreateRenderer("software");
+    }
+  }
+  if (!made) {
+    error_ = std::string("no renderer could be made (") + SDL_GetError() + ")";
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return;
+  }
+  Log::Info("renderer: " + rendererName_);
+  UpdateOutputSize();
+  clock_.SetTargetRate(FrameClock::kDefaultTargetRate);
+  if (options.audio) AudioOutput::Open();
+}
+
+SdlBackend::~SdlBackend() {
+  Detach();
+  ReleaseOffscreen();
+  AudioOutput::Close();
+  if (renderer_) {
+    RenderTexture::ForgetRenderer(renderer_);
+    SDL_DestroyRenderer(renderer_);
+  }
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoInited_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+}
+
+bool SdlBackend::CreateRenderer(const std::string& driver) {
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver.c_str());
+  Uint32 flags = SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
+  flags |= driver == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+  renderer_ = SDL_CreateRenderer(window_, -1, flags);
+  if (!renderer_) return false;
+  SDL_RendererInfo info;
+  rendererName_ = SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : driver;
+  return true;
+}
+
+void SdlBackend::UpdateOutputSize() {
+  int pw = 0, ph = 0, ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (pw <= 0 || ph <= 0 || ww <= 0 || wh <= 0) return;
+  SetOutputSize(pw, ph, static_cast<float>(pw) / static_cast<float>(ww),
+                static_cast<float>(ph) / static_cast<float>(wh));
+}
+
+double SdlBackend::NextStep() {
+  return clock_.Tick(Seconds());
+}
+
+void SdlBackend::PresentWindow(Renderer& renderer) {
+  renderer.Render(renderer_, Width(), Height());
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::Pace() {
+  // With vsync the present already waited; this only sleeps when it did not (software renderer,
+  // a driver that ignores vsync, a minimised window), never spinning.
+  const double wait = clock_.SleepNeeded(Seconds());
+  if (wait >= 0.001) SDL_Delay(static_cast<Uint32>(std::floor(wait * 1000)));
+}
+
+void SdlBackend::ToggleFullscreen() {
+  if (!window_) return;
+  const bool on = !fullscreen_;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Error(std::string("fullscreen could not be changed: ") + SDL_GetError());
+    return;
+  }
+  fullscreen_ = on;
+  PrefStore::Shared().SetInt(kFullscreenKey, on ? 1 : 0);
+  UpdateOutputSize();
+}
+
+void SdlBackend::HandleWindowEvent(const SDL_Event& e) {
+  if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                    e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+    UpdateOutputSize();
+  }
+  Backend::HandleWindowEvent(e);
+}
+
+}  // namespace platform
