@@ -14,6 +14,14 @@ namespace platform {
 Backend::Backend(const BackendOptions& options)
     : options_(options), width_(options.width), height_(options.height) {}
 
+std::string Backend::DefaultDataFolder(const std::string& organisation, const std::string& app) {
+  char* path = SDL_GetPrefPath(organisation.c_str(), app.c_str());
+  if (!path) return {};
+  std::string result(path);
+  SDL_free(path);
+  return result;
+}
+
 Backend::~Backend() {
   Detach();
   DestroyOffscreen();

@@ -46,6 +46,10 @@ class Backend : public WorldSystem {
                                          bool* fellBack = nullptr);
   ~Backend() override;
 
+  // The folder the platform keeps per-user data of this app in (created if missing), or an
+  // empty path when there is none.
+  static std::string DefaultDataFolder(const std::string& organisation, const std::string& app);
+
   virtual bool IsHeadless() const = 0;
 
   // Runs `world` from now on: registers the frame hooks and gives the world's Renderer its target.

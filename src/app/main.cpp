@@ -1,0 +1,213 @@
+// The raidline executable: reads the flags, sets up the store, the assets folder and the random
+// source, builds the first scene and runs the frame loop. Nothing else lives here.
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/assets/Resources.h"
+#include "platform/backend/Backend.h"
+#include "platform/random/Random.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/World.h"
+#include "platform/store/PrefStore.h"
+#include "platform/ui/Canvas.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: raidline [options]\n"
+    "  --data-dir DIR      folder of the saved game and settings (default: the user's data "
+    "folder)\n"
+    "  --assets-dir DIR    folder holding Resources/, Scenes/, config/ and fonts/\n"
+    "  --seed N            seed of the random source (repeatable runs)\n"
+    "  --headless          no window and no sound\n"
+    "  --frames N          run N frames, then exit\n"
+    "  --screenshot FILE   draw the last frame off-screen and write it as PNG (works without a\n"
+    "                      display; without --frames, one frame is run)\n"
+    "  --window WxH        window (or off-screen frame) size in pixels (default 1920x1080)\n"
+    "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles it)\n"
+    "  --renderer NAME     software, opengl or opengles2 (default: the best available)\n"
+    "  --timing            print first_frame_ms: the time from start to the first frame drawn\n"
+    "  --help              show this text\n";
+
+struct Options {
+  std::optional<std::string> dataDir;
+  std::optional<std::string> assetsDir;
+  std::optional<unsigned long long> seed;
+  bool headless = false;
+  long long frames = 0;
+  std::optional<std::string> screenshot;
+  int width = 1920, height = 1080;
+  bool fullscreen = false;
+  std::string renderer;
+  bool timing = false;
+  bool help = false;
+};
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+// Returns an error message, or nothing when the flags are good.
+std::optional<std::string> Parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view flag = argv[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string_view(argv[++i]);
+    };
+    auto needs = [&](std::string_view what) {
+      return std::string(flag) + " needs " + std::string(what);
+    };
+    if (flag == "--help" || flag == "-h") {
+      o.help = true;
+    } else if (flag == "--headless") {
+      o.headless = true;
+    } else if (flag == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (flag == "--timing") {
+      o.timing = true;
+    } else if (flag == "--data-dir") {
+      auto v = value();
+      if (!v || v->empty()) return needs("a folder");
+      o.dataDir = std::string(*v);
+    } else if (flag == "--assets-dir") {
+      auto v = value();
+      if (!v || v->empty()) return needs("a folder");
+      o.assetsDir = std::string(*v);
+    } else if (flag == "--seed") {
+      auto v = value();
+      unsigned long long seed = 0;
+      if (!v || !ParseNumber(*v, seed)) return needs("a non-negative integer");
+      o.seed = seed;
+    } else if (flag == "--frames") {
+      auto v = value();
+      if (!v || !ParseNumber(*v, o.frames) || o.frames <= 0) return needs("a positive integer");
+    } else if (flag == "--screenshot") {
+      auto v = value();
+      if (!v || v->empty()) return needs("a file name");
+      o.screenshot = std::string(*v);
+    } else if (flag == "--window") {
+      auto v = value();
+      const auto x = v ? v->find('x') : std::string_view::npos;
+      if (x == std::string_view::npos || !ParseNumber(v->substr(0, x), o.width) ||
+          !ParseNumber(v->substr(x + 1), o.height) || o.width < 16 || o.height < 16 ||
+          o.width > 8192 || o.height > 8192) {
+        return needs("a size like 1280x720 (16 to 8192 pixels a side)");
+      }
+    } else if (flag == "--renderer") {
+      auto v = value();
+      if (!v || (*v != "software" && *v != "opengl" && *v != "opengles2"))
+        return needs("software, opengl or opengles2");
+      o.renderer = std::string(*v);
+    } else {
+      return "unknown option " + std::string(flag);
+    }
+  }
+  return std::nullopt;
+}
+
+// The scene every run starts with, until the game provides its own: a camera and an empty canvas.
+void BuildPlaceholderFirstScene(platform::World& world) {
+  platform::Scene& scene = world.FirstScene();
+  platform::Node& camera = scene.CreateNode("Main Camera");
+  camera.SetLocalPosition({0, 0, platform::Camera::kDefaultZ});
+  camera.AddComponent<platform::Camera>()->SetMain(true);
+  scene.CreateNode("Canvas").AddComponent<platform::ui::Canvas>();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto start = std::chrono::steady_clock::now();
+  Options options;
+  if (auto error = Parse(argc, argv, options)) {
+    std::fprintf(stderr, "raidline: %s\n\n%s", error->c_str(), kUsage);
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+
+  if (options.assetsDir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(*options.assetsDir, ec)) {
+      std::fprintf(stderr, "raidline: assets folder %s does not exist\n",
+                   options.assetsDir->c_str());
+      return 2;
+    }
+    platform::Resources::SetRoot(*options.assetsDir);
+  }
+  std::string dataDir = options.dataDir.value_or("");
+  if (dataDir.empty()) dataDir = platform::Backend::DefaultDataFolder("Raidline", "Raidline");
+  if (dataDir.empty()) {
+    std::fprintf(stderr, "raidline: no folder for the saved game; pass --data-dir DIR\n");
+    return 2;
+  }
+  platform::PrefStore store{std::filesystem::path(dataDir)};
+  platform::PrefStore::SetShared(&store);
+  if (options.seed) platform::Random::Shared().Seed(*options.seed);
+
+  long long frames = options.frames;
+  if (options.screenshot && frames == 0) frames = 1;
+
+  // The world outlives the backend (declared first, destroyed last).
+  platform::World world;
+  platform::BackendOptions backendOptions;
+  backendOptions.headless = options.headless;
+  backendOptions.width = options.width;
+  backendOptions.height = options.height;
+  backendOptions.fullscreen = options.fullscreen;
+  backendOptions.renderer = options.renderer;
+  backendOptions.realTimeHeadless = frames == 0;
+  std::string message;
+  bool fellBack = false;
+  auto backend = platform::Backend::Create(backendOptions, &message, &fellBack);
+  if (fellBack) {
+    std::fprintf(stderr,
+                 "raidline: %s; running headless instead (no window, no sound). "
+                 "Pass --headless to do so on purpose, or run where a display is available.\n",
+                 message.c_str());
+  }
+  backend->Attach(world);
+
+  // === First scene: the single place where the game's scene is built. ===
+  // When the game provides BuildFirstScene(World&) (src/core), call it here instead.
+  BuildPlaceholderFirstScene(world);
+
+  long long run = 0;
+  if (options.screenshot && frames == 1) backend->RequestScreenshot(*options.screenshot);
+  if (!backend->QuitRequested()) {
+    backend->Step();
+    ++run;
+  }
+  if (options.timing) {
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("first_frame_ms: %.1f\n", ms);
+    std::fflush(stdout);
+  }
+  if (frames == 0) {
+    backend->Run(0);
+  } else if (run < frames) {
+    if (frames - run > 1) run += backend->Run(frames - run - 1);
+    if (options.screenshot) backend->RequestScreenshot(*options.screenshot);
+    backend->Run(1);
+  }
+  if (!store.Flush()) return 1;
+  if (options.screenshot && !backend->LastScreenshotWritten()) {
+    std::fprintf(stderr, "raidline: the screenshot %s was not written (see the log above)\n",
+                 options.screenshot->c_str());
+    return 1;
+  }
+  return 0;
+}
