@@ -1,0 +1,118 @@
+#pragma once
+// The player's persistent state between and during raids — coins, the ammunition stock of each
+// kind, the five equipped items, backpack and warehouse, the sound switches, the chosen skin —
+// and its save in the preference store. One instance, in the first scene, for the whole run.
+//
+// Store keys: "voiceSwtich", "soundSwtich" (1 on, 0 off), "coinNum", "HGBulletNum",
+// "ARBulletNum", "SMGBulletNum", "SGBulletNum", "RFBulletNum" (ints), "BPData" (JSON: the five
+// equipped items — main, secondary, handgun, body armour, helmet — then the backpack) and
+// "WHData" (JSON: the warehouse). A damaged list is kept aside under "<key>.backup-<n>" before
+// it is rewritten (see SaveLoader for what is recovered).
+//
+// Saving happens only when asked (SaveData), whole and at once into the store.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ArmorItemData.h"
+#include "core/Enums.h"
+#include "core/GunItemData.h"
+#include "core/LevelBase.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+
+class ItemCatalog;
+
+class GameManager final : public platform::Component {
+ public:
+  // Shown once on the main hint panel after a damaged save was recovered.
+  static constexpr std::string_view kSaveDamagedNotice =
+      "存档有损坏：能读取的物品已恢复，放错位置的装备已移入仓库，原存档已另存备份。";
+
+  // The one instance; tests false before the first manager is created and after it is gone.
+  inline static platform::Ref<GameManager> instance;
+
+  bool voiceSwtich = true;  // background music on
+  bool soundSwtich = true;  // sound effects on
+  int coinNum = 0;
+  int HGBulletNum = 0;   // BulletType 1, handgun rounds
+  int ARBulletNum = 0;   // BulletType 3, 7.62 rounds
+  int SMGBulletNum = 0;  // BulletType 5, 5.56 rounds
+  int SGBulletNum = 0;   // BulletType 2, shotgun shells
+  int RFBulletNum = 0;   // BulletType 4, sniper rounds
+  // The level being played; set by the level when it starts, false once its scene is unloaded.
+  platform::Ref<LevelBase> nowPlayLevel;
+  // The equipment. Never null: an empty slot holds a placeholder (itemIndex -1). Other parts
+  // change these and the two lists in place; the records are owned here.
+  GunPtr nowUseMainWeapon = std::make_shared<GunItemData>();
+  GunPtr nowUseSupWeapon = std::make_shared<GunItemData>();
+  ArmorPtr nowUseHeadArmor = std::make_shared<ArmorItemData>();
+  GunPtr nowUseHandGun = std::make_shared<GunItemData>();
+  ArmorPtr nowUseBodyArmor = std::make_shared<ArmorItemData>();
+  std::vector<ItemPtr> backpackItems;
+  std::vector<ItemPtr> wareHourseItems;
+  PlayerSkin nowSkin = PlayerSkin::悟空;  // not saved: 0 at every start-up
+  std::vector<PlayerSkin> allSkin;        // every skin in ascending order, filled at creation
+
+  // A message for the main hint panel, left by the start-up when the save had to be repaired;
+  // the panel manager shows it once (TakePendingSaveNotice empties it).
+  std::string pendingSaveNotice;
+  std::string TakePendingSaveNotice();
+
+  // Where the game state reaches parts that are built on top of it. Each is optional: unset,
+  // the step is skipped (the value is still stored).
+  struct Hooks {
+    std::function<void(int coinNum)> showCoin;      // the coin texts of menu, backpack, market
+    std::function<void(bool on)> applyVoiceSwitch;  // the audio manager's music sources
+    std::function<void(bool on)> applySoundSwitch;  // the audio manager's effect sources
+    std::function<void(PanelType type)> openPanel;  // the panel manager's OpenPanel
+    // The rogue map change from the scene of that name (the loading panel's InsRougeLevelScene).
+    std::function<void(std::string_view nowLevelName)> startRougeLevelChange;
+  };
+  Hooks hooks;
+
+  // coinNum += num (negative to pay; kept inside the int range), then the coin texts.
+  void ChangeCoin(int num);
+  // Adds num to the stock of that kind; any other kind logs "类型错误" and changes nothing.
+  void ChangeBulletNum(int num, BulletType bulletType);
+  // The stock field of an ammunition kind, nullptr for any other value.
+  int* BulletStock(BulletType bulletType);
+
+  // Writes the whole state. While a level is live, the rounds in the player's magazines are
+  // counted into the written stock (the fields keep their values). Refuses, with a log line,
+  // until the saved state has been loaded, and while the item table is incomplete, so a broken
+  // start never overwrites the save.
+  void SaveData();
+  void SavePlayerBackPackData(const std::vector<ItemPtr>& itemInBP);
+  void SavePlayerWareHourseData(const std::vector<ItemPtr>& itemInWH);
+  // The "BPData" list: the five equipped items in save order, then the backpack.
+  std::vector<ItemPtr> BackPackSaveList() const;
+
+  // Set a switch, apply it to the audio and write it at once.
+  void ChangeVoiceSwtich(bool on);
+  void ChangeSoundSwtich(bool on);
+
+  // The state of a new game: weapon 101 as main weapon, the other slots empty, no items,
+  // 100 7.62 rounds (coins and other stocks keep their values); saves.
+  void NewGameInit();
+
+  // A level's goal was reached: DarkZone opens the clear panel, ChickenZone does nothing,
+  // RougeZone opens the loading panel and starts the rogue map change; other values "类型错误".
+  void LevelClear(MapType mapType);
+
+ protected:
+  // Registers (a second instance logs "双重单例" and destroys its node) and reads the integers.
+  void Awake() override;
+  // Loads the save or starts a new game, shows the coins, applies both sound switches.
+  void Start() override;
+
+ private:
+  void LoadEquipment(const ItemCatalog& catalog);
+  void KeepAside(std::string_view key);
+  bool CanSave() const;
+
+  bool duplicate_ = false;
+  bool stateLoaded_ = false;
+};

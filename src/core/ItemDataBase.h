@@ -1,0 +1,26 @@
+#pragma once
+// The base item record: plain data, not a scene object. Records are handed around by
+// ItemPtr; whoever holds the pointer in a list or slot owns that record, and moving an item
+// between holders moves the pointer, never copies the record.
+
+#include <memory>
+#include <string>
+
+#include "core/Enums.h"
+
+class ItemDataBase {
+ public:
+  // Sets nothing: all zero and empty. The target of reading a saved item back.
+  ItemDataBase() = default;
+  ItemDataBase(const ItemDataBase&) = default;
+  ItemDataBase& operator=(const ItemDataBase&) = default;
+  virtual ~ItemDataBase() = default;
+
+  int itemIndex = 0;     // key in the item table; -1 marks an empty-slot placeholder
+  std::string itemName;  // display name, also the icon's file name
+  ItemType itemType{};   // kind (0 here, which is no kind, until set)
+  int price = 0;         // value in coins
+  int durability = 0;    // 400 new for weapons and armour, 1 for the other kinds
+};
+
+using ItemPtr = std::shared_ptr<ItemDataBase>;

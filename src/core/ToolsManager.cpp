@@ -1,0 +1,40 @@
+#include "core/ToolsManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "platform/random/Random.h"
+
+platform::Vec2 ToolsManager::RotVectorToJoyPos(platform::Vec3 Rot) {
+  return platform::Rotate(platform::Vec2{1, 0}, Rot.z);
+}
+
+platform::Vec3 ToolsManager::JoyPosToRotVector(platform::Vec2 joyPos) {
+  // The angle between (1, 0, 0) and (x, y, 0), as an engine's "angle between vectors" computes it.
+  const double x = joyPos.x, y = joyPos.y;
+  const double lengths = std::sqrt(x * x + y * y);  // |(1, 0, 0)| is 1
+  double angle = 0;
+  if (lengths >= 1e-15) {
+    const double cosine = std::clamp(x / lengths, -1.0, 1.0);
+    angle = std::acos(cosine) * 180.0 / 3.14159265358979323846;
+  }
+  if (joyPos.y < 0) angle = -angle;
+  return {0, 0, static_cast<float>(angle)};
+}
+
+std::vector<int> ToolsManager::RandomListIndexs(int fullNum, int randomNum) {
+  std::vector<int> result;
+  if (fullNum <= 0 || randomNum <= 0) return result;
+  platform::Random generator(static_cast<std::uint64_t>(platform::Ticks::Milliseconds()));
+  std::vector<std::pair<int, int>> keyed;  // (key, candidate)
+  keyed.reserve(static_cast<std::size_t>(fullNum));
+  for (int i = 0; i < fullNum; ++i) keyed.emplace_back(generator.Next(), i);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  const int count = std::min(fullNum, randomNum);
+  result.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) result.push_back(keyed[static_cast<std::size_t>(i)].second);
+  return result;
+}

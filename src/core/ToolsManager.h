@@ -1,0 +1,22 @@
+#pragma once
+// Small conversions the shooters share. Angles are degrees; an aim angle is the unsigned angle
+// from +x, negated when the direction points downwards, so it lies in (-180, 180].
+
+#include <vector>
+
+#include "platform/scene/Math.h"
+
+class ToolsManager final {
+ public:
+  ToolsManager() = delete;
+
+  // The unit vector (cos Rot.z, sin Rot.z) of the direction angle Rot.z; x and y are ignored.
+  static platform::Vec2 RotVectorToJoyPos(platform::Vec3 Rot);
+  // The rotation (0, 0, angle) pointing along joyPos; (0, 0, 0) for a zero vector.
+  static platform::Vec3 JoyPosToRotVector(platform::Vec2 joyPos);
+  // randomNum distinct integers from 0 to fullNum - 1 in random order (all of them when
+  // randomNum >= fullNum, none when randomNum <= 0 or fullNum <= 0). The order comes from a new
+  // generator seeded with the millisecond tick count, so two calls within the same millisecond
+  // give the same order.
+  static std::vector<int> RandomListIndexs(int fullNum, int randomNum);
+};
