@@ -1,0 +1,231 @@
+#pragma once
+// The contact system of one World: finds which colliders touch, dispatches the contacts to the
+// components of both nodes, and answers point, box and ray queries.
+//
+// It is a per-world service: `Physics::Of(world)` (the same as `world.Service<Physics>()`)
+// creates it on first use, and it registers its step with the world so that it runs in frame
+// step 3 from then on. Enabling the first collider of a world creates it.
+//
+// Every step:
+//   - each enabled collider with an active node is placed from its node's current transform;
+//   - pairs of colliders that touch are found through a uniform grid (see SetCellSize), skipping
+//     pairs on the same node and pairs whose layers the contact matrix keeps apart;
+//   - for a touching pair where either collider is a trigger: OnTriggerEnter the first step
+//     they touch, OnTriggerStay every step they touch (the entering one included), OnTriggerExit
+//     the first step they no longer touch; for two non-triggers: OnCollisionStay every step.
+//     Each call goes to every enabled component of an active node, on both nodes (the collider
+//     components included), with the OTHER node's collider as argument.
+//   - order: exits first, then the pairs of non-continuous colliders by creation order of the
+//     colliders, then each continuous collider's pairs in the order met along its path. Once a
+//     continuous collider is disabled (a bullet going back to its pool after a hit), the rest
+//     of its path is not reported.
+//
+// Colliders leaving the system while touching:
+//   - disabled, or their node deactivated: the exit comes in the next step (for both nodes, to
+//     those of their components that are still enabled and active);
+//   - destroyed: the exit is delivered at once, during the destruction, to the surviving side
+//     only. The dying collider passed as `other` is valid for the length of that call but
+//     already tests false as a Ref; do not keep a pointer to it.
+// Colliders enabled, created or moved during a step take part from the next step on.
+//
+// Queries see the colliders as they stood at the last step (positions, sizes, enabled state
+// except that colliders disabled or destroyed since are left out). Walls do not move, so
+// checks against walls are exact.
+//
+// A frame step allocates nothing once its containers have grown to the scene's size.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+#include "platform/scene/World.h"
+
+namespace platform {
+
+// Bit i selects layer i (0..31).
+inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
+
+struct RaycastHit {
+  Collider* collider = nullptr;  // not owned; valid until the collider is destroyed
+  Vec2 point{};        // where the ray enters the shape (the origin when it starts inside)
+  Vec2 normal{};       // outward unit normal at `point`; (0, 0) when it starts inside
+  float distance = 0;  // world units from the origin to `point`
+  explicit operator bool() const { return collider != nullptr; }
+};
+
+class Physics final {
+ public:
+  explicit Physics(World& world);
+  ~Physics();
+  Physics(const Physics&) = delete;
+  Physics& operator=(const Physics&) = delete;
+
+  static Physics& Of(World& world) { return world.Service<Physics>(); }
+
+  // --- settings ---
+  // The contact matrix (symmetric), layers 0..31. By default every layer meets every layer.
+  // Out-of-range layers are logged and ignored. Node layers outside 0..31 count as layer 0.
+  void SetLayerCollision(int a, int b, bool collide);
+  bool GetLayerCollision(int a, int b) const;
+  // Side of a grid cell in world units (default 2). Roughly the size of the common small
+  // colliders works best. Non-positive or non-finite values are logged and ignored.
+  void SetCellSize(float worldUnits);
+  float CellSize() const { return cellSize_; }
+  // Whether queries report trigger colliders (default true).
+  void SetQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }
+  bool QueriesHitTriggers() const { return queriesHitTriggers_; }
+
+  // --- the step ---
+  // Runs one physics step (the world calls it in frame step 3; tests and benchmarks may call it
+  // directly). Re-entrant calls from inside a contact callback are ignored.
+  void Step();
+
+  // --- queries (see the header comment for what they see) ---
+  // `tag` empty: any tag. `layerMask`: layers whose colliders may be reported.
+  // A collider whose shape contains `point`, or nullptr. With several, the one enabled first.
+  Collider* OverlapPoint(Vec2 point, std::uint32_t layerMask = kAllLayers,
+                         std::string_view tag = {}) const;
+  // A collider whose shape overlaps the axis-aligned box (`size` full width and height), or
+  // nullptr. With several, the one enabled first.
+  Collider* OverlapBox(Vec2 center, Vec2 size, std::uint32_t layerMask = kAllLayers,
+                       std::string_view tag = {}) const;
+  // Appends every collider overlapping the box to `out` (in enabling order) and returns how
+  // many it appended. `out` is not cleared.
+  int OverlapBoxAll(Vec2 center, Vec2 size, std::vector<Collider*>& out,
+                    std::uint32_t layerMask = kAllLayers, std::string_view tag = {}) const;
+  // The first collider met by the ray from `origin` along `direction` (any length; a zero
+  // direction hits only what contains the origin) within `distance` world units.
+  RaycastHit Raycast(Vec2 origin, Vec2 direction, float distance,
+                     std::uint32_t layerMask = kAllLayers, std::string_view tag = {}) const;
+
+  // --- figures ---
+  // Colliders registered (enabled with an active node), whether or not they have been stepped.
+  std::size_t ColliderCount() const { return registered_; }
+  // Touching pairs after the last step.
+  std::size_t ContactCount() const;
+  long long StepCount() const { return stepCount_; }
+
+ private:
+  friend class Collider;
+
+  // The world calls Step() through this: a class cannot have a member named like itself.
+  class StepHook final : public WorldSystem {
+   public:
+    explicit StepHook(platform::Physics& owner) : owner_(owner) {}
+    void Physics() override { owner_.Step(); }
+
+   private:
+    platform::Physics& owner_;
+  };
+
+  enum class SlotState : std::uint8_t { Free, Live, Ghost, Dead };
+  enum class Call : std::uint8_t { Enter, Stay, Exit, CollisionStay };
+
+  struct Proxy {
+    Collider* collider = nullptr;
+    const Node* node = nullptr;
+    Aabb box{};                // shape bounds at this step's position
+    Aabb fat{};                // `box` grown to cover the sweep
+    Vec2 center{};             // shape centre at this step
+    Vec2 from{};               // where the sweep of this step starts (== center when not swept)
+    Vec2 last{};               // centre at the previous step
+    Vec2 core{};               // box half extents, (0, 0) for circles
+    float radius = 0;          // circle radius, 0 for boxes
+    std::uint64_t serial = 0;  // enabling order, for queries that report one of several
+    std::uint32_t layer = 0;
+    long long ghostStep = 0;
+    SlotState state = SlotState::Free;
+    bool circle = false;
+    bool trigger = false;
+    bool continuous = false;
+    bool placed = false;  // took part in a step (has `last`)
+    bool valid = false;   // placed this step with a finite shape
+    bool resetSweep = false;
+    bool oversized = false;  // too big for the grid this step; tested against everything
+  };
+
+  struct Pair {
+    std::uint64_t key;  // (lower slot << 32) | higher slot
+    float toi;          // fraction of the sweep where they first touch (0 when not swept)
+    std::uint8_t flags;
+  };
+  static constexpr std::uint8_t kLive = 1;      // touching at the end of its step
+  static constexpr std::uint8_t kEnteredA = 2;  // OnTriggerEnter delivered to the lower slot
+  static constexpr std::uint8_t kEnteredB = 4;  // ... to the higher slot
+  static constexpr std::uint8_t kTrigger = 8;   // trigger contact this step (else collision)
+  static constexpr std::uint8_t kSwept = 16;    // involves a continuous collider
+
+  struct CellEntry {
+    std::int32_t cx, cy;
+    std::uint32_t slot;
+  };
+  struct SweptOrder {
+    std::uint32_t mover;
+    float toi;
+    std::uint32_t pair;
+  };
+
+  // Collider hooks.
+  void Register(Collider& collider);
+  void Unregister(Collider& collider);
+  void Destroyed(Collider& collider);
+  void ResetSweep(const Collider& collider);
+
+  // Step parts.
+  void Place(std::uint32_t slot);
+  void BuildGrid();
+  void FindPairs();
+  void TestPair(std::uint32_t a, std::uint32_t b, bool checkCell, std::int32_t cx, std::int32_t cy);
+  void Dispatch();
+  void Process(Pair& pair);
+  bool Deliver(Call call, std::uint32_t receiver, std::uint32_t other);
+  void Kill(std::uint32_t slot);
+  void ExitAtOnce(std::uint32_t slot);
+  void FreeSlot(std::uint32_t slot);
+  bool Participating(std::uint32_t slot) const {
+    const Proxy& p = proxies_[slot];
+    return p.state == SlotState::Live && p.valid;
+  }
+
+  // Queries.
+  bool Passes(std::uint32_t slot, std::uint32_t layerMask, std::string_view tag) const;
+  template <class Visit>
+  void VisitBox(const Aabb& box, Visit&& visit) const;
+  template <class Visit>
+  void VisitCells(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                  Visit&& visit) const;
+  void NewQueryMark() const;
+
+  std::int32_t CellOf(float v) const;
+  std::uint32_t Bucket(std::int32_t cx, std::int32_t cy) const;
+
+  World& world_;
+  StepHook hook_;
+  std::uint32_t layerMasks_[32];
+  float cellSize_ = 2.0f;
+  float invCellSize_ = 0.5f;
+  bool queriesHitTriggers_ = true;
+  bool stepping_ = false;
+  long long stepCount_ = 0;
+  std::size_t registered_ = 0;
+  std::uint64_t nextSerial_ = 1;
+
+  std::vector<Proxy> proxies_;            // by slot
+  std::vector<std::uint32_t> freeSlots_;  // slots to reuse, last freed first
+  std::vector<std::uint32_t> deadSlots_;  // freed at the end of the step
+  std::vector<std::uint32_t> ghosts_;     // disabled while touching; exits pending
+  std::vector<std::uint32_t> placed_;     // slots placed this step, ascending
+  std::vector<std::uint32_t> oversized_;  // slots covering too many cells for the grid
+  std::vector<CellEntry> entries_;        // (cell, slot) before bucketing
+  std::vector<CellEntry> grid_;           // entries grouped by bucket
+  std::vector<std::uint32_t> bucketStart_;
+  std::uint32_t bucketMask_ = 0;
+  std::vector<Pair> prev_;  // pairs of the previous step, by key
+  std::vector<Pair> cur_;   // pairs of this step, by key
+  std::vector<SweptOrder> swept_;
+  mutable std::vector<std::uint32_t> queryStamp_;  // per slot, to visit each collider once
+  mutable std::uint32_t queryMark_ = 0;
+};
+
+}  // namespace platform
