@@ -4,12 +4,18 @@
     /usr/bin/python3 tools/art/portraits.py [--preview FILE]
 
 Writes assets/Resources/PlayerSkin/{猴,狗,猫,卡嘉,奥八嘎}.png. All five share one body layout, so
-the equipment overlays of the main menu sit on every skin at the same portrait pixels:
+the equipment overlays of the main menu (square 128 x 128 item icons drawn over the portrait) sit on
+every skin at the same portrait pixels. Squares, as centre and side, in pixels of the 600 x 800
+portrait (scale them with the portrait):
 
-    helmet        centre (300, 160), box 300 x 180  (the top of the head down to the brows, y 70..250)
-    body armour   centre (300, 500), box 236 x 220  (the first, vest shape: chest and belly)
-    body armour 2 centre (300, 512), box 270 x 262  (the second, heavier shape: shoulders to hips)
-    main weapon   centre (300, 560), box 440 x 170  (held across the body, muzzle to the right)
+    helmet          centre (300, 150), side 250   (top-left 175, 25: the dome from the crown to the brows)
+    body armour     centre (300, 500), side 250   (top-left 175, 375: the vest shape, chest and belly)
+    body armour 400 centre (300, 510), side 290   (top-left 155, 365: the heavier shape of 1204, 1207, 1209)
+    main weapon     centre (300, 560), side 400   (top-left 100, 360: held across the body)
+
+Draw order: portrait, body armour, helmet, weapon. The game's top-down body sprite reuses these
+pictures, so the same squares serve the player's headSprite and bodySprite when the skin is drawn
+at another scale.
 
 With --preview the same sheet is drawn with those boxes outlined, for checking.
 """
