@@ -23,6 +23,8 @@ struct ClipCache {
 
 ClipCache& Cache() {
   static ClipCache cache;
+  static const int releaser = Resources::AddReleaser([] { return AudioClip::ReleaseUnused(); });
+  (void)releaser;
   return cache;
 }
 
@@ -104,7 +106,10 @@ AudioClipPtr AudioClip::Load(std::string_view path) {
     return nullptr;
   };
   const auto file = Resources::FindAudio(path);
-  if (!file) return report("no such file (looked for .ogg and .wav)");
+  if (!file) {
+    cache.reported.emplace(path);  // Resources has already said which file it looked for
+    return nullptr;
+  }
   double length = -1;
   if (file->extension() == ".ogg") {
     if (auto bytes = Resources::ReadFile(*file)) {

@@ -23,6 +23,8 @@ struct SpriteCache {
 
 SpriteCache& Cache() {
   static SpriteCache cache;
+  static const int releaser = Resources::AddReleaser([] { return Sprite::ReleaseUnused(); });
+  (void)releaser;
   return cache;
 }
 
@@ -64,7 +66,7 @@ SpritePtr Sprite::Load(std::string_view path) {
 
   const auto file = Resources::FindSprite(path);
   if (!file) {
-    ReportOnce(path, "no such file (looked for .png and .svg)");
+    cache.missing.emplace(path);  // Resources has already said which file it looked for
     return nullptr;
   }
   const bool vector = file->extension() == ".svg";
