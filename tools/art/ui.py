@@ -337,8 +337,9 @@ def menu_bg():
     for px in posts:
         s.add(f'<rect x="{px - 7}" y="{fence_top - 60}" width="14" height="{fence_bot - fence_top + 60}" fill="{fg}"/>')
         s.add(f'<path d="M {px} {fence_top - 60} L {px + 40} {fence_top - 96}" stroke="{fg}" stroke-width="8"/>')
-    wire = " ".join(f"M {x} {fence_top - 52} a 16 16 0 1 1 0.1 0" for x in range(0, W + 40, 28))
-    s.add(f'<path d="{wire}" stroke="{fg}" stroke-width="2.5" fill="none" opacity="0.85"/>')
+    # concertina wire: overlapping, slightly tilted coils
+    wire = " ".join(f"M {x} {fence_top - 36} a 22 17 -20 1 1 0.1 0" for x in range(0, W + 40, 17))
+    s.add(f'<path d="{wire}" stroke="{fg}" stroke-width="2" fill="none" opacity="0.8"/>')
     # vignette and a darker floor so menu panels read on top
     vig = s.rad([(0, "#000", 0), (0.65, "#000", 0.1), (1, "#000", 0.7)], 0.5, 0.5, 0.75)
     s.add(f'<rect width="{W}" height="{H}" fill="{vig}"/>')
