@@ -342,7 +342,8 @@ def main():
             final = wav
             if use_ogg:
                 final = os.path.join(args.out, name + ".ogg")
-                subprocess.run(["oggenc", "-Q", "-q", str(quality), "-o", final, wav], check=True)
+                subprocess.run(["oggenc", "-Q", "-q", str(quality), "-s", str(4242 + len(name)), "-o", final, wav],
+                               check=True)  # a fixed stream serial keeps the file reproducible
                 decoded = os.path.join(tmp, name + "_dec.wav")
                 subprocess.run(["oggdec", "-Q", "-o", decoded, final], check=True)
                 with wave.open(decoded, "rb") as w:
