@@ -1,0 +1,485 @@
+#include "platform/assets/MapReader.h"
+
+#include <cerrno>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/assets/Resources.h"
+
+namespace platform {
+namespace {
+
+using nlohmann::json;
+
+// Thrown inside the reader only; Parse turns it into a MapResult.
+class MapError final : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what) {
+  throw MapError(where.empty() ? what : where + ": " + what);
+}
+
+std::string Quoted(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
+
+std::string Describe(const json& v) {
+  if (v.is_number_integer()) return "an integer";
+  if (v.is_number_float()) return "a fractional number";
+  if (v.is_string()) return "a string";
+  if (v.is_boolean()) return "a boolean";
+  if (v.is_object()) return "an object";
+  if (v.is_array()) return "an array";
+  return "null";
+}
+
+const json* Member(const json& obj, const char* key) {
+  auto it = obj.find(key);
+  return it == obj.end() ? nullptr : &*it;
+}
+
+const json& RequireMember(const json& obj, const char* key, const std::string& where) {
+  const json* v = Member(obj, key);
+  if (!v) Fail(where, "missing " + Quoted(key));
+  return *v;
+}
+
+// Coordinates and sizes beyond this many pixels are surely wrong, and would not fit a float.
+constexpr double kMaxCoordinate = 1e9;
+
+double CheckedNumber(const json& v, const char* key, const std::string& where) {
+  if (!v.is_number()) Fail(where, Quoted(key) + " is " + Describe(v) + ", expected a number");
+  const double d = v.get<double>();
+  if (!(std::abs(d) <= kMaxCoordinate)) Fail(where, Quoted(key) + " is out of range");
+  return d;
+}
+
+double RequireNumber(const json& obj, const char* key, const std::string& where) {
+  return CheckedNumber(RequireMember(obj, key, where), key, where);
+}
+
+double OptionalNumber(const json& obj, const char* key, double fallback, const std::string& where) {
+  const json* v = Member(obj, key);
+  return v ? CheckedNumber(*v, key, where) : fallback;
+}
+
+int RequirePositiveInt(const json& obj, const char* key, const std::string& where) {
+  const json& v = RequireMember(obj, key, where);
+  if (!v.is_number_integer()) {
+    Fail(where, Quoted(key) + " is " + Describe(v) + ", expected an integer");
+  }
+  const std::int64_t n = v.get<std::int64_t>();
+  if (n <= 0 || n > 1'000'000) {
+    Fail(where, Quoted(key) + " is " + std::to_string(n) + ", expected a positive size");
+  }
+  return static_cast<int>(n);
+}
+
+bool OptionalBool(const json& obj, const char* key, bool fallback, const std::string& where) {
+  const json* v = Member(obj, key);
+  if (!v) return fallback;
+  if (!v->is_boolean()) Fail(where, Quoted(key) + " is " + Describe(*v) + ", expected a boolean");
+  return v->get<bool>();
+}
+
+std::string OptionalString(const json& obj, const char* key, const std::string& where) {
+  const json* v = Member(obj, key);
+  if (!v || v->is_null()) return {};
+  if (!v->is_string()) Fail(where, Quoted(key) + " is " + Describe(*v) + ", expected a string");
+  return v->get<std::string>();
+}
+
+MapProperties ReadProperties(const json& owner, const std::string& where) {
+  MapProperties props;
+  const json* list = Member(owner, "properties");
+  if (!list) return props;
+  if (list->is_object()) {
+    Fail(where,
+         "\"properties\" is in the format of Tiled before 1.2; save the map again with a "
+         "newer Tiled");
+  }
+  if (!list->is_array())
+    Fail(where, "\"properties\" is " + Describe(*list) + ", expected an array");
+  std::size_t index = 0;
+  for (const json& p : *list) {
+    const std::string at = where + ", property #" + std::to_string(index++);
+    if (!p.is_object()) Fail(at, "is " + Describe(p) + ", expected an object");
+    const json& nameValue = RequireMember(p, "name", at);
+    if (!nameValue.is_string())
+      Fail(at, "\"name\" is " + Describe(nameValue) + ", expected a string");
+    const std::string name = nameValue.get<std::string>();
+    const std::string here = where + ", property " + Quoted(name);
+    std::string type = OptionalString(p, "type", here);
+    if (type.empty()) type = "string";
+    const json& value = RequireMember(p, "value", here);
+    auto wrong = [&](const char* expected) {
+      Fail(here, "declared " + type + " but holds " + Describe(value) + ", expected " + expected);
+    };
+    if (type == "string" || type == "color" || type == "file") {
+      if (!value.is_string()) wrong("a string");
+      props.Set(name, value.get<std::string>());
+    } else if (type == "int" || type == "object") {
+      if (!value.is_number_integer()) wrong("an integer");
+      props.Set(name, value.get<std::int64_t>());
+    } else if (type == "float") {
+      if (!value.is_number()) wrong("a number");
+      props.Set(name, value.get<double>());
+    } else if (type == "bool") {
+      if (!value.is_boolean()) wrong("true or false");
+      props.Set(name, value.get<bool>());
+    } else {
+      Fail(here, "has type " + Quoted(type) +
+                     ", which this reader does not support (use string, int, float or bool)");
+    }
+  }
+  return props;
+}
+
+struct Reader {
+  Map& map;
+
+  void Object(const json& o, const std::string& where, MapObject& out) const {
+    if (!o.is_object()) Fail(where, "is " + Describe(o) + ", expected an object");
+    if (const json* id = Member(o, "id")) {
+      if (!id->is_number_integer())
+        Fail(where, "\"id\" is " + Describe(*id) + ", expected an integer");
+      const std::int64_t value = id->get<std::int64_t>();
+      if (value < 0 || value > std::numeric_limits<int>::max())
+        Fail(where, "\"id\" is out of range");
+      out.id = static_cast<int>(value);
+    }
+    out.name = OptionalString(o, "name", where);
+    out.type = OptionalString(o, "class", where);
+    if (out.type.empty()) out.type = OptionalString(o, "type", where);
+    const std::string here = out.name.empty() ? where : where + " " + Quoted(out.name);
+    out.x = RequireNumber(o, "x", here);
+    out.y = RequireNumber(o, "y", here);
+    out.width = OptionalNumber(o, "width", 0, here);
+    out.height = OptionalNumber(o, "height", 0, here);
+    if (out.width < 0 || out.height < 0) Fail(here, "has a negative width or height");
+    out.rotation = OptionalNumber(o, "rotation", 0, here);
+    out.point = OptionalBool(o, "point", false, here);
+    out.ellipse = OptionalBool(o, "ellipse", false, here);
+    out.visible = OptionalBool(o, "visible", true, here);
+    out.tile = Member(o, "gid") != nullptr;
+    out.properties = ReadProperties(o, here);
+
+    // The centre relative to the saved corner, turned with the object (y down, clockwise).
+    double dx = 0, dy = 0;
+    if (!out.point) {
+      dx = out.width / 2;
+      dy = out.tile ? -out.height / 2 : out.height / 2;
+    }
+    const double rad = out.rotation * 3.14159265358979323846 / 180.0;
+    const double cx = out.x + dx * std::cos(rad) - dy * std::sin(rad);
+    const double cy = out.y + dx * std::sin(rad) + dy * std::cos(rad);
+    out.center = map.ToWorld(cx, cy);
+    if (out.point) {
+      out.size = {};
+    } else {
+      out.size = {static_cast<float>(out.width / map.tileWidth),
+                  static_cast<float>(out.height / map.tileWidth)};
+    }
+    out.worldRotation = static_cast<float>(-out.rotation);
+  }
+
+  void Layers(const json& layers, const std::string& prefix, const std::string& where) const {
+    if (!layers.is_array())
+      Fail(where, "\"layers\" is " + Describe(layers) + ", expected an array");
+    std::size_t index = 0;
+    for (const json& l : layers) {
+      std::string at = (where.empty() ? "" : where + ", ") + "layer #" + std::to_string(index++);
+      if (!l.is_object()) Fail(at, "is " + Describe(l) + ", expected an object");
+      const std::string name = OptionalString(l, "name", at);
+      const std::string path = prefix.empty() ? name : prefix + "/" + name;
+      at = "layer " + Quoted(path);
+      const json& typeValue = RequireMember(l, "type", at);
+      if (!typeValue.is_string()) {
+        Fail(at, "\"type\" is " + Describe(typeValue) + ", expected a string");
+      }
+      const std::string type = typeValue.get<std::string>();
+      if (type == "group") {
+        Layers(RequireMember(l, "layers", at), path, at);
+        continue;
+      }
+      if (type != "objectgroup" && type != "tilelayer" && type != "imagelayer") {
+        Fail(at, "has the unknown type " + Quoted(type));
+      }
+      MapLayer layer;
+      layer.name = name;
+      layer.path = path;
+      layer.kind = type;
+      layer.visible = OptionalBool(l, "visible", true, at);
+      layer.properties = ReadProperties(l, at);
+      if (type == "objectgroup") {
+        const json& objects = RequireMember(l, "objects", at);
+        if (!objects.is_array()) {
+          Fail(at, "\"objects\" is " + Describe(objects) + ", expected an array");
+        }
+        layer.objects.reserve(objects.size());
+        std::size_t n = 0;
+        for (const json& o : objects) {
+          MapObject object;
+          const json* id = o.is_object() ? Member(o, "id") : nullptr;
+          std::string objectWhere = at + ", object #" + std::to_string(n++);
+          if (id && id->is_number_integer()) {
+            objectWhere += " (id " + std::to_string(id->get<std::int64_t>()) + ")";
+          }
+          Object(o, objectWhere, object);
+          layer.objects.push_back(std::move(object));
+        }
+      }
+      map.layers.push_back(std::move(layer));
+    }
+  }
+};
+
+std::string JsonErrorText(const json::exception& e) {
+  std::string what = e.what();
+  // "[json.exception.parse_error.101] parse error at line 3, column 7: ..." -> "bad JSON at ..."
+  const std::size_t at = what.find("parse error at ");
+  if (at != std::string::npos) return "bad JSON at " + what.substr(at + 15);
+  const std::size_t bracket = what.find("] ");
+  return "bad JSON: " + (bracket != std::string::npos ? what.substr(bracket + 2) : what);
+}
+
+}  // namespace
+
+const char* MapValueKindName(MapValueKind kind) {
+  switch (kind) {
+    case MapValueKind::String:
+      return "string";
+    case MapValueKind::Int:
+      return "int";
+    case MapValueKind::Float:
+      return "float";
+    case MapValueKind::Bool:
+      return "bool";
+  }
+  return "?";
+}
+
+const MapValue* MapProperties::Find(std::string_view name) const {
+  auto it = values_.find(name);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+std::optional<std::string> MapProperties::String(std::string_view name) const {
+  const MapValue* v = Find(name);
+  if (const auto* s = v ? std::get_if<std::string>(v) : nullptr) return *s;
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> MapProperties::Int(std::string_view name) const {
+  const MapValue* v = Find(name);
+  if (const auto* i = v ? std::get_if<std::int64_t>(v) : nullptr) return *i;
+  return std::nullopt;
+}
+
+std::optional<double> MapProperties::Float(std::string_view name) const {
+  const MapValue* v = Find(name);
+  if (!v) return std::nullopt;
+  if (const auto* f = std::get_if<double>(v)) return *f;
+  if (const auto* i = std::get_if<std::int64_t>(v)) return static_cast<double>(*i);
+  return std::nullopt;
+}
+
+std::optional<bool> MapProperties::Bool(std::string_view name) const {
+  const MapValue* v = Find(name);
+  if (const auto* b = v ? std::get_if<bool>(v) : nullptr) return *b;
+  return std::nullopt;
+}
+
+const MapObject* MapLayer::FindObject(std::string_view objectName) const {
+  for (const MapObject& o : objects) {
+    if (o.name == objectName) return &o;
+  }
+  return nullptr;
+}
+
+std::vector<const MapObject*> MapLayer::ObjectsOfType(std::string_view objectType) const {
+  std::vector<const MapObject*> found;
+  for (const MapObject& o : objects) {
+    if (o.type == objectType) found.push_back(&o);
+  }
+  return found;
+}
+
+const MapLayer* Map::FindLayer(std::string_view nameOrPath) const {
+  for (const MapLayer& l : layers) {
+    if (l.path == nameOrPath) return &l;
+  }
+  for (const MapLayer& l : layers) {
+    if (l.name == nameOrPath) return &l;
+  }
+  return nullptr;
+}
+
+Vec2 Map::WorldSize() const {
+  if (tileWidth <= 0) return {};
+  return {static_cast<float>(width),
+          static_cast<float>(static_cast<double>(height) * tileHeight / tileWidth)};
+}
+
+Vec2 Map::ToWorld(double pixelX, double pixelY) const {
+  if (tileWidth <= 0) return {};
+  const double ppu = tileWidth;
+  const double pixelHeight = static_cast<double>(height) * tileHeight;
+  return {static_cast<float>(pixelX / ppu), static_cast<float>((pixelHeight - pixelY) / ppu)};
+}
+
+MapResult MapReader::Parse(std::string_view text, std::string file) {
+  json doc;
+  try {
+    doc = json::parse(text.begin(), text.end());
+  } catch (const json::exception& e) {
+    return MapResult::Fail(file + ": " + JsonErrorText(e));
+  }
+  try {
+    if (!doc.is_object()) Fail("", "the file holds " + Describe(doc) + ", expected a map object");
+    if (const json* type = Member(doc, "type"); type && *type != "map") {
+      Fail("", "this is not a map (\"type\" is " + type->dump() + ")");
+    }
+    Map map;
+    map.file = file;
+    if (const std::string orientation = OptionalString(doc, "orientation", "");
+        !orientation.empty() && orientation != "orthogonal") {
+      Fail("", "the orientation " + Quoted(orientation) + " is not supported (only orthogonal)");
+    }
+    if (OptionalBool(doc, "infinite", false, "")) {
+      Fail("", "infinite maps are not supported (turn off \"Infinite\" in the map properties)");
+    }
+    map.width = RequirePositiveInt(doc, "width", "");
+    map.height = RequirePositiveInt(doc, "height", "");
+    map.tileWidth = RequirePositiveInt(doc, "tilewidth", "");
+    map.tileHeight = RequirePositiveInt(doc, "tileheight", "");
+    map.properties = ReadProperties(doc, "map");
+    Reader reader{map};
+    reader.Layers(RequireMember(doc, "layers", ""), "", "");
+    return MapResult::Ok(std::move(map));
+  } catch (const MapError& e) {
+    return MapResult::Fail(file + ": " + e.what());
+  } catch (const json::exception& e) {
+    return MapResult::Fail(file + ": " + e.what());
+  }
+}
+
+MapResult MapReader::Read(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    return MapResult::Fail(file.string() + ": is a folder, not a map file");
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    return MapResult::Fail(file.string() + ": cannot be read (" +
+                           std::error_code(errno, std::generic_category()).message() + ")");
+  }
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) return MapResult::Fail(file.string() + ": reading failed");
+  return Parse(buffer.str(), file.string());
+}
+
+MapResult MapReader::ReadScene(std::string_view name) {
+  if (!Resources::IsSafePath(name)) {
+    return MapResult::Fail("map " + Quoted(name) + ": refused (not a plain map name)");
+  }
+  std::optional<std::filesystem::path> file = Resources::FindMap(name);
+  if (!file) {
+    return MapResult::Fail((Resources::Root() / "Scenes" / (std::string(name) + ".tmj")).string() +
+                           ": no such map file");
+  }
+  return Read(*file);
+}
+
+void MapRequirements::Problem(std::string what) {
+  problems_.push_back(map_.file + ": " + what);
+}
+
+const MapLayer* MapRequirements::RequireLayer(std::string_view layer) {
+  const MapLayer* found = map_.FindLayer(layer);
+  if (!found) Problem("no layer " + Quoted(layer));
+  return found;
+}
+
+const MapObject* MapRequirements::RequireObject(std::string_view layer, std::string_view object) {
+  const MapLayer* l = RequireLayer(layer);
+  if (!l) return nullptr;
+  if (l->kind != "objectgroup") {
+    Problem("layer " + Quoted(layer) + " is a " + l->kind + ", not an object layer");
+    return nullptr;
+  }
+  const MapObject* found = l->FindObject(object);
+  if (!found) Problem("layer " + Quoted(layer) + " has no object " + Quoted(object));
+  return found;
+}
+
+std::vector<const MapObject*> MapRequirements::RequireObjectsOfType(std::string_view layer,
+                                                                    std::string_view type,
+                                                                    std::size_t atLeast) {
+  const MapLayer* l = RequireLayer(layer);
+  if (!l) return {};
+  if (l->kind != "objectgroup") {
+    Problem("layer " + Quoted(layer) + " is a " + l->kind + ", not an object layer");
+    return {};
+  }
+  std::vector<const MapObject*> found = l->ObjectsOfType(type);
+  if (found.size() < atLeast) {
+    Problem("layer " + Quoted(layer) + " has " + std::to_string(found.size()) +
+            " objects of type " + Quoted(type) + ", needs at least " + std::to_string(atLeast));
+  }
+  return found;
+}
+
+const MapValue* MapRequirements::RequireProperty(std::string_view name, MapValueKind kind) {
+  const MapValue* v = map_.properties.Find(name);
+  if (!v) {
+    Problem(std::string("no map property ") + Quoted(name) + " (" + MapValueKindName(kind) + ")");
+    return nullptr;
+  }
+  const MapValueKind actual = KindOf(*v);
+  if (actual != kind && !(kind == MapValueKind::Float && actual == MapValueKind::Int)) {
+    Problem("map property " + Quoted(name) + " is " + MapValueKindName(actual) + ", expected " +
+            MapValueKindName(kind));
+    return nullptr;
+  }
+  return v;
+}
+
+std::optional<std::string> MapRequirements::RequireString(std::string_view name) {
+  if (!RequireProperty(name, MapValueKind::String)) return std::nullopt;
+  return map_.properties.String(name);
+}
+
+std::optional<std::int64_t> MapRequirements::RequireInt(std::string_view name) {
+  if (!RequireProperty(name, MapValueKind::Int)) return std::nullopt;
+  return map_.properties.Int(name);
+}
+
+std::optional<double> MapRequirements::RequireFloat(std::string_view name) {
+  if (!RequireProperty(name, MapValueKind::Float)) return std::nullopt;
+  return map_.properties.Float(name);
+}
+
+std::optional<bool> MapRequirements::RequireBool(std::string_view name) {
+  if (!RequireProperty(name, MapValueKind::Bool)) return std::nullopt;
+  return map_.properties.Bool(name);
+}
+
+std::string MapRequirements::Message() const {
+  std::string text;
+  for (const std::string& p : problems_) {
+    if (!text.empty()) text += '\n';
+    text += p;
+  }
+  return text;
+}
+
+}  // namespace platform

@@ -1,0 +1,219 @@
+#include "platform/assets/SceneLoader.h"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "platform/log/Log.h"
+
+namespace platform {
+namespace {
+
+struct Recipe {
+  SceneLoader::Builder build;
+  SceneLoader::Preparer prepare;
+};
+
+std::map<std::string, Recipe, std::less<>>& Builders() {
+  static std::map<std::string, Recipe, std::less<>> builders;
+  return builders;
+}
+
+// A copy of the recipe (callbacks may register or unregister while they run), if registered.
+std::optional<Recipe> FindRecipe(std::string_view name) {
+  const auto& builders = Builders();
+  auto it = builders.find(name);
+  if (it == builders.end() || !it->second.build) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace
+
+void SceneLoader::Register(std::string name, Builder builder, Preparer prepare) {
+  Builders().insert_or_assign(std::move(name), Recipe{std::move(builder), std::move(prepare)});
+}
+
+void SceneLoader::Unregister(std::string_view name) {
+  auto& builders = Builders();
+  if (auto it = builders.find(name); it != builders.end()) builders.erase(it);
+}
+
+bool SceneLoader::IsRegistered(std::string_view name) {
+  return FindRecipe(name).has_value();
+}
+
+SceneOperationPtr SceneLoader::LoadAsync(World& world, std::string_view name) {
+  return world.Service<SceneLoader>().Load(name);
+}
+
+SceneOperationPtr SceneLoader::UnloadAsync(World& world, Scene& scene) {
+  return world.Service<SceneLoader>().Unload(scene);
+}
+
+SceneLoader::SceneLoader(World& world) : world_(world) {
+  operations_.reserve(8);
+  stepping_.reserve(8);
+  world_.AddSystem(this);
+}
+
+SceneLoader::~SceneLoader() {
+  world_.RemoveSystem(this);
+  for (const SceneOperationPtr& op : operations_) {
+    if (!op->done_) Fail(*op, "the world closed before it finished");
+  }
+}
+
+SceneOperationPtr SceneLoader::Load(std::string_view name) {
+  auto op = std::make_shared<SceneOperation>();
+  op->sceneName_ = std::string(name);
+  op->stage_ = SceneOperation::Stage::Lookup;
+  if (!IsRegistered(name)) {
+    Fail(*op, "no scene is registered under that name");
+    return op;
+  }
+  operations_.push_back(op);
+  return op;
+}
+
+SceneOperationPtr SceneLoader::Unload(Scene& scene) {
+  auto op = std::make_shared<SceneOperation>();
+  op->sceneName_ = scene.Name();
+  op->unload_ = true;
+  op->stage_ = SceneOperation::Stage::Unload;
+  op->scene_ = &scene;
+  if (scene.IsFirst()) {
+    Fail(*op, "the first scene is never unloaded");
+    return op;
+  }
+  if (!StillLoaded(&scene)) {
+    Fail(*op, "it is not loaded in this world");
+    return op;
+  }
+  operations_.push_back(op);
+  return op;
+}
+
+void SceneLoader::Input() {
+  if (operations_.empty()) return;
+  // Step a snapshot: operations started by a builder begin in the next frame.
+  stepping_.assign(operations_.begin(), operations_.end());
+  for (const SceneOperationPtr& op : stepping_) {
+    if (!op->done_) Step(*op);
+  }
+  stepping_.clear();
+  std::erase_if(operations_, [](const SceneOperationPtr& op) { return op->done_; });
+}
+
+bool SceneLoader::StillLoaded(const Scene* scene) const {
+  if (!scene) return false;
+  const auto& scenes = world_.Scenes();
+  return std::any_of(scenes.begin(), scenes.end(),
+                     [scene](const std::unique_ptr<Scene>& s) { return s.get() == scene; });
+}
+
+void SceneLoader::Step(SceneOperation& op) {
+  using Stage = SceneOperation::Stage;
+  switch (op.stage_) {
+    case Stage::Lookup: {
+      if (!FindRecipe(op.sceneName_)) {
+        Fail(op, "its builder was unregistered while it loaded");
+        return;
+      }
+      op.progress_ = 0.5f;
+      op.stage_ = Stage::Prepare;
+      return;
+    }
+    case Stage::Prepare: {
+      std::optional<Recipe> recipe = FindRecipe(op.sceneName_);
+      if (!recipe) {
+        Fail(op, "its builder was unregistered while it loaded");
+        return;
+      }
+      if (recipe->prepare) {
+        std::string problem;
+        try {
+          problem = recipe->prepare();
+        } catch (const std::exception& e) {
+          problem = std::string("its preparation failed: ") + e.what();
+        } catch (...) {
+          problem = "its preparation failed";
+        }
+        if (!problem.empty()) {
+          Fail(op, std::move(problem));
+          return;
+        }
+      }
+      op.progress_ = 0.9f;
+      op.stage_ = Stage::Activate;
+      return;
+    }
+    case Stage::Activate: {
+      if (!op.allowSceneActivation) return;
+      std::optional<Recipe> recipe = FindRecipe(op.sceneName_);
+      if (!recipe) {
+        Fail(op, "its builder was unregistered while it loaded");
+        return;
+      }
+      Scene* scene = &world_.CreateScene(op.sceneName_);
+      std::string problem;
+      try {
+        recipe->build(*scene);
+      } catch (const std::exception& e) {
+        problem = std::string("its builder failed: ") + e.what();
+      } catch (...) {
+        problem = "its builder failed";
+      }
+      if (!problem.empty()) {
+        // Leave no half-built scene behind.
+        if (StillLoaded(scene)) world_.UnloadScene(*scene);
+        Fail(op, std::move(problem));
+        return;
+      }
+      if (!StillLoaded(scene)) {
+        Fail(op, "its builder unloaded it");
+        return;
+      }
+      op.scene_ = scene;
+      Finish(op);
+      return;
+    }
+    case Stage::Unload: {
+      Scene* scene = op.scene_;
+      op.scene_ = nullptr;
+      if (!StillLoaded(scene)) {
+        Fail(op, "it was already unloaded");
+        return;
+      }
+      if (!world_.UnloadScene(*scene)) {
+        Fail(op, "the world refused to unload it");
+        return;
+      }
+      Finish(op);
+      return;
+    }
+    case Stage::Finished:
+      return;
+  }
+}
+
+void SceneLoader::Finish(SceneOperation& op) {
+  op.progress_ = 1.0f;
+  op.done_ = true;
+  op.stage_ = SceneOperation::Stage::Finished;
+}
+
+void SceneLoader::Fail(SceneOperation& op, std::string message) {
+  op.error_ = std::string(op.unload_ ? "SceneLoader: cannot unload scene \""
+                                     : "SceneLoader: cannot load scene \"") +
+              op.sceneName_ + "\": " + message;
+  Log::Error(op.error_);
+  op.failed_ = true;
+  op.done_ = true;
+  op.progress_ = 1.0f;
+  op.stage_ = SceneOperation::Stage::Finished;
+  if (!op.unload_) op.scene_ = nullptr;
+}
+
+}  // namespace platform
