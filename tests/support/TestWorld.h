@@ -47,6 +47,10 @@ class TestWorld : public ::testing::Test {
   // Returns the number of frames run.
   int StepSeconds(double seconds);
 
+  // Destroys the world now (OnDestroy of everything). A fixture whose components refer to its own
+  // members calls this from its destructor, since those members go before the base class does.
+  // world() must not be used afterwards.
+  void DestroyWorld() { world_.reset(); }
   // Destroys the world (OnDestroy of everything) and builds a new, empty one. The store and its
   // folder stay, so a test can "restart the game" and find what was saved.
   void RestartWorld();

@@ -7,6 +7,10 @@
 #include "platform/scene/World.h"
 
 namespace platform {
+namespace {
+// As for tasks: a tween due within this margin of its duration ends in this frame.
+constexpr double kTimeEpsilon = 1e-5;
+}  // namespace
 
 float ApplyEase(Ease ease, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
@@ -43,7 +47,7 @@ void Tweener::To(Component& owner, int id, float from, float to, float duration,
     a.unscaled = unscaled;
     return;
   }
-  tweens_.push_back({Ref<Component>(&owner), &owner, id, from, to, duration, 0.0f, std::move(apply),
+  tweens_.push_back({Ref<Component>(&owner), &owner, id, from, to, duration, 0.0, std::move(apply),
                      ease, unscaled});
 }
 
@@ -73,9 +77,9 @@ void Tweener::Step() {
       continue;
     }
     a.elapsed += a.unscaled ? time.UnscaledDeltaTime() : time.DeltaTime();
-    const bool finished = a.duration <= 0 || a.elapsed >= a.duration;
-    const float value =
-        finished ? a.to : a.from + (a.to - a.from) * ApplyEase(a.ease, a.elapsed / a.duration);
+    const bool finished = a.duration <= 0 || a.elapsed + kTimeEpsilon >= a.duration;
+    const float t = finished ? 1.0f : static_cast<float>(a.elapsed / a.duration);
+    const float value = finished ? a.to : a.from + (a.to - a.from) * ApplyEase(a.ease, t);
     if (finished) a.dead = true;
     // Moved out while it runs: it may start tweens and so move the vector.
     std::function<void(float)> apply = std::move(a.apply);

@@ -39,7 +39,8 @@ class Tweener final {
     Ref<Component> owner;
     const Component* ownerKey;
     int id;
-    float from, to, duration, elapsed;
+    float from, to, duration;
+    double elapsed;  // seconds; double so that many frame times add up exactly enough
     std::function<void(float)> apply;
     Ease ease;
     bool unscaled;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "RecorderComponent.h"
 #include "platform/scene/World.h"
+#include "platform/time/Task.h"
+#include "platform/time/Tween.h"
 #include "support/TestWorld.h"
 
 using platform::Node;
@@ -13,8 +17,25 @@ namespace {
 
 class LifecycleTest : public TestWorld {
  protected:
+  ~LifecycleTest() override { DestroyWorld(); }
   Journal journal;
 };
+
+class SystemRecorder final : public platform::WorldSystem {
+ public:
+  explicit SystemRecorder(Journal& journal) : journal_(journal) {}
+  void Input() override { journal_.push_back("Input"); }
+  void Physics() override { journal_.push_back("Physics"); }
+  void LateFrame() override { journal_.push_back("LateFrame"); }
+
+ private:
+  Journal& journal_;
+};
+
+platform::Task RecordNextFrame(Journal& journal) {
+  co_await platform::NextFrame{};
+  journal.push_back("Task");
+}
 
 TEST_F(LifecycleTest, AwakeAndOnEnableAtCreationStartBeforeFirstUpdate) {
   Node& n = scene().CreateNode("N");
@@ -22,6 +43,260 @@ TEST_F(LifecycleTest, AwakeAndOnEnableAtCreationStartBeforeFirstUpdate) {
   EXPECT_EQ(journal, (Journal{"A.Awake", "A.OnEnable"}));
   Step(2);
   EXPECT_EQ(journal, (Journal{"A.Awake", "A.OnEnable", "A.Start", "A.Update", "A.Update"}));
+}
+
+TEST_F(LifecycleTest, OneFrameRunsItsStepsInTheDocumentedOrder) {
+  SystemRecorder system(journal);
+  world().AddSystem(&system);
+  Node& n = scene().CreateNode("N");
+  auto* a = n.AddComponent<Recorder>("A", journal);
+  auto* b = scene().CreateNode("M").AddComponent<Recorder>("B", journal);
+  a->StartTask(RecordNextFrame(journal));
+  a->Invoke([this] { journal.push_back("Invoke"); }, 0.0f);
+  world().Tweens().To(*a, 1, 0, 1, 0.0f, [this](float) { journal.push_back("Tween"); });
+  b->onUpdate = [](Recorder& self) { self.Destroy(); };
+  journal.clear();
+  Step();
+  EXPECT_EQ(journal,
+            (Journal{"Input", "A.Start", "B.Start", "Physics", "A.Update", "B.Update", "Task",
+                     "Invoke", "Tween", "B.OnDisable", "B.OnDestroy", "LateFrame"}));
+  world().RemoveSystem(&system);
+}
+
+TEST_F(LifecycleTest, ComponentCreatedDuringUpdateStartsNextFrameBeforeItsFirstUpdate) {
+  Node& n = scene().CreateNode("N");
+  auto* a = n.AddComponent<Recorder>("A", journal);
+  Recorder* b = nullptr;
+  a->onUpdate = [&](Recorder& self) {
+    if (b == nullptr) b = self.GetNode().AddComponent<Recorder>("B", journal);
+  };
+  Step();
+  EXPECT_EQ(journal,
+            (Journal{"A.Awake", "A.OnEnable", "A.Start", "A.Update", "B.Awake", "B.OnEnable"}));
+  journal.clear();
+  Step();
+  EXPECT_EQ(journal, (Journal{"B.Start", "A.Update", "B.Update"}));
+}
+
+TEST_F(LifecycleTest, ComponentCreatedDuringStartOrInputStartsNextFrame) {
+  Node& n = scene().CreateNode("N");
+  auto* a = n.AddComponent<Recorder>("A", journal);
+  a->onStart = [&](Recorder& self) { self.GetNode().AddComponent<Recorder>("B", journal); };
+  journal.clear();
+  Step();
+  EXPECT_EQ(journal, (Journal{"A.Start", "B.Awake", "B.OnEnable", "A.Update"}));
+  journal.clear();
+  Step();
+  EXPECT_EQ(journal, (Journal{"B.Start", "A.Update", "B.Update"}));
+}
+
+TEST_F(LifecycleTest, UpdateRunsInCreationOrderNotHierarchyOrder) {
+  Node& first = scene().CreateNode("First");
+  Node& second = scene().CreateNode("Second");
+  second.AddComponent<Recorder>("S", journal);
+  first.CreateChild("Child").AddComponent<Recorder>("C", journal);
+  first.AddComponent<Recorder>("F", journal);
+  Step();
+  journal.clear();
+  Step();
+  EXPECT_EQ(journal, (Journal{"S.Update", "C.Update", "F.Update"}));
+}
+
+TEST_F(LifecycleTest, InactiveNodeDefersAwakeUntilActivated) {
+  Node& n = scene().CreateNode("N");
+  n.SetActive(false);
+  auto* a = n.AddComponent<Recorder>("A", journal);
+  Step(2);
+  EXPECT_TRUE(journal.empty());
+  n.SetActive(true);
+  EXPECT_EQ(journal, (Journal{"A.Awake", "A.OnEnable"}));
+  Step();
+  EXPECT_EQ(journal, (Journal{"A.Awake", "A.OnEnable", "A.Start", "A.Update"}));
+  EXPECT_EQ(a->updates, 1);
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoStartOrUpdateUntilEnabled) {
+  Node& n = scene().CreateNode("N");
+  auto* a = n.AddComponent<Recorder>("A", journal);
+  a->SetEnabled(false);
+  Step(3);
+  EXPECT_EQ(journal, (Journal{"A.Awake", "A.OnEnable", "A.OnDisable"}));
+  EXPECT_FALSE(a->IsActiveAndEnabled());
+  a->SetEnabled(true);
+  Step();
+  EXPECT_EQ(journal,
+            (Journal{"A.Awake", "A.OnEnable", "A.OnDisable", "A.OnEnable", "A.Start", "A.Update"}));
+}
+
+TEST_F(LifecycleTest, ActivationPropagatesOnEnableAndOnDisable) {
+  Node& parent = scene().CreateNode("P");
+  Node& child = parent.CreateChild("C");
+  Node& sleeper = parent.CreateChild("S");
+  sleeper.SetActive(false);
+  parent.AddComponent<Recorder>("P", journal);
+  child.AddComponent<Recorder>("C", journal);
+  sleeper.AddComponent<Recorder>("S", journal);
+  journal.clear();
+
+  parent.SetActive(false);
+  EXPECT_EQ(journal, (Journal{"P.OnDisable", "C.OnDisable"}));
+  EXPECT_FALSE(child.ActiveInHierarchy());
+  EXPECT_TRUE(child.ActiveSelf());
+  EXPECT_FALSE(sleeper.ActiveInHierarchy());
+
+  journal.clear();
+  parent.SetActive(true);
+  EXPECT_EQ(journal, (Journal{"P.OnEnable", "C.OnEnable"}));
+  EXPECT_TRUE(child.ActiveInHierarchy());
+  EXPECT_FALSE(sleeper.ActiveInHierarchy());
+
+  journal.clear();
+  sleeper.SetActive(true);  // its component wakes up only now
+  EXPECT_EQ(journal, (Journal{"S.Awake", "S.OnEnable"}));
+  journal.clear();
+  parent.SetActive(true);  // no change, no calls
+  EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(LifecycleTest, OnEnableSeesTheWholeSubtreeActive) {
+  Node& parent = scene().CreateNode("P");
+  Node& child = parent.CreateChild("C");
+  parent.SetActive(false);
+  auto* p = parent.AddComponent<Recorder>("P", journal);
+  bool childActiveSeen = false;
+  p->onEnable = [&](Recorder&) { childActiveSeen = child.ActiveInHierarchy(); };
+  parent.SetActive(true);
+  EXPECT_TRUE(childActiveSeen);
+}
+
+TEST_F(LifecycleTest, ReparentingUnderAnInactiveNodeDisables) {
+  Node& off = scene().CreateNode("Off");
+  off.SetActive(false);
+  Node& n = scene().CreateNode("N");
+  n.AddComponent<Recorder>("A", journal);
+  journal.clear();
+  n.SetParent(&off);
+  EXPECT_EQ(journal, (Journal{"A.OnDisable"}));
+  EXPECT_FALSE(n.ActiveInHierarchy());
+  n.SetParent(nullptr);
+  EXPECT_EQ(journal, (Journal{"A.OnDisable", "A.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DestroyFromOwnUpdateIsSafeAndOthersKeepUpdating) {
+  Node& a = scene().CreateNode("A");
+  auto* ra = a.AddComponent<Recorder>("A", journal);
+  scene().CreateNode("B").AddComponent<Recorder>("B", journal);
+  ra->onUpdate = [](Recorder& self) { self.GetNode().Destroy(); };
+  Step();
+  journal.clear();
+  Step(2);
+  EXPECT_EQ(journal, (Journal{"B.Update", "B.Update"}));
+  EXPECT_EQ(scene().Find("A"), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyImmediateOfOwnNodeInsideUpdateIsSafe) {
+  Node& a = scene().CreateNode("A");
+  auto* ra = a.AddComponent<Recorder>("A", journal);
+  scene().CreateNode("B").AddComponent<Recorder>("B", journal);
+  Ref<Recorder> ref(ra);
+  ra->onUpdate = [&](Recorder& self) {
+    self.GetWorld().DestroyImmediate(self.GetNode());
+    EXPECT_FALSE(ref);
+    journal.push_back("after");
+  };
+  Step();
+  EXPECT_EQ(journal,
+            (Journal{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable", "A.Start", "B.Start",
+                     "A.Update", "A.OnDisable", "A.OnDestroy", "after", "B.Update"}));
+  journal.clear();
+  Step();
+  EXPECT_EQ(journal, (Journal{"B.Update"}));
+}
+
+TEST_F(LifecycleTest, DestroyingAnotherNodeDuringIterationSkipsItsUpdate) {
+  auto* ra = scene().CreateNode("A").AddComponent<Recorder>("A", journal);
+  Node& b = scene().CreateNode("B");
+  b.AddComponent<Recorder>("B", journal);
+  b.CreateChild("BC").AddComponent<Recorder>("BC", journal);
+  auto* rc = scene().CreateNode("C").AddComponent<Recorder>("C", journal);
+  Step();
+  ra->onUpdate = [&](Recorder& self) {
+    self.GetWorld().DestroyImmediate(b);
+    // A component created mid-iteration joins next frame; destroying one immediately is fine too.
+    auto* extra = self.GetNode().AddComponent<Recorder>("X", journal);
+    self.GetWorld().DestroyImmediate(*extra);
+    ra->onUpdate = nullptr;
+  };
+  rc->onUpdate = [&](Recorder& self) { self.Destroy(); };
+  journal.clear();
+  Step();
+  EXPECT_EQ(journal, (Journal{"A.Update", "B.OnDisable", "BC.OnDisable", "B.OnDestroy",
+                              "BC.OnDestroy", "X.Awake", "X.OnEnable", "X.OnDisable", "X.OnDestroy",
+                              "C.Update", "C.OnDisable", "C.OnDestroy"}));
+  journal.clear();
+  Step();
+  EXPECT_EQ(journal, (Journal{"A.Update"}));
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentOnlyLeavesTheNodeAndItsOtherComponents) {
+  Node& n = scene().CreateNode("N");
+  auto* a = n.AddComponent<Recorder>("A", journal);
+  n.AddComponent<Recorder>("B", journal);
+  Step();
+  a->Destroy();
+  EXPECT_EQ(n.Components().size(), 2u);
+  journal.clear();
+  Step();
+  EXPECT_EQ(journal, (Journal{"A.Update", "B.Update", "A.OnDisable", "A.OnDestroy"}));
+  EXPECT_EQ(n.Components().size(), 1u);
+  EXPECT_TRUE(n.Alive());
+}
+
+TEST_F(LifecycleTest, OnDestroyOnlyForComponentsThatWereAwake) {
+  Node& n = scene().CreateNode("N");
+  n.SetActive(false);
+  n.AddComponent<Recorder>("A", journal);
+  world().DestroyImmediate(n);
+  EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(LifecycleTest, DestroyInsideOnDestroyAndDoubleDestroyAreHarmless) {
+  Node& a = scene().CreateNode("A");
+  Node& b = scene().CreateNode("B");
+  auto* ra = a.AddComponent<Recorder>("A", journal);
+  b.AddComponent<Recorder>("B", journal);
+  ra->onDestroy = [&](Recorder& self) {
+    self.GetWorld().Destroy(b);
+    self.GetWorld().DestroyImmediate(self.GetNode());  // already dying: nothing
+  };
+  a.Destroy();
+  a.Destroy();
+  journal.clear();
+  Step();
+  EXPECT_EQ(journal, (Journal{"A.Start", "B.Start", "A.Update", "B.Update", "A.OnDisable",
+                              "A.OnDestroy", "B.OnDisable", "B.OnDestroy"}));
+  EXPECT_EQ(scene().Root().ChildCount(), 0u);
+}
+
+TEST_F(LifecycleTest, DestroyQueuedThenImmediateIsSafe) {
+  Node& parent = scene().CreateNode("P");
+  Node& child = parent.CreateChild("C");
+  auto* rc = child.AddComponent<Recorder>("C", journal);
+  child.Destroy();
+  rc->Destroy();
+  world().DestroyImmediate(parent);
+  journal.clear();
+  Step(2);
+  EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(LifecycleTest, WorldDestructionCallsOnDestroy) {
+  scene().CreateNode("N").AddComponent<Recorder>("A", journal);
+  world().CreateScene("Level").CreateNode("L").AddComponent<Recorder>("L", journal);
+  Step();
+  journal.clear();
+  RestartWorld();
+  EXPECT_EQ(journal, (Journal{"L.OnDisable", "L.OnDestroy", "A.OnDisable", "A.OnDestroy"}));
 }
 
 }  // namespace
