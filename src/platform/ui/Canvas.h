@@ -1,0 +1,88 @@
+#pragma once
+// The root of a UI: a component whose node's descendants are the widgets. It maps a reference
+// resolution (1920 x 1080, landscape) onto the output and keeps the UI inside the safe area.
+//
+// Scaling. Let the safe area be the output less the safe-area insets (output pixels).
+//   - Expand (default): one reference pixel is min(safeW / 1920, safeH / 1080) output pixels and
+//     the canvas covers the whole safe area, so it is 1080 reference pixels high and wider than
+//     1920 on a phone that is longer than 16:9 (or 1920 wide and higher on a squarer screen).
+//     Widgets anchored to the corners go to the corners.
+//   - Fit: the same scale, but the canvas stays 1920 x 1080, centred (letterboxed).
+// Canvas coordinates: reference pixels, (0, 0) at the canvas's top-left corner, y downwards.
+//
+// Drawing: the renderer draws Layer() after the world, every frame (children after parents,
+// later siblings over earlier ones). Input: the per-world EventSystem routes pointers to the
+// widgets of every enabled canvas (see EventSystem.h).
+
+#include <memory>
+
+#include "platform/scene/Component.h"
+#include "platform/ui/Geometry.h"
+
+namespace platform {
+class DrawLayer;
+}
+
+namespace platform::ui {
+
+class Graphic;
+
+enum class ScaleMode { Expand, Fit };
+
+class Canvas final : public Component {
+ public:
+  static constexpr Vec2 kReferenceSize{1920, 1080};
+
+  Canvas();
+  ~Canvas() override;
+
+  Vec2 ReferenceSize() const { return referenceSize_; }
+  void SetReferenceSize(Vec2 size);
+  ScaleMode GetScaleMode() const { return scaleMode_; }
+  void SetScaleMode(ScaleMode mode) { scaleMode_ = mode; }
+  // Safe-area insets in output pixels (notches, rounded corners, system bars).
+  Insets SafeArea() const { return safeArea_; }
+  void SetSafeArea(Insets outputPixels) { safeArea_ = outputPixels; }
+  // Canvases with a higher sort order take pointers first.
+  int SortOrder() const { return sortOrder_; }
+  void SetSortOrder(int order) { sortOrder_ = order; }
+
+  // The output size in pixels the canvas maps onto. Taken from the Input service before routing
+  // and from the frame when drawn; tests may set it.
+  Vec2 ScreenSize() const { return screenSize_; }
+  void SetScreenSize(Vec2 outputPixels) { screenSize_ = outputPixels; }
+
+  // The canvas size in reference pixels (see Scaling above).
+  Vec2 Size() const;
+  // Output pixels per reference pixel.
+  float ScaleFactor() const;
+  // Output pixels <-> canvas reference pixels.
+  Vec2 ScreenToCanvas(Vec2 screen) const;
+  Vec2 CanvasToScreen(Vec2 canvas) const;
+  // The canvas's area on the output, in output pixels.
+  Rect ScreenRect() const;
+
+  // The topmost raycast-target widget under `canvasPoint` (active, enabled, not clipped away),
+  // or nullptr.
+  Graphic* Raycast(Vec2 canvasPoint) const;
+  // Runs every active LayoutController under the canvas, children before parents.
+  void UpdateLayout();
+
+  // What the renderer draws after the world (owned by the canvas).
+  DrawLayer& Layer();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  class Layer_;
+  Vec2 referenceSize_ = kReferenceSize;
+  ScaleMode scaleMode_ = ScaleMode::Expand;
+  Insets safeArea_{};
+  int sortOrder_ = 0;
+  Vec2 screenSize_{1920, 1080};
+  std::unique_ptr<Layer_> layer_;
+};
+
+}  // namespace platform::ui

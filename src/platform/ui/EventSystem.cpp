@@ -1,0 +1,331 @@
+#include "platform/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "platform/backend/Input.h"
+#include "platform/scene/Node.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/FixedJoystick.h"
+#include "platform/ui/Graphic.h"
+
+namespace platform::ui {
+
+namespace {
+
+enum Phase { kDown, kMove, kUp };
+
+template <class Pred>
+Component* FindHandler(Component* from, Pred pred) {
+  if (!from) return nullptr;
+  for (Node* n = &from->GetNode(); n != nullptr; n = n->Parent()) {
+    for (const auto& c : n->Components()) {
+      if (!c->Alive() || !c->Enabled()) continue;
+      auto* h = dynamic_cast<PointerHandler*>(c.get());
+      if (h && pred(*h)) return c.get();
+    }
+    if (n->GetComponent<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+PointerHandler* AsHandler(Component* c) {
+  return c ? dynamic_cast<PointerHandler*>(c) : nullptr;
+}
+
+bool TakesPress(const PointerHandler& h) {
+  return h.HandlesPress();
+}
+bool TakesDrag(const PointerHandler& h) {
+  return h.HandlesDrag();
+}
+bool TakesScroll(const PointerHandler& h) {
+  return h.HandlesScroll();
+}
+bool Any(const PointerHandler&) {
+  return true;
+}
+
+}  // namespace
+
+EventSystem::EventSystem(World& world) : world_(world) {
+  canvases_.reserve(8);
+  joysticks_.reserve(8);
+  world_.AddSystem(this);
+}
+
+EventSystem::~EventSystem() {
+  world_.RemoveSystem(this);
+}
+
+void EventSystem::Input() {
+  const long long frame = world_.GetTime().FrameCount();
+  if (frame == lastFrame_) return;
+  lastFrame_ = frame;
+  Process(world_.Service<platform::Input>());
+}
+
+void EventSystem::AddCanvas(Canvas* canvas) {
+  if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) {
+    canvases_.push_back(canvas);
+    canvasesDirty_ = true;
+  }
+}
+
+void EventSystem::RemoveCanvas(Canvas* canvas) {
+  canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), canvas), canvases_.end());
+  for (PointerState& p : pointers_) {
+    if (p.canvas == canvas) p.canvas = nullptr;
+  }
+}
+
+void EventSystem::AddJoystick(FixedJoystick* stick) {
+  if (std::find(joysticks_.begin(), joysticks_.end(), stick) == joysticks_.end()) {
+    joysticks_.push_back(stick);
+  }
+}
+
+void EventSystem::RemoveJoystick(FixedJoystick* stick) {
+  // Nulled rather than erased: a stick's event may disable another stick while they are polled.
+  for (auto& s : joysticks_) {
+    if (s == stick) s = nullptr;
+  }
+}
+
+void EventSystem::SortCanvases() {
+  if (!canvasesDirty_) return;
+  canvasesDirty_ = false;
+  std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+    return a->SortOrder() > b->SortOrder();
+  });
+}
+
+Graphic* EventSystem::Hit(Vec2 screen, Canvas** canvas) const {
+  for (Canvas* c : canvases_) {
+    if (Graphic* g = c->Raycast(c->ScreenToCanvas(screen))) {
+      if (canvas) *canvas = c;
+      return g;
+    }
+  }
+  if (canvas) *canvas = nullptr;
+  return nullptr;
+}
+
+bool EventSystem::IsPressOverUi(int pointerId) const {
+  for (const PointerState& p : pointers_) {
+    if (p.used && p.id == pointerId) return p.down && p.overUi;
+  }
+  return false;
+}
+
+EventSystem::PointerState* EventSystem::Find(int id) {
+  for (PointerState& p : pointers_) {
+    if (p.used && p.id == id) return &p;
+  }
+  return nullptr;
+}
+
+EventSystem::PointerState* EventSystem::Acquire(int id) {
+  if (PointerState* p = Find(id)) return p;
+  for (PointerState& p : pointers_) {
+    if (!p.used) {
+      p = PointerState{};
+      p.used = true;
+      p.id = id;
+      return &p;
+    }
+  }
+  return nullptr;  // more fingers than we track: the extra ones are ignored
+}
+
+PointerEventData EventSystem::MakeData(const PointerState& p, Vec2 screen, Canvas* canvas) const {
+  if (!canvas && !canvases_.empty()) canvas = canvases_.front();
+  PointerEventData d;
+  d.pointerId = p.id;
+  d.fromMouse = p.fromMouse;
+  d.screenPosition = screen;
+  d.canvas = canvas;
+  if (canvas) {
+    d.position = canvas->ScreenToCanvas(screen);
+    d.pressPosition = canvas->ScreenToCanvas(p.pressScreen);
+    d.delta = (screen - p.screen) / canvas->ScaleFactor();
+  } else {
+    d.position = screen;
+    d.pressPosition = p.pressScreen;
+    d.delta = screen - p.screen;
+  }
+  return d;
+}
+
+void EventSystem::UpdateHover(PointerState& p, Component* handler, const PointerEventData& data) {
+  Component* old = p.hover.Get();
+  if (old == handler) return;
+  p.hover = handler;
+  if (PointerHandler* h = AsHandler(old)) h->OnPointerExit(data);
+  if (Component* now = p.hover.Get()) {
+    if (PointerHandler* h = AsHandler(now)) h->OnPointerEnter(data);
+  }
+}
+
+void EventSystem::TrackPrimary(int id, bool fromMouse, int phase, Vec2 screen) {
+  PrimaryPointer& pp = primary_;
+  if (phase == kDown && !pp.held) {
+    pp.held = true;
+    pp.wentDown = true;
+    pp.pointerId = id;
+    pp.screenPosition = screen;
+  } else if (pp.held && id == pp.pointerId) {
+    pp.screenPosition = screen;
+    if (phase == kUp) {
+      pp.held = false;
+      pp.wentUp = true;
+    }
+  } else if (!pp.held && fromMouse) {
+    pp.screenPosition = screen;  // a hovering mouse: the last known place
+  }
+  pp.position =
+      canvases_.empty() ? pp.screenPosition : canvases_.front()->ScreenToCanvas(pp.screenPosition);
+}
+
+void EventSystem::Down(PointerState& p, Vec2 screen) {
+  Canvas* canvas = nullptr;
+  Graphic* hit = Hit(screen, &canvas);
+  p.down = true;
+  p.screen = p.pressScreen = screen;
+  p.canvas = canvas;
+  p.overUi = hit != nullptr;
+  p.hit = hit;
+  p.eligibleForClick = true;
+  p.dragHandOver = false;
+  p.drag.Reset();
+  Component* handler = FindHandler(hit, TakesPress);
+  if (PointerHandler* h = AsHandler(handler); h && !h->Interactable()) handler = nullptr;
+  p.press = handler;
+  const PointerEventData data = MakeData(p, screen, canvas);
+  UpdateHover(p, FindHandler(hit, Any), data);
+  if (Component* press = p.press.Get()) AsHandler(press)->OnPointerDown(data);
+}
+
+void EventSystem::Move(PointerState& p, Vec2 screen) {
+  if (!p.down) {
+    Canvas* canvas = nullptr;
+    Graphic* hit = Hit(screen, &canvas);
+    const PointerEventData data = MakeData(p, screen, canvas);
+    p.screen = screen;
+    UpdateHover(p, FindHandler(hit, Any), data);
+    return;
+  }
+  const PointerEventData data = MakeData(p, screen, p.canvas);
+  p.screen = screen;
+  {
+    Graphic* under = Hit(screen);
+    UpdateHover(p, FindHandler(under, Any), data);
+  }
+  if (PointerHandler* h = AsHandler(p.press.Get()); h && h->HandlesDrag()) {
+    h->OnDrag(data);
+    return;
+  }
+  if (PointerHandler* h = AsHandler(p.drag.Get())) {
+    h->OnDrag(data);
+    return;
+  }
+  if (p.dragHandOver) return;
+  const float scale = data.canvas ? data.canvas->ScaleFactor() : 1.0f;
+  if (Vec2::Distance(screen, p.pressScreen) / scale < dragThreshold_) return;
+  p.dragHandOver = true;  // decided once per press
+  Component* dragger = FindHandler(p.hit.Get(), TakesDrag);
+  if (!dragger) return;
+  p.eligibleForClick = false;
+  p.drag = dragger;
+  if (Component* press = p.press.Get()) {
+    p.press.Reset();
+    AsHandler(press)->OnPointerUp(data);
+  }
+  if (PointerHandler* h = AsHandler(p.drag.Get())) h->OnBeginDrag(data);
+  if (PointerHandler* h = AsHandler(p.drag.Get())) h->OnDrag(data);
+}
+
+void EventSystem::Up(PointerState& p, Vec2 screen, bool cancelled) {
+  const PointerEventData data = MakeData(p, screen, p.canvas);
+  p.screen = screen;
+  p.down = false;
+  const Ref<Component> press = p.press;
+  p.press.Reset();
+  if (PointerHandler* h = AsHandler(press.Get())) h->OnPointerUp(data);
+  if (!cancelled && p.eligibleForClick && press) {
+    Component* now = FindHandler(Hit(screen), TakesPress);
+    PointerHandler* h = AsHandler(press.Get());
+    if (now == press.Get() && h && h->Interactable()) h->OnPointerClick(data);
+  }
+  const Ref<Component> drag = p.drag;
+  p.drag.Reset();
+  if (PointerHandler* h = AsHandler(drag.Get())) h->OnEndDrag(data);
+  p.overUi = false;
+  p.hit.Reset();
+  if (!p.fromMouse) {
+    UpdateHover(p, nullptr, data);
+    p = PointerState{};  // the finger is gone; its slot is free
+  }
+}
+
+void EventSystem::Process(const platform::Input& input) {
+  primary_.wentDown = false;
+  primary_.wentUp = false;
+  const Vec2 screenSize = input.ScreenSize();
+  for (Canvas* c : canvases_) {
+    c->SetScreenSize(screenSize);
+    c->UpdateLayout();
+  }
+  SortCanvases();
+
+  for (const PointerEvent& e : input.PointerEvents()) {
+    const int phase = e.phase == PointerPhase::Down   ? kDown
+                      : e.phase == PointerPhase::Move ? kMove
+                                                      : kUp;
+    TrackPrimary(e.id, e.fromMouse, phase, e.position);
+    switch (e.phase) {
+      case PointerPhase::Down: {
+        PointerState* p = Acquire(e.id);
+        if (!p) break;
+        if (p->down) Up(*p, e.position, true);  // a lost lift: end the old press first
+        p = Acquire(e.id);
+        if (!p) break;
+        p->fromMouse = e.fromMouse;
+        Down(*p, e.position);
+        break;
+      }
+      case PointerPhase::Move: {
+        PointerState* p = e.fromMouse ? Acquire(e.id) : Find(e.id);
+        if (!p) break;
+        p->fromMouse = e.fromMouse;
+        Move(*p, e.position);
+        break;
+      }
+      case PointerPhase::Up:
+      case PointerPhase::Cancel: {
+        PointerState* p = Find(e.id);
+        if (p && p->down) Up(*p, e.position, e.phase == PointerPhase::Cancel);
+        break;
+      }
+    }
+  }
+
+  if (input.Wheel() != 0) {
+    Canvas* canvas = nullptr;
+    Component* target = FindHandler(Hit(input.MousePosition(), &canvas), TakesScroll);
+    if (PointerHandler* h = AsHandler(target)) {
+      PointerState wheel;
+      wheel.id = platform::Input::kMousePointer;
+      wheel.fromMouse = true;
+      wheel.screen = wheel.pressScreen = input.MousePosition();
+      h->OnScroll(MakeData(wheel, input.MousePosition(), canvas), input.Wheel());
+    }
+  }
+
+  const float dt = world_.GetTime().UnscaledDeltaTime();
+  for (std::size_t i = 0; i < joysticks_.size(); ++i) {
+    if (FixedJoystick* j = joysticks_[i]) j->PollDevices(input, dt);
+  }
+  joysticks_.erase(std::remove(joysticks_.begin(), joysticks_.end(), nullptr), joysticks_.end());
+}
+
+}  // namespace platform::ui

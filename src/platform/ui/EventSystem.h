@@ -1,0 +1,122 @@
+#pragma once
+// Routes this frame's pointer events (platform::Input) to the UI widgets, and keeps the primary
+// pointer's state. A per-world service and WorldSystem: EventSystem::Of(world); it runs in frame
+// step 1, after the backend has filled Input, and only once per frame.
+//
+// Routing, for each pointer (every finger and the mouse on its own):
+//   - Press: the topmost raycast-target widget under the pointer across the enabled canvases
+//     (higher sort order first; within a canvas children over parents and later siblings over
+//     earlier ones; inactive nodes, disabled widgets and what a clipping parent cuts away are not
+//     hit). From that widget up to its canvas, the first enabled PointerHandler that takes
+//     presses receives OnPointerDown; when it is not Interactable() the press is swallowed.
+//     A widget hit with no handler above it still stops the press from reaching what is under it.
+//   - Moves: the pressed handler gets OnDrag on every move when it also takes drags (a joystick).
+//     Otherwise, once the pointer has moved past the drag threshold, the first handler up from the
+//     pressed widget that takes drags (a scroll view) takes the pointer over: the pressed handler
+//     gets OnPointerUp and no click, the drag handler OnBeginDrag / OnDrag / OnEndDrag.
+//   - Lift: OnPointerUp to the pressed handler, then OnPointerClick when the pointer is over the
+//     same handler. A cancelled pointer gets OnPointerUp without a click.
+//   - Enter / exit follow the handler under the pointer (for touches: enter at press, exit at
+//   lift).
+//   - The mouse wheel goes to the first handler up from the widget under the mouse that takes
+//     scrolling.
+// Handlers may deactivate or destroy widgets from inside any of these calls.
+
+#include <array>
+#include <vector>
+
+#include "platform/scene/Math.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/World.h"
+#include "platform/ui/PointerHandler.h"
+
+namespace platform {
+class Input;
+}
+
+namespace platform::ui {
+
+class Canvas;
+class FixedJoystick;
+class Graphic;
+
+// The primary pointer: the first finger down (held until it lifts), or the left mouse button.
+struct PrimaryPointer {
+  bool held = false;
+  bool wentDown = false;  // this frame
+  bool wentUp = false;    // this frame (a tap inside one frame has both)
+  Vec2 screenPosition;    // output pixels; the last known position
+  Vec2 position;          // reference pixels of the first canvas (screenPosition without one)
+  int pointerId = 0;
+};
+
+class EventSystem final : public WorldSystem {
+ public:
+  explicit EventSystem(World& world);
+  ~EventSystem() override;
+  EventSystem(const EventSystem&) = delete;
+  EventSystem& operator=(const EventSystem&) = delete;
+
+  static EventSystem& Of(World& world) { return world.Service<EventSystem>(); }
+
+  // Frame step 1: routes the events of world.Service<platform::Input>() (once per frame).
+  void Input() override;
+  // Routes `input`'s events now (Input() calls it; tests may too).
+  void Process(const platform::Input& input);
+
+  const PrimaryPointer& Primary() const { return primary_; }
+  // Whether pointer `id` is held and its press landed on a widget.
+  bool IsPressOverUi(int pointerId) const;
+  // The topmost raycast-target widget at an output pixel, and its canvas; nullptr when none.
+  Graphic* Hit(Vec2 screen, Canvas** canvas = nullptr) const;
+
+  // Reference pixels a press must move before a scroll view under a button takes it over.
+  float DragThreshold() const { return dragThreshold_; }
+  void SetDragThreshold(float px) { dragThreshold_ = px; }
+
+  // Registration (canvases and joysticks do it when enabled).
+  void AddCanvas(Canvas* canvas);
+  void RemoveCanvas(Canvas* canvas);
+  const std::vector<Canvas*>& Canvases() const { return canvases_; }
+  void AddJoystick(FixedJoystick* stick);
+  void RemoveJoystick(FixedJoystick* stick);
+
+  static constexpr int kMaxPointers = 12;
+
+ private:
+  struct PointerState {
+    bool used = false;
+    int id = 0;
+    bool fromMouse = false;
+    bool down = false;
+    bool overUi = false;
+    bool eligibleForClick = false;
+    bool dragHandOver = false;
+    Vec2 screen, pressScreen;
+    Canvas* canvas = nullptr;  // canvas of the pressed widget
+    Ref<Component> hit;        // widget pressed
+    Ref<Component> press;      // handler that got OnPointerDown
+    Ref<Component> drag;       // handler that took a drag over
+    Ref<Component> hover;      // handler under the pointer
+  };
+  PointerState* Find(int id);
+  PointerState* Acquire(int id);
+  void Down(PointerState& p, Vec2 screen);
+  void Move(PointerState& p, Vec2 screen);
+  void Up(PointerState& p, Vec2 screen, bool cancelled);
+  void UpdateHover(PointerState& p, Component* handler, const PointerEventData& data);
+  PointerEventData MakeData(const PointerState& p, Vec2 screen, Canvas* canvas) const;
+  void SortCanvases();
+  void TrackPrimary(int id, bool fromMouse, int phase, Vec2 screen);
+
+  World& world_;
+  std::vector<Canvas*> canvases_;
+  bool canvasesDirty_ = false;
+  std::vector<FixedJoystick*> joysticks_;
+  std::array<PointerState, kMaxPointers> pointers_{};
+  PrimaryPointer primary_;
+  long long lastFrame_ = -1;
+  float dragThreshold_ = 16;
+};
+
+}  // namespace platform::ui

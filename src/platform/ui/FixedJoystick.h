@@ -1,0 +1,106 @@
+#pragma once
+// An on-screen stick that stays where it is placed: a round base filling the shorter side of the
+// node's rectangle and a handle that follows the finger within it.
+//
+// Axes: Horizontal() to the right and Vertical() upwards, each -1..1 (together at most length
+// 1), both 0 while nothing holds the stick. A press anywhere in the rectangle takes the stick; the
+// direction is from the base's centre to the finger, reaching length 1 at HandleRange() times the
+// base radius. Each finger is tracked on its own: the stick keeps the finger that pressed it until
+// that finger lifts, whatever the other fingers do, so two sticks can be held at once.
+//
+// Desktop devices drive the same stick, by role, when they were used last (Input::LastDevice):
+//   - Move: the keyboard (W A S D and the arrow keys) and the gamepad's left stick;
+//   - Shoot: holding the left mouse button (unless the press landed on a widget), aimed from
+//     AimOrigin() toward the cursor, and the gamepad's right stick past GamepadDeadZone().
+// Gamepad sticks past the dead zone are rescaled to start from 0. While the gamepad is the last
+// device the stick fades out (it stays usable by touch, which brings it back).
+//
+// Pointer-down / pointer-up events are raised when the stick becomes held and when it is let go,
+// whatever the device.
+
+#include "platform/ui/Graphic.h"
+#include "platform/ui/PointerHandler.h"
+#include "platform/ui/UiEvent.h"
+
+namespace platform {
+class Input;
+}
+
+namespace platform::ui {
+
+enum class StickRole { None, Move, Shoot };
+
+class FixedJoystick final : public Graphic, public PointerHandler {
+ public:
+  float Horizontal() const { return axes_.x; }
+  float Vertical() const { return axes_.y; }
+  Vec2 Direction() const { return axes_; }
+  bool IsHeld() const { return source_ != Source::None; }
+
+  StickRole Role() const { return role_; }
+  void SetRole(StickRole role) { role_ = role; }
+  // Fraction of the full travel below which touch input reads 0 (default 0.08).
+  float DeadZone() const { return deadZone_; }
+  void SetDeadZone(float fraction) { deadZone_ = fraction; }
+  float GamepadDeadZone() const { return gamepadDeadZone_; }
+  void SetGamepadDeadZone(float fraction) { gamepadDeadZone_ = fraction; }
+  // The handle's travel as a fraction of the base radius (default 0.75).
+  float HandleRange() const { return handleRange_; }
+  void SetHandleRange(float fraction) { handleRange_ = fraction > 0.05f ? fraction : 0.05f; }
+
+  // Output pixel that the mouse aims from (the player's place on the screen); the centre of the
+  // screen until set.
+  Vec2 AimOrigin() const { return aimOrigin_; }
+  void SetAimOrigin(Vec2 screenPixels) {
+    aimOrigin_ = screenPixels;
+    hasAimOrigin_ = true;
+  }
+
+  UiEvent& PointerDownEvent() { return downEvent_; }
+  UiEvent& PointerUpEvent() { return upEvent_; }
+
+  // Lets go at once: both axes 0, the handle back in the centre, the holding finger forgotten
+  // (it moves nothing until lifted and pressed again). Raises the pointer-up event only when
+  // `raiseUpEvent` is true: a panel that hides the stick usually does not want the release
+  // handled as a real one (a sniper shot).
+  void ForceRelease(bool raiseUpEvent = false);
+
+  // 0 (hidden while a gamepad is used) to 1.
+  float Visibility() const { return visibility_; }
+
+  // Internal: called by the EventSystem in frame step 1, after pointer routing.
+  void PollDevices(const platform::Input& input, float unscaledDt);
+
+  bool HandlesPress() const override { return true; }
+  bool HandlesDrag() const override { return true; }
+  void OnPointerDown(const PointerEventData& e) override;
+  void OnDrag(const PointerEventData& e) override;
+  void OnPointerUp(const PointerEventData& e) override;
+
+  void Render(detail::Painter& painter, const Rect& canvasRect) override;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  enum class Source { None, Touch, Keyboard, Mouse, Gamepad };
+  void Press(Source source);
+  void Release(bool raiseUpEvent);
+  void SetFromCanvasPoint(Vec2 canvasPoint);
+
+  StickRole role_ = StickRole::None;
+  Source source_ = Source::None;
+  int touchId_ = 0;
+  Vec2 axes_{};
+  float deadZone_ = 0.08f;
+  float gamepadDeadZone_ = 0.25f;
+  float handleRange_ = 0.75f;
+  Vec2 aimOrigin_{};
+  bool hasAimOrigin_ = false;
+  float visibility_ = 1;
+  UiEvent downEvent_;
+  UiEvent upEvent_;
+};
+
+}  // namespace platform::ui

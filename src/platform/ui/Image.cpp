@@ -1,0 +1,61 @@
+#include "platform/ui/Image.h"
+
+#include <cmath>
+
+#include "platform/scene/Node.h"
+#include "platform/ui/Painter.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform::ui {
+
+RectTransform* Graphic::GetRectTransform() const {
+  return GetNode().GetComponent<RectTransform>();
+}
+
+void Image::SetNativeSize() {
+  RectTransform* rt = GetRectTransform();
+  if (!sprite_ || !rt) return;
+  rt->SetSize({static_cast<float>(sprite_->Width()), static_cast<float>(sprite_->Height())});
+}
+
+void Image::SetFillAmount(float amount) {
+  if (std::isnan(amount)) amount = 0;
+  fillAmount_ = amount < 0 ? 0 : (amount > 1 ? 1 : amount);
+}
+
+ui::Rect Image::FilledRect(const Rect& r) const {
+  const float w = r.w * fillAmount_;
+  if (fillOrigin_ == FillOrigin::Left) return {r.x, r.y, w, r.h};
+  return {r.x + r.w - w, r.y, w, r.h};
+}
+
+void Image::Render(detail::Painter& painter, const Rect& canvasRect) {
+  const Color c = DrawColor();
+  if (c.a <= 0 || fillAmount_ <= 0) return;
+  ui::Rect area = canvasRect;
+  if (sprite_ && preserveAspect_ && sprite_->Width() > 0 && sprite_->Height() > 0) {
+    const float aspect = static_cast<float>(sprite_->Width()) / sprite_->Height();
+    if (area.w / area.h > aspect) {
+      const float w = area.h * aspect;
+      area = {area.x + (area.w - w) * 0.5f, area.y, w, area.h};
+    } else {
+      const float h = area.w / aspect;
+      area = {area.x, area.y + (area.h - h) * 0.5f, area.w, h};
+    }
+  }
+  const bool clipped = fillAmount_ < 1;
+  if (clipped) painter.PushClip(FilledRect(canvasRect));
+  if (sprite_) {
+    painter.DrawSprite(*sprite_, area, c, sliceBorder_);
+  } else if (outlineWidth_ > 0) {
+    painter.FillRounded(area, cornerRadius_, c);
+    Color o = outlineColor_;
+    o.a *= c.a;
+    painter.StrokeRounded(area, cornerRadius_, outlineWidth_, o);
+  } else {
+    painter.FillRounded(area, cornerRadius_, c);
+  }
+  if (clipped) painter.PopClip();
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,43 @@
+#pragma once
+// A list of actions raised together (a button's click, a joystick's press). Safe against the
+// actions themselves: an action may add or remove actions, or destroy the widget that owns the
+// event (as a click that rebuilds a grid does); the actions after it then no longer run.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace platform::ui {
+
+class UiEvent final {
+ public:
+  UiEvent() : alive_(std::make_shared<bool>(true)) {}
+  ~UiEvent() { *alive_ = false; }
+  UiEvent(const UiEvent&) = delete;
+  UiEvent& operator=(const UiEvent&) = delete;
+
+  void AddListener(std::function<void()> action) {
+    if (action) actions_.push_back(std::move(action));
+  }
+  void RemoveAllListeners() { actions_.clear(); }
+  std::size_t ListenerCount() const { return actions_.size(); }
+
+  // Runs the actions in the order added.
+  void Invoke() {
+    const std::shared_ptr<bool> alive = alive_;
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+      // A copy: the action may destroy this event, and with it the function being run.
+      std::function<void()> action = actions_[i];
+      action();
+      if (!*alive) return;
+    }
+  }
+
+ private:
+  std::shared_ptr<bool> alive_;
+  std::vector<std::function<void()>> actions_;
+};
+
+}  // namespace platform::ui
