@@ -327,26 +327,43 @@ TEST_F(PrefStoreTest, KillDuringWritesLeavesOldOrNewStateNeverAMix) {
     ASSERT_TRUE(initial.Flush());
   }
   std::mt19937 rng(20240611);
-  std::uniform_int_distribution<int> delayUs(0, 30000);
+  // The child reports each finished flush through a pipe, so the parent can let it get some
+  // writes done (0 to 3) and then kill it at a random moment of the next ones, however fast or
+  // slow the machine is.
+  std::uniform_int_distribution<int> flushesFirst(0, 3);
+  std::uniform_int_distribution<int> delayUs(0, 3000);
   int lastSeen = 0;
   int runsWithProgress = 0;
   for (int run = 0; run < kRuns; ++run) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      ::close(pipeFds[0]);
       PrefStore store(dir_);
       const int start = store.GetInt("gen");
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
       for (int gen = start + 1; std::chrono::steady_clock::now() < deadline; ++gen) {
         writeGeneration(store, gen);
-        store.Flush();
+        if (store.Flush()) {
+          const char done = 1;
+          if (::write(pipeFds[1], &done, 1) != 1) break;
+        }
       }
       ::_exit(0);
     }
+    ::close(pipeFds[1]);
+    const int waitFor = flushesFirst(rng);
+    int seen = 0;
+    char byte = 0;
+    while (seen < waitFor && ::read(pipeFds[0], &byte, 1) == 1) ++seen;
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(pipeFds[0]);
+    ASSERT_EQ(seen, waitFor) << "run " << run << ": the child stopped writing";
     ASSERT_TRUE(WIFSIGNALED(status));
 
     LogCapture log;
@@ -354,7 +371,7 @@ TEST_F(PrefStoreTest, KillDuringWritesLeavesOldOrNewStateNeverAMix) {
     ASSERT_FALSE(after.MovedAside().has_value()) << "run " << run << ": the file was torn";
     ASSERT_TRUE(log.Records().empty());
     const int gen = after.GetInt("gen", -1);
-    ASSERT_GE(gen, lastSeen) << "run " << run << ": an older state came back";
+    ASSERT_GE(gen, lastSeen + waitFor) << "run " << run << ": a finished flush was lost";
     for (int k = 0; k < kKeys; ++k) {
       ASSERT_EQ(after.GetInt("k" + std::to_string(k), -1), gen) << "run " << run << " key " << k;
     }
