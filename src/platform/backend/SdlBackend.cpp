@@ -51,6 +51,17 @@ SdlBackend::SdlBackend(const BackendOptions& options) : Backend(options) {
     }
   }
   videoInited_ = true;
+  // SDL falls back to drivers that show nothing (an off-screen EGL surface, or no output at all)
+  // when no display is reachable. Unless those were asked for on purpose, a window there is one
+  // nobody can see: better to say so and run headless.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") &&
+      !(asked && *asked)) {
+    error_ = std::string("no display available (only SDL's \"") + driver +
+             "\" video driver could start)";
+    return;
+  }
 
   fullscreen_ = options.fullscreen || PrefStore::Shared().GetInt(kFullscreenKey, 0) != 0;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
