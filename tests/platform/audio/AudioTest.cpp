@@ -273,8 +273,8 @@ TEST_F(AudioTest, NoDeviceMeansOneLogLineAndSilence) {
 }
 
 TEST_F(AudioTest, DummyDevicePlaysThroughTheMixer) {
-  const char* driver = std::getenv("SDL_AUDIODRIVER");
-  if (!driver || std::string(driver) != "dummy") GTEST_SKIP() << "needs SDL_AUDIODRIVER=dummy";
+  // SDL's dummy driver is a device that plays into nothing: the mixer path runs for real.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
   ASSERT_TRUE(AudioOutput::Open());
   source_->SetClip(step_);
   source_->SetLoop(true);
