@@ -1,7 +1,9 @@
 # Shared build settings and the helpers every folder uses.
 
+# -Wnull-dereference is left out: GCC 12 reports it from inside libstdc++ streams and after
+# gtest's ASSERT_NE at -O2, which made it noise rather than a guard.
 set(RAIDLINE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-    -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough -Werror)
+    -Woverloaded-virtual -Wimplicit-fallthrough -Werror)
 
 # The assets folder the game reads at run time; baked in as the default, overridable by --assets-dir.
 set(RAIDLINE_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)

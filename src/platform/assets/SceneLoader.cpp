@@ -52,6 +52,10 @@ SceneOperationPtr SceneLoader::UnloadAsync(World& world, Scene& scene) {
   return world.Service<SceneLoader>().Unload(scene);
 }
 
+SceneOperationPtr SceneLoader::UnloadAsync(World& world, std::string_view name) {
+  return world.Service<SceneLoader>().Unload(name);
+}
+
 SceneLoader::SceneLoader(World& world) : world_(world) {
   operations_.reserve(8);
   stepping_.reserve(8);
@@ -92,6 +96,17 @@ SceneOperationPtr SceneLoader::Unload(Scene& scene) {
     return op;
   }
   operations_.push_back(op);
+  return op;
+}
+
+SceneOperationPtr SceneLoader::Unload(std::string_view name) {
+  for (const std::unique_ptr<Scene>& scene : world_.Scenes()) {
+    if (scene->Name() == name) return Unload(*scene);
+  }
+  auto op = std::make_shared<SceneOperation>();
+  op->sceneName_ = std::string(name);
+  op->unload_ = true;
+  Fail(*op, "no scene of that name is loaded");
   return op;
 }
 

@@ -81,6 +81,10 @@ class SceneLoader final : public WorldSystem {
   static SceneOperationPtr LoadAsync(World& world, std::string_view name);
   // Starts unloading `scene` from `world`. Never nullptr.
   static SceneOperationPtr UnloadAsync(World& world, Scene& scene);
+  // The same for the scene called `name`, looked up now (the oldest of that name, so that a
+  // level being replaced by a new load of the same map is the one that goes). No such scene:
+  // the operation is done and failed.
+  static SceneOperationPtr UnloadAsync(World& world, std::string_view name);
 
   // Made by World::Service; adds itself to the world's systems and removes itself when destroyed.
   explicit SceneLoader(World& world);
@@ -90,6 +94,7 @@ class SceneLoader final : public WorldSystem {
 
   SceneOperationPtr Load(std::string_view name);
   SceneOperationPtr Unload(Scene& scene);
+  SceneOperationPtr Unload(std::string_view name);
   // Operations not finished yet.
   std::size_t Pending() const { return operations_.size(); }
 

@@ -152,6 +152,28 @@ TEST_F(SceneLoaderTest, UnloadRemovesTheSceneInALaterFrame) {
   EXPECT_FALSE(log().Contains(LogLevel::Error, ""));
 }
 
+TEST_F(SceneLoaderTest, UnloadByNameTakesTheOldSceneWhenTheSameMapLoadsAgain) {
+  SceneOperationPtr first = SceneLoader::LoadAsync(world(), "Arena");
+  Step(4);
+  ASSERT_NE(first->GetScene(), nullptr);
+  // A restart: the old level starts unloading and the same map loads side by side.
+  SceneOperationPtr unload = SceneLoader::UnloadAsync(world(), "Arena");
+  SceneOperationPtr again = SceneLoader::LoadAsync(world(), "Arena");
+  Step(4);
+  EXPECT_TRUE(unload->IsDone());
+  EXPECT_FALSE(unload->Failed()) << unload->Error();
+  ASSERT_TRUE(again->IsDone());
+  ASSERT_NE(again->GetScene(), nullptr);
+  EXPECT_EQ(world().Scenes().size(), 2u);
+  EXPECT_EQ(world().FindScene("Arena"), again->GetScene());
+  EXPECT_EQ(counts_.destroy, 1) << "only the old level went";
+
+  SceneOperationPtr none = SceneLoader::UnloadAsync(world(), "Frontier");
+  EXPECT_TRUE(none->IsDone());
+  EXPECT_TRUE(none->Failed());
+  EXPECT_TRUE(log().Contains(LogLevel::Error, "\"Frontier\""));
+}
+
 TEST_F(SceneLoaderTest, TheFirstSceneIsRefused) {
   SceneOperationPtr op = SceneLoader::UnloadAsync(world(), world().FirstScene());
   EXPECT_TRUE(op->IsDone());

@@ -1,0 +1,463 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/CoreFixtures.h"
+#include "core/GameManager.h"
+#include "core/ItemDicManager.h"
+#include "core/LevelBase.h"
+#include "platform/scene/Node.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using nlohmann::json;
+using platform::LogLevel;
+
+// Stands in for the raid's level: reports whatever magazines the test sets.
+class FakeLevel final : public LevelBase {
+ public:
+  std::optional<MagazineCounts> magazines;
+  std::optional<MagazineCounts> PlayerMagazines() const override { return magazines; }
+};
+
+const char* const kIntKeys[] = {"voiceSwtich", "soundSwtich",  "coinNum",     "HGBulletNum",
+                                "ARBulletNum", "SMGBulletNum", "SGBulletNum", "RFBulletNum"};
+
+class GameStateTest : public TestWorld {
+ protected:
+  GameStateTest() : assets_(dataFolder() / "assets", core_test::kTable) {}
+  ~GameStateTest() override { DestroyWorld(); }
+
+  // The first scene's managers, created as the game creates them, then one frame so they start.
+  GameManager& Boot() {
+    platform::Node& node = scene().CreateNode("Managers");
+    node.AddComponent<ItemDicManager>();
+    GameManager* gm = node.AddComponent<GameManager>();
+    Step();
+    return *gm;
+  }
+  // A program restart: a new world on the store as written to disk.
+  GameManager& Reboot() {
+    RestartWorld();
+    ReopenStore();
+    return Boot();
+  }
+  json Stored(const char* key) { return json::parse(prefs().GetString(key)); }
+  FakeLevel& StartLevel(GameManager& gm, int main, int sup, int hand) {
+    FakeLevel* level = scene().CreateNode("Level").AddComponent<FakeLevel>();
+    level->magazines = LevelBase::MagazineCounts{main, sup, hand};
+    gm.nowPlayLevel = level;
+    return *level;
+  }
+
+  core_test::AssetsRoot assets_;
+};
+
+TEST_F(GameStateTest, AFreshInstallStartsANewGameAndWritesEveryKey) {
+  GameManager& gm = Boot();
+  EXPECT_FALSE(log().Contains(LogLevel::Error, ""));
+  EXPECT_EQ(GameManager::instance.Get(), &gm);
+  EXPECT_EQ(gm.nowUseMainWeapon->itemIndex, 101);
+  EXPECT_EQ(gm.nowUseMainWeapon->durability, 400);
+  EXPECT_EQ(gm.nowUseSupWeapon->itemIndex, -1);
+  EXPECT_EQ(gm.nowUseHandGun->itemIndex, -1);
+  EXPECT_EQ(gm.nowUseBodyArmor->itemIndex, -1);
+  EXPECT_EQ(gm.nowUseHeadArmor->itemIndex, -1);
+  EXPECT_EQ(gm.nowUseBodyArmor->durability, 400);  // a placeholder copy
+  EXPECT_TRUE(gm.backpackItems.empty());
+  EXPECT_TRUE(gm.wareHourseItems.empty());
+  EXPECT_EQ(gm.coinNum, 0);
+  EXPECT_EQ(gm.ARBulletNum, 100);
+  EXPECT_EQ(gm.HGBulletNum + gm.SGBulletNum + gm.RFBulletNum + gm.SMGBulletNum, 0);
+  EXPECT_TRUE(gm.voiceSwtich);
+  EXPECT_TRUE(gm.soundSwtich);
+  EXPECT_EQ(gm.nowSkin, PlayerSkin::悟空);
+  EXPECT_EQ(gm.allSkin, (std::vector<PlayerSkin>{PlayerSkin::悟空, PlayerSkin::修狗, PlayerSkin::猫,
+                                                 PlayerSkin::卡嘉, PlayerSkin::奥八嘎}));
+  EXPECT_TRUE(gm.pendingSaveNotice.empty());
+
+  for (const char* key : kIntKeys) EXPECT_TRUE(prefs().HasKey(key)) << key;
+  EXPECT_EQ(prefs().GetInt("voiceSwtich", -5), 1);
+  EXPECT_EQ(prefs().GetInt("soundSwtich", -5), 1);
+  EXPECT_EQ(prefs().GetInt("ARBulletNum", -5), 100);
+  EXPECT_EQ(prefs().GetInt("coinNum", -5), 0);
+  const json bp = Stored("BPData");
+  ASSERT_EQ(bp.size(), 5u);
+  EXPECT_EQ(bp[0]["itemIndex"], 101);
+  for (int i = 1; i < 5; ++i) {
+    EXPECT_EQ(bp[i]["itemIndex"], -1);
+    EXPECT_EQ(bp[i]["itemType"], -1);
+  }
+  EXPECT_EQ(Stored("WHData"), json::array());
+}
+
+TEST_F(GameStateTest, CoinsAndStocksReadAtCreationSurviveANewGame) {
+  prefs().SetInt("coinNum", 777);
+  prefs().SetInt("SGBulletNum", 12);
+  prefs().SetInt("ARBulletNum", 5);
+  prefs().SetString("BPData", "[]");  // only one of the two lists: not a full save
+  GameManager& gm = Boot();
+  EXPECT_EQ(gm.coinNum, 777);
+  EXPECT_EQ(gm.SGBulletNum, 12);
+}
+
+TEST_F(GameStateTest, ASecondGameManagerDestroysItself) {
+  GameManager& first = Boot();
+  platform::Node& other = scene().CreateNode("Other");
+  other.AddComponent<GameManager>();
+  other.AddComponent<ItemDicManager>();
+  EXPECT_TRUE(log().Contains(LogLevel::Error, "双重单例"));
+  EXPECT_TRUE(log().Contains(LogLevel::Error, "重复管理器"));
+  first.ChangeCoin(5);
+  Step();
+  EXPECT_EQ(GameManager::instance.Get(), &first);
+  EXPECT_EQ(scene().Find("Other"), nullptr);
+  EXPECT_EQ(prefs().GetInt("coinNum"), 0);  // the duplicate neither loaded nor saved
+}
+
+TEST_F(GameStateTest, CoinsAndStocksChangeWithoutSaving) {
+  GameManager& gm = Boot();
+  std::vector<int> shown;
+  gm.hooks.showCoin = [&](int coins) { shown.push_back(coins); };
+  gm.ChangeCoin(0);
+  gm.ChangeCoin(10000);
+  gm.ChangeCoin(-300);
+  EXPECT_EQ(shown, (std::vector<int>{0, 10000, 9700}));
+  EXPECT_EQ(prefs().GetInt("coinNum"), 0);
+
+  const std::tuple<BulletType, int GameManager::*> stocks[] = {
+      {BulletType::手枪子弹, &GameManager::HGBulletNum},
+      {BulletType::霰弹枪子弹, &GameManager::SGBulletNum},
+      {BulletType::七点六二子弹, &GameManager::ARBulletNum},
+      {BulletType::狙击枪子弹, &GameManager::RFBulletNum},
+      {BulletType::五点五六子弹, &GameManager::SMGBulletNum}};
+  for (const auto& [type, field] : stocks) {
+    const int before = gm.*field;
+    gm.ChangeBulletNum(30, type);
+    EXPECT_EQ(gm.*field, before + 30) << ToInt(type);
+    gm.ChangeBulletNum(-7, type);
+    EXPECT_EQ(gm.*field, before + 23) << ToInt(type);
+  }
+  const int total =
+      gm.HGBulletNum + gm.SGBulletNum + gm.ARBulletNum + gm.RFBulletNum + gm.SMGBulletNum;
+  for (int bad : {-1, 0, 6}) gm.ChangeBulletNum(50, static_cast<BulletType>(bad));
+  EXPECT_EQ(log().Count(LogLevel::Error, "类型错误"), 3);
+  EXPECT_EQ(gm.HGBulletNum + gm.SGBulletNum + gm.ARBulletNum + gm.RFBulletNum + gm.SMGBulletNum,
+            total);
+  EXPECT_EQ(prefs().GetInt("SMGBulletNum"), 0);
+}
+
+TEST_F(GameStateTest, CoinsDoNotWrapAround) {
+  GameManager& gm = Boot();
+  gm.coinNum = 2147480000;
+  gm.ChangeCoin(10000);
+  EXPECT_EQ(gm.coinNum, 2147483647);
+}
+
+TEST_F(GameStateTest, SavingOutsideARaidWritesTheFields) {
+  GameManager& gm = Boot();
+  gm.HGBulletNum = 1;
+  gm.SGBulletNum = 2;
+  gm.ARBulletNum = 3;
+  gm.RFBulletNum = 4;
+  gm.SMGBulletNum = 5;
+  gm.coinNum = 6;
+  gm.SaveData();
+  EXPECT_EQ(prefs().GetInt("HGBulletNum"), 1);
+  EXPECT_EQ(prefs().GetInt("SGBulletNum"), 2);
+  EXPECT_EQ(prefs().GetInt("ARBulletNum"), 3);
+  EXPECT_EQ(prefs().GetInt("RFBulletNum"), 4);
+  EXPECT_EQ(prefs().GetInt("SMGBulletNum"), 5);
+  EXPECT_EQ(prefs().GetInt("coinNum"), 6);
+}
+
+TEST_F(GameStateTest, SavingDuringARaidCountsTheLoadedRounds) {
+  GameManager& gm = Boot();
+  gm.nowUseMainWeapon = ItemDicManager::instance->GetGunByIndex(101);  // 7.62
+  gm.nowUseSupWeapon = ItemDicManager::instance->GetGunByIndex(201);   // shells
+  gm.nowUseHandGun = ItemDicManager::instance->GetGunByIndex(301);
+  gm.HGBulletNum = 10;
+  gm.ARBulletNum = 100;
+  gm.SGBulletNum = 4;
+  StartLevel(gm, 30, 2, 12);
+  gm.SaveData();
+  EXPECT_EQ(prefs().GetInt("ARBulletNum"), 130);
+  EXPECT_EQ(prefs().GetInt("HGBulletNum"), 22);
+  EXPECT_EQ(prefs().GetInt("SGBulletNum"), 6);
+  EXPECT_EQ(prefs().GetInt("RFBulletNum"), 0);
+  EXPECT_EQ(prefs().GetInt("SMGBulletNum"), 0);
+  EXPECT_EQ(gm.ARBulletNum, 100);
+  EXPECT_EQ(gm.HGBulletNum, 10);
+  EXPECT_EQ(gm.SGBulletNum, 4);
+  EXPECT_FALSE(log().Contains(LogLevel::Error, ""));
+}
+
+TEST_F(GameStateTest, SavingDuringARaidWithEveryAmmunitionKind) {
+  GameManager& gm = Boot();
+  const std::tuple<int, const char*> cases[] = {
+      {101, "ARBulletNum"}, {102, "SMGBulletNum"}, {201, "SGBulletNum"}, {401, "RFBulletNum"}};
+  for (const auto& [gun, key] : cases) {
+    SCOPED_TRACE(key);
+    gm.nowUseMainWeapon = ItemDicManager::instance->GetGunByIndex(gun);
+    gm.nowUseSupWeapon = ItemDicManager::instance->GetGunByIndex(gun);
+    gm.HGBulletNum = gm.ARBulletNum = gm.SMGBulletNum = gm.SGBulletNum = gm.RFBulletNum = 1;
+    StartLevel(gm, 5, 7, 0);
+    gm.SaveData();
+    for (const char* k : {"ARBulletNum", "SMGBulletNum", "SGBulletNum", "RFBulletNum"}) {
+      EXPECT_EQ(prefs().GetInt(k), std::string(k) == key ? 13 : 1) << k;
+    }
+  }
+}
+
+TEST_F(GameStateTest, AHandgunInTheMainSlotIsNotCountedDuringARaid) {
+  GameManager& gm = Boot();
+  gm.nowUseMainWeapon = ItemDicManager::instance->GetGunByIndex(301);  // bulletType 1
+  gm.HGBulletNum = 3;
+  gm.ARBulletNum = 50;
+  StartLevel(gm, 9, 4, 0);  // the secondary slot is empty
+  gm.SaveData();
+  EXPECT_EQ(log().Count(LogLevel::Error, "类型错误"), 1);
+  EXPECT_EQ(prefs().GetInt("HGBulletNum"), 3);
+  EXPECT_EQ(prefs().GetInt("ARBulletNum"), 50);
+}
+
+TEST_F(GameStateTest, AnUnloadedLevelCountsAsNoLevel) {
+  GameManager& gm = Boot();
+  gm.ARBulletNum = 50;
+  FakeLevel& level = StartLevel(gm, 30, 0, 0);
+  world().Destroy(level.GetNode());
+  Step();
+  EXPECT_FALSE(gm.nowPlayLevel);
+  gm.SaveData();
+  EXPECT_EQ(prefs().GetInt("ARBulletNum"), 50);
+}
+
+TEST_F(GameStateTest, BackpackListPutsTheEquipmentFirst) {
+  GameManager& gm = Boot();
+  auto* dic = ItemDicManager::instance.Get();
+  gm.nowUseMainWeapon = dic->GetGunByIndex(102);
+  gm.nowUseSupWeapon = dic->GetGunByIndex(201);
+  gm.nowUseHandGun = dic->GetGunByIndex(301);
+  gm.nowUseBodyArmor = dic->GetArmorByIndex(1201);
+  gm.nowUseHeadArmor = dic->GetArmorByIndex(1101);
+  gm.backpackItems = {dic->GetHealByIndex(1401), dic->GetSellByIndex(2101),
+                      dic->GetBulletByIndex(1303)};
+  gm.SaveData();
+  const json bp = Stored("BPData");
+  ASSERT_EQ(bp.size(), 8u);
+  std::vector<int> order;
+  for (const auto& e : bp) order.push_back(e["itemIndex"].get<int>());
+  EXPECT_EQ(order, (std::vector<int>{102, 201, 301, 1201, 1101, 1401, 2101, 1303}));
+}
+
+TEST_F(GameStateTest, SoundSwitchesAreWrittenAtOnceAndAppliedAtStart) {
+  GameManager& gm = Boot();
+  std::vector<bool> music;
+  gm.hooks.applyVoiceSwitch = [&](bool on) { music.push_back(on); };
+  gm.ChangeVoiceSwtich(false);
+  EXPECT_EQ(prefs().GetInt("voiceSwtich", -1), 0);
+  EXPECT_EQ(music, std::vector<bool>{false});
+  gm.ChangeSoundSwtich(false);
+  EXPECT_EQ(prefs().GetInt("soundSwtich", -1), 0);
+
+  GameManager& again = Reboot();
+  EXPECT_FALSE(again.voiceSwtich);
+  EXPECT_FALSE(again.soundSwtich);
+  EXPECT_EQ(prefs().GetInt("voiceSwtich", -1), 0);
+}
+
+TEST_F(GameStateTest, AnyStoredValueButOneIsOff) {
+  prefs().SetInt("voiceSwtich", 2);
+  prefs().SetInt("soundSwtich", 1);
+  GameManager& gm = Boot();
+  EXPECT_FALSE(gm.voiceSwtich);
+  EXPECT_TRUE(gm.soundSwtich);
+  EXPECT_EQ(prefs().GetInt("voiceSwtich", -1), 0);
+}
+
+TEST_F(GameStateTest, LevelClearDispatch) {
+  GameManager& gm = Boot();
+  std::vector<PanelType> opened;
+  std::vector<std::string> rogueChanges;
+  gm.hooks.openPanel = [&](PanelType type) { opened.push_back(type); };
+  gm.hooks.startRougeLevelChange = [&](std::string_view name) { rogueChanges.emplace_back(name); };
+  gm.LevelClear(MapType::DarkZone);
+  gm.LevelClear(MapType::ChickenZone);
+  EXPECT_EQ(opened, std::vector<PanelType>{PanelType::GameClearPanel});
+  FakeLevel& level = StartLevel(gm, 0, 0, 0);
+  level.thisMapName = MapName::RougeMap2;
+  level.thisMapType = MapType::RougeZone;
+  gm.LevelClear(MapType::RougeZone);
+  EXPECT_EQ(opened, (std::vector<PanelType>{PanelType::GameClearPanel, PanelType::LoadingPanel}));
+  EXPECT_EQ(rogueChanges, std::vector<std::string>{"RougeMap2"});
+  EXPECT_FALSE(log().Contains(LogLevel::Error, ""));
+  gm.LevelClear(static_cast<MapType>(3));
+  EXPECT_TRUE(log().Contains(LogLevel::Error, "类型错误"));
+  EXPECT_EQ(opened.size(), 2u);
+}
+
+TEST_F(GameStateTest, RoundTripThroughTheStore) {
+  GameManager& gm = Boot();
+  auto* dic = ItemDicManager::instance.Get();
+  gm.ChangeCoin(12345);
+  gm.HGBulletNum = 11;
+  gm.SGBulletNum = 22;
+  gm.ARBulletNum = 33;
+  gm.RFBulletNum = 44;
+  gm.SMGBulletNum = 55;
+  gm.nowUseMainWeapon = dic->GetGunByIndex(401);
+  gm.nowUseMainWeapon->durability = 150;
+  gm.nowUseSupWeapon = dic->GetGunByIndex(102);
+  gm.nowUseHandGun = dic->GetGunByIndex(301);
+  gm.nowUseHandGun->durability = 3;
+  gm.nowUseBodyArmor = dic->GetArmorByIndex(1201);
+  gm.nowUseBodyArmor->durability = 100;
+  gm.nowUseHeadArmor = dic->GetArmorByIndex(-1);
+  auto worn = dic->GetArmorByIndex(1201);
+  worn->durability = 250;
+  gm.backpackItems = {dic->GetHealByIndex(1401), worn, dic->GetBulletByIndex(1302)};
+  gm.wareHourseItems = {dic->GetSellByIndex(2101), dic->GetGunByIndex(201),
+                        dic->GetArmorByIndex(1102)};
+  gm.wareHourseItems[1]->durability = 77;
+  gm.SaveData();
+
+  GameManager& back = Reboot();
+  EXPECT_NE(&back, &gm);
+  EXPECT_FALSE(log().Contains(LogLevel::Error, ""));
+  EXPECT_EQ(back.coinNum, 12345);
+  EXPECT_EQ(back.HGBulletNum, 11);
+  EXPECT_EQ(back.SGBulletNum, 22);
+  EXPECT_EQ(back.ARBulletNum, 33);
+  EXPECT_EQ(back.RFBulletNum, 44);
+  EXPECT_EQ(back.SMGBulletNum, 55);
+  EXPECT_EQ(back.nowUseMainWeapon->itemIndex, 401);
+  EXPECT_EQ(back.nowUseMainWeapon->durability, 150);
+  EXPECT_EQ(back.nowUseMainWeapon->damage, 90);
+  EXPECT_EQ(back.nowUseSupWeapon->itemIndex, 102);
+  EXPECT_EQ(back.nowUseSupWeapon->durability, 400);
+  EXPECT_EQ(back.nowUseHandGun->durability, 3);
+  EXPECT_EQ(back.nowUseBodyArmor->durability, 100);
+  EXPECT_EQ(back.nowUseHeadArmor->itemIndex, -1);
+  EXPECT_EQ(back.nowUseHeadArmor->durability, 0);  // revived placeholders are fresh ones
+  ASSERT_EQ(back.backpackItems.size(), 3u);
+  EXPECT_EQ(back.backpackItems[0]->itemIndex, 1401);
+  EXPECT_EQ(back.backpackItems[1]->itemIndex, 1201);
+  EXPECT_EQ(back.backpackItems[1]->durability, 250);
+  EXPECT_EQ(back.backpackItems[2]->itemIndex, 1302);
+  ASSERT_EQ(back.wareHourseItems.size(), 3u);
+  EXPECT_EQ(back.wareHourseItems[0]->itemIndex, 2101);
+  EXPECT_EQ(back.wareHourseItems[1]->itemIndex, 201);
+  EXPECT_EQ(back.wareHourseItems[1]->durability, 77);
+  EXPECT_EQ(back.wareHourseItems[2]->itemIndex, 1102);
+  const auto ammo = std::dynamic_pointer_cast<BulletItemData>(back.backpackItems[2]);
+  ASSERT_NE(ammo, nullptr);
+  EXPECT_EQ(ammo->bulletType, BulletType::七点六二子弹);
+  // Loading does not count as a save: the texts are what the first run wrote.
+  const std::string bp = prefs().GetString("BPData");
+  back.SaveData();
+  EXPECT_EQ(prefs().GetString("BPData"), bp);
+}
+
+struct StoredDamage {
+  const char* what;
+  std::optional<std::string> bp, wh;
+  bool backupBP, backupWH;
+};
+
+TEST_F(GameStateTest, ADamagedSaveIsKeptAsideRepairedAndReported) {
+  const std::string wh = R"([{"itemIndex":2101,"itemType":21,"durability":1}])";
+  const std::string bp5 = R"([{"itemIndex":1201,"itemType":12,"durability":99},)"
+                          R"({"itemIndex":-1,"itemType":-1},{"itemIndex":-1,"itemType":-1},)"
+                          R"({"itemIndex":-1,"itemType":-1},{"itemIndex":-1,"itemType":-1}])";
+  const std::vector<StoredDamage> cases = {
+      {"BPData not JSON", std::string("[{oops"), wh, true, false},
+      {"armour as main weapon", bp5, wh, true, false},
+      {"WHData with an old index", R"([])", R"([{"itemIndex":2199,"itemType":21}])", true, true},
+      {"only BPData", bp5, std::nullopt, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RestartWorld();
+    for (const char* key : {"BPData", "WHData", "BPData.backup-1", "WHData.backup-1"})
+      prefs().DeleteKey(key);
+    if (c.bp) prefs().SetString("BPData", *c.bp);
+    if (c.wh) prefs().SetString("WHData", *c.wh);
+    prefs().SetString("BPData.backup-1", "an older backup");  // never overwritten
+    GameManager& gm = Boot();
+
+    EXPECT_EQ(gm.pendingSaveNotice, GameManager::kSaveDamagedNotice);
+    EXPECT_EQ(gm.TakePendingSaveNotice(), GameManager::kSaveDamagedNotice);
+    EXPECT_TRUE(gm.pendingSaveNotice.empty());
+    EXPECT_EQ(prefs().GetString("BPData.backup-1"), "an older backup");
+    EXPECT_EQ(prefs().HasKey("BPData.backup-2"), c.backupBP && c.bp.has_value());
+    if (c.backupBP && c.bp) {
+      EXPECT_EQ(prefs().GetString("BPData.backup-2"), *c.bp);
+    }
+    EXPECT_EQ(prefs().HasKey("WHData.backup-1"), c.backupWH);
+    if (c.backupWH) {
+      EXPECT_EQ(prefs().GetString("WHData.backup-1"), *c.wh);
+    }
+    // The store holds a sound save again.
+    const json storedBP = Stored("BPData");
+    ASSERT_TRUE(storedBP.is_array());
+    EXPECT_GE(storedBP.size(), 5u);
+    EXPECT_TRUE(Stored("WHData").is_array());
+    EXPECT_EQ(gm.nowUseMainWeapon->itemIndex, -1);
+  }
+}
+
+TEST_F(GameStateTest, AMisplacedArmourEndsUpInTheWarehouseAfterARestart) {
+  prefs().SetString("BPData", R"([{"itemIndex":1201,"itemType":12,"durability":99},)"
+                              R"({"itemIndex":-1,"itemType":-1},{"itemIndex":-1,"itemType":-1},)"
+                              R"({"itemIndex":-1,"itemType":-1},{"itemIndex":-1,"itemType":-1}])");
+  prefs().SetString("WHData", "[]");
+  Boot();
+  GameManager& back = Reboot();
+  EXPECT_TRUE(back.pendingSaveNotice.empty());  // the repaired save is a sound one
+  ASSERT_EQ(back.wareHourseItems.size(), 1u);
+  EXPECT_EQ(back.wareHourseItems[0]->itemIndex, 1201);
+  EXPECT_EQ(back.wareHourseItems[0]->durability, 99);
+  EXPECT_EQ(back.nowUseMainWeapon->itemName, "无武器");
+}
+
+TEST_F(GameStateTest, AnIncompleteItemTableNeverOverwritesTheSave) {
+  const std::string bp = R"([{"itemIndex":401,"itemType":4,"durability":10},)"
+                         R"({"itemIndex":-1,"itemType":-1},{"itemIndex":-1,"itemType":-1},)"
+                         R"({"itemIndex":-1,"itemType":-1},{"itemIndex":-1,"itemType":-1}])";
+  prefs().SetString("BPData", bp);
+  prefs().SetString("WHData", "[]");
+  core_test::AssetsRoot broken(dataFolder() / "broken", "101:AK47:1:3000:30:10:20:3:30\nbad\n");
+  GameManager& gm = Boot();
+  EXPECT_TRUE(log().Contains(LogLevel::Error, "物品表未完整读取"));
+  gm.SaveData();
+  EXPECT_EQ(prefs().GetString("BPData"), bp);
+  EXPECT_FALSE(prefs().HasKey("BPData.backup-1"));
+}
+
+TEST_F(GameStateTest, AMissingItemTableNeverOverwritesTheSave) {
+  prefs().SetString("BPData", "[]");
+  prefs().SetString("WHData", "[]");
+  core_test::AssetsRoot empty(dataFolder() / "empty", "");
+  std::filesystem::remove(dataFolder() / "empty" / "Resources" / "Data" / "ItemDataDic.txt");
+  GameManager& gm = Boot();
+  EXPECT_TRUE(log().Contains(LogLevel::Error, "Data/ItemDataDic"));
+  gm.SaveData();
+  EXPECT_EQ(prefs().GetString("BPData"), "[]");
+}
+
+TEST_F(GameStateTest, ItemDicManagerReadsTheTableAtCreation) {
+  Boot();
+  ASSERT_TRUE(ItemDicManager::instance);
+  EXPECT_TRUE(ItemDicManager::instance->TableReadResult().complete);
+  EXPECT_EQ(ItemDicManager::instance->TableReadResult().rowsRead, 15);
+  EXPECT_EQ(ItemDicManager::instance->GetGunByIndex(201)->itemName, "S686");
+  // No icons in the fixture assets: no sprite, and the path is what was looked for.
+  EXPECT_EQ(ItemDicManager::instance->TryToFindItemImg(101), nullptr);
+  EXPECT_EQ(ItemDicManager::instance->TryToFindItemImg(4444), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// The fixed joysticks: touch with several fingers, forced release, and the desktop mappings.
+
+#include <cmath>
+
+#include "platform/ui/UiTestSupport.h"
+#include "platform/ui/Widgets.h"
+
+using namespace platform;
+using namespace platform::ui;
+using ui_test::PointerPhase;
+using ui_test::UiTest;
+
+class JoystickTest : public UiTest {
+ protected:
+  JoystickTest() {
+    // 300 x 300 touch areas in the lower corners; full travel at the base's edge (150).
+    move_ = &AddJoystick(root(), "Move", StickRole::Move, anchor::kBottomLeft, {100, -100},
+                         {300, 300});
+    shoot_ = &AddJoystick(root(), "Shoot", StickRole::Shoot, anchor::kBottomRight, {-100, -100},
+                          {300, 300});
+    for (FixedJoystick* s : {move_, shoot_}) {
+      s->SetHandleRange(1);
+      s->SetDeadZone(0);
+    }
+    move_->PointerDownEvent().AddListener([this] { ++moveDowns_; });
+    move_->PointerUpEvent().AddListener([this] { ++moveUps_; });
+    shoot_->PointerDownEvent().AddListener([this] { ++shootDowns_; });
+    shoot_->PointerUpEvent().AddListener([this] { ++shootUps_; });
+    moveCentre_ = {100 + 150, 1080 - 100 - 150};
+    shootCentre_ = {1920 - 100 - 150, 1080 - 100 - 150};
+  }
+  void Keys(std::initializer_list<int> down, std::initializer_list<int> up = {}) {
+    input().BeginFrame();
+    for (int k : down) input().SetKey(k, true);
+    for (int k : up) input().SetKey(k, false);
+    Step(1);
+  }
+  void Pad(Vec2 left, Vec2 right) {
+    input().BeginFrame();
+    input().SetGamepadSticks(left, right);
+    Step(1);
+  }
+
+  FixedJoystick* move_;
+  FixedJoystick* shoot_;
+  Vec2 moveCentre_, shootCentre_;
+  int moveDowns_ = 0, moveUps_ = 0, shootDowns_ = 0, shootUps_ = 0;
+};
+
+TEST_F(JoystickTest, UntouchedSticksReadZero) {
+  Frame();
+  EXPECT_EQ(move_->Direction(), Vec2{});
+  EXPECT_EQ(shoot_->Direction(), Vec2{});
+  EXPECT_FALSE(move_->IsHeld());
+}
+
+TEST_F(JoystickTest, TwoFingersHoldTheTwoSticksWithIndependentAxes) {
+  Frame({{1, PointerPhase::Down, moveCentre_ + Vec2{75, 0}},
+         {2, PointerPhase::Down, shootCentre_ + Vec2{0, -150}}});
+  EXPECT_NEAR(move_->Horizontal(), 0.5f, 1e-4f);
+  EXPECT_NEAR(move_->Vertical(), 0, 1e-4f);
+  EXPECT_NEAR(shoot_->Horizontal(), 0, 1e-4f);
+  EXPECT_NEAR(shoot_->Vertical(), 1, 1e-4f);  // up is positive
+  EXPECT_EQ(moveDowns_, 1);
+  EXPECT_EQ(shootDowns_, 1);
+
+  // Only the first finger moves: only the movement stick changes.
+  Frame({{1, PointerPhase::Move, moveCentre_ + Vec2{0, 60}}});
+  EXPECT_NEAR(move_->Horizontal(), 0, 1e-4f);
+  EXPECT_NEAR(move_->Vertical(), -0.4f, 1e-4f);
+  EXPECT_NEAR(shoot_->Vertical(), 1, 1e-4f);
+
+  // Dragged far outside its area the stick stays with the finger, at full length.
+  Frame({{1, PointerPhase::Move, moveCentre_ + Vec2{900, 0}}});
+  EXPECT_NEAR(move_->Horizontal(), 1, 1e-4f);
+  EXPECT_NEAR(move_->Direction().Length(), 1, 1e-4f);
+  EXPECT_NEAR(shoot_->Vertical(), 1, 1e-4f);
+
+  Frame({{2, PointerPhase::Up, shootCentre_ + Vec2{0, -150}}});
+  EXPECT_EQ(shoot_->Direction(), Vec2{});
+  EXPECT_EQ(shootUps_, 1);
+  EXPECT_NEAR(move_->Horizontal(), 1, 1e-4f);
+  EXPECT_EQ(moveUps_, 0);
+  Frame({{1, PointerPhase::Up, moveCentre_}});
+  EXPECT_EQ(move_->Direction(), Vec2{});
+  EXPECT_EQ(moveUps_, 1);
+}
+
+TEST_F(JoystickTest, ASecondFingerOnAHeldStickIsIgnored) {
+  Frame({{1, PointerPhase::Down, moveCentre_ + Vec2{-150, 0}}});
+  Frame({{2, PointerPhase::Down, moveCentre_ + Vec2{150, 0}}});
+  EXPECT_NEAR(move_->Horizontal(), -1, 1e-4f);
+  Frame({{2, PointerPhase::Move, moveCentre_ + Vec2{0, 150}}});
+  EXPECT_NEAR(move_->Horizontal(), -1, 1e-4f);
+  Frame({{2, PointerPhase::Up, moveCentre_ + Vec2{0, 150}}});
+  EXPECT_TRUE(move_->IsHeld());
+  EXPECT_NEAR(move_->Horizontal(), -1, 1e-4f);
+  EXPECT_EQ(moveDowns_, 1);
+  EXPECT_EQ(moveUps_, 0);
+}
+
+TEST_F(JoystickTest, ForcedReleaseZeroesAtOnceAndIgnoresTheFingerUntilItLifts) {
+  Frame({{1, PointerPhase::Down, moveCentre_ + Vec2{100, -100}}});
+  ASSERT_TRUE(move_->IsHeld());
+  move_->ForceRelease();
+  EXPECT_EQ(move_->Direction(), Vec2{});
+  EXPECT_FALSE(move_->IsHeld());
+  EXPECT_EQ(moveUps_, 0);  // no real release to handle
+  Frame({{1, PointerPhase::Move, moveCentre_ + Vec2{150, 0}}});
+  EXPECT_EQ(move_->Direction(), Vec2{});
+  Frame({{1, PointerPhase::Up, moveCentre_ + Vec2{150, 0}}});
+  EXPECT_EQ(moveUps_, 0);
+  // A new press works again.
+  Frame({{3, PointerPhase::Down, moveCentre_ + Vec2{150, 0}}});
+  EXPECT_NEAR(move_->Horizontal(), 1, 1e-4f);
+  move_->ForceRelease(true);
+  EXPECT_EQ(moveUps_, 1);
+  EXPECT_EQ(move_->Direction(), Vec2{});
+}
+
+TEST_F(JoystickTest, HidingAStickReleasesIt) {
+  Frame({{1, PointerPhase::Down, moveCentre_ + Vec2{150, 0}}});
+  move_->GetNode().SetActive(false);
+  EXPECT_EQ(move_->Direction(), Vec2{});
+  Frame({{1, PointerPhase::Move, moveCentre_ + Vec2{0, 150}}});
+  move_->GetNode().SetActive(true);
+  EXPECT_EQ(move_->Direction(), Vec2{});
+}
+
+TEST_F(JoystickTest, KeyboardDrivesTheMovementStickOnly) {
+  using namespace ui_test;
+  const struct {
+    const char* name;
+    std::initializer_list<int> keys;
+    Vec2 expect;
+  } cases[] = {
+      {"W", {kKeyW}, {0, 1}},
+      {"S", {kKeyS}, {0, -1}},
+      {"A", {kKeyA}, {-1, 0}},
+      {"D", {kKeyD}, {1, 0}},
+      {"arrows", {kKeyUp, kKeyLeft}, {-0.70710678f, 0.70710678f}},
+      {"W and D", {kKeyW, kKeyD}, {0.70710678f, 0.70710678f}},
+      {"down arrow", {kKeyDown}, {0, -1}},
+      {"right arrow", {kKeyRight}, {1, 0}},
+      {"opposites cancel", {kKeyA, kKeyD}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    Keys(c.keys);
+    EXPECT_NEAR(move_->Horizontal(), c.expect.x, 1e-4f) << c.name;
+    EXPECT_NEAR(move_->Vertical(), c.expect.y, 1e-4f) << c.name;
+    EXPECT_EQ(move_->IsHeld(), c.expect.SqrLength() > 0) << c.name;
+    EXPECT_EQ(shoot_->Direction(), Vec2{}) << c.name;
+    Keys({}, c.keys);
+    EXPECT_EQ(move_->Direction(), Vec2{}) << c.name;
+  }
+  // Every press was let go again.
+  EXPECT_EQ(moveDowns_, 8);
+  EXPECT_EQ(moveUps_, 8);
+}
+
+TEST_F(JoystickTest, GamepadSticksPastTheDeadZoneDriveBothSticks) {
+  const struct {
+    Vec2 raw;
+    Vec2 expect;
+  } cases[] = {
+      {{0.2f, 0}, {0, 0}},           // inside the dead zone of 0.25
+      {{1, 0}, {1, 0}},
+      {{0.625f, 0}, {0.5f, 0}},      // rescaled from the dead zone's edge
+      {{0, -1}, {0, -1}},
+      {{0.7071f, 0.7071f}, {0.7071f, 0.7071f}},
+  };
+  for (const auto& c : cases) {
+    // The right stick only counts while the last device is the pad: a big left push keeps it so.
+    Pad(c.raw, {});
+    EXPECT_NEAR(move_->Horizontal(), c.expect.x, 1e-3f) << c.raw.x << "," << c.raw.y;
+    EXPECT_NEAR(move_->Vertical(), c.expect.y, 1e-3f) << c.raw.x << "," << c.raw.y;
+  }
+  Pad({1, 0}, {0, 1});
+  EXPECT_TRUE(shoot_->IsHeld());
+  EXPECT_NEAR(shoot_->Vertical(), 1, 1e-4f);
+  EXPECT_EQ(shootDowns_, 1);
+  Pad({1, 0}, {0.1f, 0});
+  EXPECT_FALSE(shoot_->IsHeld());
+  EXPECT_EQ(shootUps_, 1);
+}
+
+TEST_F(JoystickTest, HoldingTheMouseAimsTheShootingStickFromTheAimOrigin) {
+  shoot_->SetAimOrigin({960, 540});
+  input().BeginFrame();
+  input().SetMousePosition({1160, 540});
+  input().SetMouseLeft(true);
+  Step(1);
+  EXPECT_TRUE(shoot_->IsHeld());
+  EXPECT_NEAR(shoot_->Horizontal(), 1, 1e-4f);
+  EXPECT_NEAR(shoot_->Vertical(), 0, 1e-4f);
+  EXPECT_EQ(move_->Direction(), Vec2{});
+  input().BeginFrame();
+  input().SetMousePosition({960, 340});  // above the origin
+  Step(1);
+  EXPECT_NEAR(shoot_->Vertical(), 1, 1e-4f);
+  input().BeginFrame();
+  input().SetMouseLeft(false);
+  Step(1);
+  EXPECT_FALSE(shoot_->IsHeld());
+  EXPECT_EQ(shootDowns_, 1);
+  EXPECT_EQ(shootUps_, 1);
+}
+
+TEST_F(JoystickTest, AMousePressOnAButtonDoesNotShoot) {
+  int clicks = 0;
+  Button& b = AddButton(root(), "Bag", "背包", {0, 0}, {100, 100}, {200, 200});
+  b.OnClick().AddListener([&] { ++clicks; });
+  input().BeginFrame();
+  input().SetMouseLeft(true);
+  input().PushPointer({Input::kMousePointer, PointerPhase::Down, {150, 150}, true});
+  Step(1);
+  EXPECT_FALSE(shoot_->IsHeld());
+  input().BeginFrame();
+  input().SetMouseLeft(false);
+  input().PushPointer({Input::kMousePointer, PointerPhase::Up, {150, 150}, true});
+  Step(1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(shootDowns_, 0);
+  // On empty ground the same press shoots.
+  input().BeginFrame();
+  input().SetMouseLeft(true);
+  input().PushPointer({Input::kMousePointer, PointerPhase::Down, {900, 500}, true});
+  Step(1);
+  EXPECT_TRUE(shoot_->IsHeld());
+}
+
+TEST_F(JoystickTest, TheLastDeviceUsedWinsAndSticksFadeForTheGamepad) {
+  Pad({1, 0}, {});
+  EXPECT_NEAR(move_->Horizontal(), 1, 1e-4f);
+  // A key after the pad: the keyboard drives now, though the pad is still pushed.
+  Keys({ui_test::kKeyW});
+  EXPECT_NEAR(move_->Horizontal(), 0, 1e-4f);
+  EXPECT_NEAR(move_->Vertical(), 1, 1e-4f);
+  // A touch elsewhere after that: the held key no longer counts.
+  Frame({{1, PointerPhase::Down, {960, 100}}});
+  EXPECT_EQ(move_->Direction(), Vec2{});
+  Frame({{1, PointerPhase::Up, {960, 100}}});
+
+  EXPECT_FLOAT_EQ(move_->Visibility(), 1);
+  Pad({0, 1}, {});
+  for (int i = 0; i < 20; ++i) Pad({0, 1}, {});
+  EXPECT_FLOAT_EQ(move_->Visibility(), 0);
+  EXPECT_FLOAT_EQ(shoot_->Visibility(), 0);
+  Frame({{1, PointerPhase::Down, moveCentre_ + Vec2{0, 150}}});
+  EXPECT_NEAR(move_->Vertical(), -1, 1e-4f);  // touch takes the stick at once
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_FLOAT_EQ(move_->Visibility(), 1);
+}

@@ -1,0 +1,230 @@
+// Pointer routing to the topmost widget, button clicks, the primary pointer and robustness of
+// click actions that tear the UI down.
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/UiTestSupport.h"
+#include "platform/ui/Widgets.h"
+
+using namespace platform;
+using namespace platform::ui;
+using ui_test::PointerPhase;
+using ui_test::UiTest;
+
+namespace {
+
+// Records the events it gets.
+class Recorder final : public Component, public PointerHandler {
+ public:
+  bool HandlesPress() const override { return true; }
+  void OnPointerDown(const PointerEventData&) override { log.push_back("down"); }
+  void OnPointerUp(const PointerEventData&) override { log.push_back("up"); }
+  void OnPointerClick(const PointerEventData&) override { log.push_back("click"); }
+  void OnPointerEnter(const PointerEventData&) override { log.push_back("enter"); }
+  void OnPointerExit(const PointerEventData&) override { log.push_back("exit"); }
+  std::vector<std::string> log;
+};
+
+}  // namespace
+
+class RoutingTest : public UiTest {
+ protected:
+  Button& MakeButton(Node& parent, const char* name, Vec2 at, int* clicks) {
+    Button& b = AddButton(parent, name, name, {0, 0}, at, {200, 200});
+    b.OnClick().AddListener([clicks] { ++*clicks; });
+    return b;
+  }
+};
+
+TEST_F(RoutingTest, TheTopmostWidgetTakesThePress) {
+  int under = 0, over = 0, child = 0;
+  Button& a = MakeButton(root(), "Under", {100, 100}, &under);
+  MakeButton(root(), "Over", {200, 200}, &over);  // later sibling: drawn over "Under"
+  Button& inner = AddButton(a.GetNode(), "Child", "c", {0, 0}, {0, 0}, {80, 80});
+  inner.OnClick().AddListener([&] { ++child; });
+
+  Tap({250, 250});  // where Under and Over overlap
+  EXPECT_EQ(over, 1);
+  EXPECT_EQ(under, 0);
+  Tap({150, 150});  // only Under
+  EXPECT_EQ(under, 1);
+  Tap({120, 120});  // Under's child lies over its parent
+  EXPECT_EQ(child, 1);
+  EXPECT_EQ(under, 1);
+}
+
+TEST_F(RoutingTest, InactiveDisabledAndNonInteractableWidgetsGetNothing) {
+  struct Case {
+    const char* name;
+    void (*change)(Button&);
+    int expectOver, expectUnder;
+  };
+  const Case cases[] = {
+      {"plain", [](Button&) {}, 1, 0},
+      {"inactive node", [](Button& b) { b.GetNode().SetActive(false); }, 0, 1},
+      {"not a raycast target",
+       [](Button& b) { b.GetNode().GetComponent<Image>()->SetRaycastTarget(false); }, 0, 1},
+      // A greyed-out button still covers what lies under it.
+      {"not interactable", [](Button& b) { b.SetInteractable(false); }, 0, 0},
+      {"button disabled", [](Button& b) { b.SetEnabled(false); }, 0, 0},
+      {"image disabled", [](Button& b) { b.GetNode().GetComponent<Image>()->SetEnabled(false); }, 0,
+       1},
+  };
+  for (const Case& c : cases) {
+    int under = 0, over = 0;
+    Node& group = root().CreateChild(c.name);
+    MakeButton(group, "Under", {100, 100}, &under);
+    Button& top = MakeButton(group, "Over", {100, 100}, &over);
+    c.change(top);
+    Tap({200, 200});
+    EXPECT_EQ(over, c.expectOver) << c.name;
+    EXPECT_EQ(under, c.expectUnder) << c.name;
+    group.SetActive(false);
+  }
+}
+
+TEST_F(RoutingTest, AClickNeedsThePressAndTheLiftOnTheSameButton) {
+  int clicks = 0, other = 0;
+  MakeButton(root(), "A", {100, 100}, &clicks);
+  MakeButton(root(), "B", {400, 100}, &other);
+  struct Case {
+    const char* name;
+    Vec2 down, up;
+    bool cancel;
+    int expect;
+  };
+  const Case cases[] = {
+      {"inside", {150, 150}, {250, 250}, false, 1},
+      {"lifted outside", {150, 150}, {700, 700}, false, 0},
+      {"lifted on another button", {150, 150}, {450, 150}, false, 0},
+      {"pressed outside", {50, 50}, {150, 150}, false, 0},
+      {"cancelled", {150, 150}, {150, 150}, true, 0},
+  };
+  for (const Case& c : cases) {
+    clicks = 0;
+    Frame({{1, PointerPhase::Down, c.down}});
+    Frame({{1, PointerPhase::Move, c.up}});
+    Frame({{1, c.cancel ? PointerPhase::Cancel : PointerPhase::Up, c.up}});
+    EXPECT_EQ(clicks, c.expect) << c.name;
+  }
+  EXPECT_EQ(other, 0);
+  // Going out and coming back before the lift still clicks.
+  clicks = 0;
+  Frame({{1, PointerPhase::Down, {150, 150}}});
+  Frame({{1, PointerPhase::Move, {900, 900}}});
+  Frame({{1, PointerPhase::Move, {160, 160}}});
+  Frame({{1, PointerPhase::Up, {160, 160}}});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(RoutingTest, AHeldButtonLooksPressedAndSecondFingersDoNotClickIt) {
+  int clicks = 0;
+  Button& b = MakeButton(root(), "A", {100, 100}, &clicks);
+  Image* image = b.GetNode().GetComponent<Image>();
+  Frame({{1, PointerPhase::Down, {150, 150}}});
+  EXPECT_TRUE(b.IsPressed());
+  EXPECT_EQ(image->Tint(), style::kSecondaryButton.pressedTint);
+  EXPECT_FLOAT_EQ(b.GetNode().GetComponent<RectTransform>()->FeedbackScale().x,
+                  style::kSecondaryButton.pressedScale);
+  // A second finger pressing and lifting on it does nothing while the first holds it.
+  Frame({{2, PointerPhase::Down, {200, 200}}});
+  Frame({{2, PointerPhase::Up, {200, 200}}});
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(b.IsPressed());
+  Frame({{1, PointerPhase::Up, {150, 150}}});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(image->Tint(), Color::White());
+  b.SetInteractable(false);
+  EXPECT_EQ(image->Tint(), style::kSecondaryButton.disabledTint);
+  EXPECT_FALSE(b.Click());
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(RoutingTest, LabelsDoNotCatchPressesUnlessAsked) {
+  int clicks = 0;
+  MakeButton(root(), "A", {100, 100}, &clicks);
+  Text& label = AddText(root(), "Over", "覆盖", {0, 0}, {100, 100}, {200, 200});
+  Tap({200, 200});
+  EXPECT_EQ(clicks, 1);
+  label.SetRaycastTarget(true);
+  Tap({200, 200});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(RoutingTest, EnterAndExitFollowThePointer) {
+  Image& area = AddImage(root(), "Area", {0, 0}, {100, 100}, {200, 200}, Color::White());
+  auto* rec = area.GetNode().AddComponent<Recorder>();
+  Frame({{1, PointerPhase::Down, {150, 150}}});
+  Frame({{1, PointerPhase::Move, {500, 500}}});
+  Frame({{1, PointerPhase::Up, {500, 500}}});
+  EXPECT_EQ(rec->log, (std::vector<std::string>{"enter", "down", "exit", "up"}));
+  rec->log.clear();
+  // The mouse hovers without pressing.
+  Frame({{0, PointerPhase::Move, {150, 150}, true}});
+  Frame({{0, PointerPhase::Move, {600, 150}, true}});
+  EXPECT_EQ(rec->log, (std::vector<std::string>{"enter", "exit"}));
+}
+
+TEST_F(RoutingTest, AClickThatDestroysItsOwnButtonStopsSafely) {
+  int later = 0;
+  Button& b = AddButton(root(), "Tile", "t", {0, 0}, {100, 100}, {200, 200});
+  World* w = &world();
+  Node* node = &b.GetNode();
+  b.OnClick().AddListener([w, node] { w->DestroyImmediate(*node); });
+  b.OnClick().AddListener([&] { ++later; });
+  Tap({150, 150});
+  EXPECT_EQ(root().Find("Tile"), nullptr);
+  EXPECT_EQ(later, 0);
+  Tap({150, 150});  // nothing there any more
+  EXPECT_EQ(later, 0);
+}
+
+TEST_F(RoutingTest, HidingAPanelWhileAButtonIsHeldLeavesNothingPressed) {
+  int clicks = 0;
+  Node& panel = root().CreateChild("Panel");
+  Button& b = MakeButton(panel, "A", {100, 100}, &clicks);
+  Frame({{1, PointerPhase::Down, {150, 150}}});
+  panel.SetActive(false);
+  Frame({{1, PointerPhase::Up, {150, 150}}});
+  EXPECT_EQ(clicks, 0);
+  panel.SetActive(true);
+  EXPECT_FALSE(b.IsPressed());
+  EXPECT_EQ(b.GetNode().GetComponent<Image>()->Tint(), Color::White());
+}
+
+class PrimaryPointerTest : public UiTest {};
+
+TEST_F(PrimaryPointerTest, TheFirstFingerIsPrimaryUntilItLifts) {
+  const PrimaryPointer& p = events().Primary();
+  Frame({{5, PointerPhase::Down, {100, 200}}});
+  EXPECT_TRUE(p.wentDown);
+  EXPECT_FALSE(p.wentUp);
+  EXPECT_TRUE(p.held);
+  EXPECT_NEAR(p.position.x, 100, 0.01f);
+  Frame({{6, PointerPhase::Down, {900, 900}}, {5, PointerPhase::Move, {150, 250}}});
+  EXPECT_FALSE(p.wentDown);  // the second finger is not primary
+  EXPECT_NEAR(p.position.x, 150, 0.01f);
+  EXPECT_NEAR(p.position.y, 250, 0.01f);
+  Frame({{6, PointerPhase::Up, {900, 900}}});
+  EXPECT_FALSE(p.wentUp);
+  Frame({{5, PointerPhase::Up, {160, 260}}});
+  EXPECT_TRUE(p.wentUp);
+  EXPECT_FALSE(p.held);
+  Frame();
+  EXPECT_FALSE(p.wentUp);
+  EXPECT_FALSE(p.wentDown);
+  // A tap inside one frame: both flags.
+  Frame({{7, PointerPhase::Down, {10, 10}}, {7, PointerPhase::Up, {10, 10}}});
+  EXPECT_TRUE(p.wentDown);
+  EXPECT_TRUE(p.wentUp);
+}
+
+TEST_F(PrimaryPointerTest, ScreenAndReferencePositionsDifferByTheCanvasScale) {
+  input().SetScreenSize({960, 540});
+  canvas().SetScreenSize({960, 540});
+  Frame({{1, PointerPhase::Down, {400, 300}}});
+  const PrimaryPointer& p = events().Primary();
+  EXPECT_NEAR(p.screenPosition.x, 200, 0.01f);
+  EXPECT_NEAR(p.position.x, 400, 0.01f);
+}
