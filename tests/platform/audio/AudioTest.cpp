@@ -20,7 +20,9 @@ using namespace platform;
 namespace {
 
 void PutLe(std::string& out, std::uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+  // Fields wider than eight bytes are zero-padded (a 64-bit shift would be undefined).
+  for (int i = 0; i < bytes; ++i)
+    out.push_back(i < 8 ? static_cast<char>((v >> (8 * i)) & 0xff) : '\0');
 }
 
 // A mono 16-bit PCM WAV of `seconds` of silence at 8000 Hz.
