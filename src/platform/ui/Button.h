@@ -13,6 +13,8 @@ namespace platform::ui {
 
 class Button final : public Component, public PointerHandler {
  public:
+  Button() { onClick_.SetOwner(this); }
+
   UiEvent& OnClick() { return onClick_; }
 
   bool Interactable() const override { return interactable_; }

@@ -32,6 +32,11 @@ enum class StickRole { None, Move, Shoot };
 
 class FixedJoystick final : public Graphic, public PointerHandler {
  public:
+  FixedJoystick() {
+    downEvent_.SetOwner(this);
+    upEvent_.SetOwner(this);
+  }
+
   float Horizontal() const { return axes_.x; }
   float Vertical() const { return axes_.y; }
   Vec2 Direction() const { return axes_; }

@@ -14,8 +14,8 @@ class JoystickTest : public UiTest {
  protected:
   JoystickTest() {
     // 300 x 300 touch areas in the lower corners; full travel at the base's edge (150).
-    move_ = &AddJoystick(root(), "Move", StickRole::Move, anchor::kBottomLeft, {100, -100},
-                         {300, 300});
+    move_ =
+        &AddJoystick(root(), "Move", StickRole::Move, anchor::kBottomLeft, {100, -100}, {300, 300});
     shoot_ = &AddJoystick(root(), "Shoot", StickRole::Shoot, anchor::kBottomRight, {-100, -100},
                           {300, 300});
     for (FixedJoystick* s : {move_, shoot_}) {
@@ -110,9 +110,9 @@ TEST_F(JoystickTest, ForcedReleaseZeroesAtOnceAndIgnoresTheFingerUntilItLifts) {
   EXPECT_EQ(move_->Direction(), Vec2{});
   Frame({{1, PointerPhase::Up, moveCentre_ + Vec2{150, 0}}});
   EXPECT_EQ(moveUps_, 0);
-  // A new press works again.
-  Frame({{3, PointerPhase::Down, moveCentre_ + Vec2{150, 0}}});
-  EXPECT_NEAR(move_->Horizontal(), 1, 1e-4f);
+  // A new press works again (inside the area: its right edge belongs to what lies beyond).
+  Frame({{3, PointerPhase::Down, moveCentre_ + Vec2{120, 0}}});
+  EXPECT_NEAR(move_->Horizontal(), 0.8f, 1e-4f);
   move_->ForceRelease(true);
   EXPECT_EQ(moveUps_, 1);
   EXPECT_EQ(move_->Direction(), Vec2{});
@@ -163,11 +163,9 @@ TEST_F(JoystickTest, GamepadSticksPastTheDeadZoneDriveBothSticks) {
     Vec2 raw;
     Vec2 expect;
   } cases[] = {
-      {{0.2f, 0}, {0, 0}},           // inside the dead zone of 0.25
-      {{1, 0}, {1, 0}},
-      {{0.625f, 0}, {0.5f, 0}},      // rescaled from the dead zone's edge
-      {{0, -1}, {0, -1}},
-      {{0.7071f, 0.7071f}, {0.7071f, 0.7071f}},
+      {{0.2f, 0}, {0, 0}},                            // inside the dead zone of 0.25
+      {{1, 0}, {1, 0}},    {{0.625f, 0}, {0.5f, 0}},  // rescaled from the dead zone's edge
+      {{0, -1}, {0, -1}},  {{0.7071f, 0.7071f}, {0.7071f, 0.7071f}},
   };
   for (const auto& c : cases) {
     // The right stick only counts while the last device is the pad: a big left push keeps it so.
@@ -246,8 +244,8 @@ TEST_F(JoystickTest, TheLastDeviceUsedWinsAndSticksFadeForTheGamepad) {
   for (int i = 0; i < 20; ++i) Pad({0, 1}, {});
   EXPECT_FLOAT_EQ(move_->Visibility(), 0);
   EXPECT_FLOAT_EQ(shoot_->Visibility(), 0);
-  Frame({{1, PointerPhase::Down, moveCentre_ + Vec2{0, 150}}});
-  EXPECT_NEAR(move_->Vertical(), -1, 1e-4f);  // touch takes the stick at once
+  Frame({{1, PointerPhase::Down, moveCentre_ + Vec2{0, 120}}});
+  EXPECT_NEAR(move_->Vertical(), -0.8f, 1e-4f);  // touch takes the stick at once
   for (int i = 0; i < 20; ++i) Frame();
   EXPECT_FLOAT_EQ(move_->Visibility(), 1);
 }

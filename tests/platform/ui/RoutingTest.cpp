@@ -47,7 +47,7 @@ TEST_F(RoutingTest, TheTopmostWidgetTakesThePress) {
   Tap({250, 250});  // where Under and Over overlap
   EXPECT_EQ(over, 1);
   EXPECT_EQ(under, 0);
-  Tap({150, 150});  // only Under
+  Tap({250, 150});  // only Under: right of its 80 x 80 child, above Over
   EXPECT_EQ(under, 1);
   Tap({120, 120});  // Under's child lies over its parent
   EXPECT_EQ(child, 1);
@@ -178,6 +178,68 @@ TEST_F(RoutingTest, AClickThatDestroysItsOwnButtonStopsSafely) {
   EXPECT_EQ(later, 0);
   Tap({150, 150});  // nothing there any more
   EXPECT_EQ(later, 0);
+}
+
+TEST_F(RoutingTest, ActionsAfterAnyWayOfDestroyingTheButtonAtOnceDoNotRun) {
+  struct Case {
+    const char* name;
+    void (*destroy)(World&, Button&);
+    int expectLater;
+  };
+  const Case cases[] = {
+      {"its node", [](World& w, Button& b) { w.DestroyImmediate(b.GetNode()); }, 0},
+      {"its panel", [](World& w, Button& b) { w.DestroyImmediate(*b.GetNode().Parent()); }, 0},
+      {"the button alone", [](World& w, Button& b) { w.DestroyImmediate(b); }, 0},
+      // Destroy waits for the end of the frame: the button is still there for its actions.
+      {"at the end of the frame", [](World& w, Button& b) { w.Destroy(b.GetNode()); }, 1},
+  };
+  for (const Case& c : cases) {
+    int first = 0, later = 0;
+    Node& panel = root().CreateChild("Panel");
+    Button& b = AddButton(panel, "Tile", "t", {0, 0}, {100, 100}, {200, 200});
+    World* w = &world();
+    Button* button = &b;
+    b.OnClick().AddListener([&first, w, button, &c] {
+      ++first;
+      c.destroy(*w, *button);
+    });
+    b.OnClick().AddListener([&later] { ++later; });
+    Tap({150, 150});
+    EXPECT_EQ(first, 1) << c.name;
+    EXPECT_EQ(later, c.expectLater) << c.name;
+    if (Node* left = root().Find("Panel")) world().DestroyImmediate(*left);
+    Step(1);
+  }
+}
+
+TEST_F(RoutingTest, AStickWhosePressDestroysItStopsSafely) {
+  FixedJoystick& stick =
+      AddJoystick(root(), "Stick", StickRole::Move, {0, 0}, {100, 100}, {300, 300});
+  int later = 0;
+  World* w = &world();
+  Node* node = &stick.GetNode();
+  stick.PointerDownEvent().AddListener([w, node] { w->DestroyImmediate(*node); });
+  stick.PointerDownEvent().AddListener([&] { ++later; });
+  Frame({{1, PointerPhase::Down, {250, 250}}});
+  Frame({{1, PointerPhase::Move, {300, 250}}});
+  Frame({{1, PointerPhase::Up, {300, 250}}});
+  EXPECT_EQ(root().Find("Stick"), nullptr);
+  EXPECT_EQ(later, 0);
+}
+
+TEST_F(RoutingTest, APressOnTheEdgeBetweenTwoButtonsGoesToExactlyOne) {
+  // Rectangles include their top and left edges and exclude the others.
+  int left = 0, right = 0, below = 0;
+  MakeButton(root(), "Left", {100, 100}, &left);
+  MakeButton(root(), "Right", {300, 100}, &right);
+  MakeButton(root(), "Below", {100, 300}, &below);
+  Tap({300, 150});
+  Tap({200, 300});
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(right, 1);
+  EXPECT_EQ(below, 1);
+  Tap({299.5f, 299.5f});
+  EXPECT_EQ(left, 1);
 }
 
 TEST_F(RoutingTest, HidingAPanelWhileAButtonIsHeldLeavesNothingPressed) {
