@@ -444,30 +444,37 @@ void Physics::TestPair(std::uint32_t a, std::uint32_t b, bool checkCell, std::in
 void Physics::Dispatch() {
   swept_.clear();
   const std::size_t np = prev_.size(), nc = cur_.size();
-  std::size_t i = 0, j = 0;
   // Both lists are sorted by key: a key only in prev_ has ended, only in cur_ has begun.
   // Neither list changes shape during the callbacks (a destruction only clears flags).
-  while (i < np || j < nc) {
-    if (j >= nc || (i < np && prev_[i].key < cur_[j].key)) {
-      Pair& ended = prev_[i++];
-      if (ended.flags & kLive) {
-        const std::uint8_t flags = ended.flags;
-        ended.flags = 0;
-        const auto lo = static_cast<std::uint32_t>(ended.key >> 32);
-        const auto hi = static_cast<std::uint32_t>(ended.key);
-        if ((flags & kEnteredA) && !Deliver(Call::Exit, lo, hi)) continue;
-        if (flags & kEnteredB) Deliver(Call::Exit, hi, lo);
-      }
-      continue;
-    }
-    Pair& pair = cur_[j];
-    if (i < np && prev_[i].key == pair.key) {
+  // First carry the state of the pairs that go on over to this step, with no callback yet.
+  for (std::size_t i = 0, j = 0; i < np && j < nc;) {
+    if (prev_[i].key < cur_[j].key) {
+      ++i;
+    } else if (cur_[j].key < prev_[i].key) {
+      ++j;
+    } else {
       Pair& before = prev_[i++];
+      Pair& pair = cur_[j++];
       if (before.flags & kLive) {
         pair.flags |= before.flags & (kEnteredA | kEnteredB);
         before.flags = 0;  // its state now lives in `pair`
       }
     }
+  }
+  // Then every exit, before any enter or stay: a sensor sliding from one wall box onto the next
+  // must hear that it left the first before it hears the second, whatever their slots.
+  for (std::size_t i = 0; i < np; ++i) {
+    Pair& ended = prev_[i];
+    if (!(ended.flags & kLive)) continue;
+    const std::uint8_t flags = ended.flags;
+    ended.flags = 0;
+    const auto lo = static_cast<std::uint32_t>(ended.key >> 32);
+    const auto hi = static_cast<std::uint32_t>(ended.key);
+    if ((flags & kEnteredA) && !Deliver(Call::Exit, lo, hi)) continue;
+    if (flags & kEnteredB) Deliver(Call::Exit, hi, lo);
+  }
+  for (std::size_t j = 0; j < nc; ++j) {
+    Pair& pair = cur_[j];
     if (pair.flags & kSwept) {
       const auto lo = static_cast<std::uint32_t>(pair.key >> 32);
       const auto hi = static_cast<std::uint32_t>(pair.key);
@@ -476,7 +483,6 @@ void Physics::Dispatch() {
     } else {
       Process(pair);
     }
-    ++j;
   }
   // Each continuous collider meets what lies on its path in order, so a bullet stops at the
   // first wall even when a target lies behind it within the same step.

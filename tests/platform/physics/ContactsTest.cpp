@@ -152,10 +152,15 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"circle-circle apart diagonally", true, 0.5f, true, 0.5f, {0.72f, 0.72f}, false},
         ShapeCase{"box-circle on the side", false, 1, true, 0.5f, {0.99f, 0}, true},
         ShapeCase{"box-circle off the side", false, 1, true, 0.5f, {1.01f, 0}, false},
-        // The circle's bounds overlap the box's corner region but the circle does not.
-        ShapeCase{"box-circle near the corner", false, 1, true, 0.5f, {0.85f, 0.85f}, false},
+        // Near a corner only the distance to the corner counts. The circle (radius 0.5) touches
+        // the box's corner (0.5, 0.5) while its centre lies within 0.5 of it, that is up to
+        // 0.5 + 0.5 / sqrt(2) = 0.854 on the diagonal. At 0.9 the bounds still overlap (from 0.4)
+        // but the corner is 0.566 away; at 0.85 it is 0.495 away, just inside.
+        ShapeCase{"box-circle near the corner", false, 1, true, 0.5f, {0.9f, 0.9f}, false},
+        ShapeCase{"box-circle just within the corner", false, 1, true, 0.5f, {0.85f, 0.85f}, true},
         ShapeCase{"box-circle at the corner", false, 1, true, 0.5f, {0.8f, 0.8f}, true},
-        ShapeCase{"circle-box near the corner", true, 0.5f, false, 1, {-0.85f, 0.85f}, false},
+        ShapeCase{"circle-box near the corner", true, 0.5f, false, 1, {-0.9f, 0.9f}, false},
+        ShapeCase{"circle-box just within the corner", true, 0.5f, false, 1, {-0.85f, 0.85f}, true},
         ShapeCase{"circle inside a box", false, 3, true, 0.2f, {0.5f, -0.5f}, true}),
     [](const ::testing::TestParamInfo<ShapeCase>& p) {
       std::string s = p.param.what;
@@ -400,6 +405,56 @@ TEST_F(ContactsTest, UnloadedSceneEndsContactsWithTheFirstScene) {
   Frame();
   EXPECT_TRUE(Take().empty());
   (void)keeper;
+}
+
+// A sensor moving from one wall box onto the next in one step. The boxes are made so that the
+// new pair sorts before the old one inside the system; the exit must still come first, or a
+// sensor that keeps a flag (set on enter, cleared on exit) would end up believing it is free.
+TEST_F(ContactsTest, ExitsComeBeforeEntersInAStep) {
+  Node& sensor = MakeBox("Sensor", {0, 0}, {0.5f, 0.5f});
+  MakeBox("Next", {3, 0}, {1, 1}, false);
+  MakeBox("First", {0, 0}, {1, 1}, false);
+  Frame();
+  EXPECT_EQ(Take().front(), (Event{"Sensor", Ev::Enter, "First"}));
+  sensor.SetPosition({3, 0, 0});
+  Frame();
+  EXPECT_EQ(Take(), (V{{"Sensor", Ev::Exit, "First"},
+                       {"First", Ev::Exit, "Sensor"},
+                       {"Sensor", Ev::Enter, "Next"},
+                       {"Next", Ev::Enter, "Sensor"},
+                       {"Sensor", Ev::Stay, "Next"},
+                       {"Next", Ev::Stay, "Sensor"}}));
+}
+
+// Wall sensors sit on child nodes of their character: the character's deactivation or
+// destruction must end the sensors' contacts too.
+TEST_F(ContactsTest, ParentDeactivatedOrDestroyedEndsTheChildSensorsContacts) {
+  MakeBox("Wall", {0.5f, 0}, {0.2f, 4}, false);
+  Node& character = world().FirstScene().CreateNode("Character");
+  Node& sensor = character.CreateChild("Sensor");
+  sensor.SetLocalPosition({0.45f, 0, 0});
+  sensor.AddComponent<BoxCollider>(Vec2{0.1f, 0.6f})->SetTrigger(true);
+  sensor.AddComponent<Recorder>(journal_);
+  Frame();
+  EXPECT_EQ(Take(), (V{{"Wall", Ev::Enter, "Sensor"},
+                       {"Sensor", Ev::Enter, "Wall"},
+                       {"Wall", Ev::Stay, "Sensor"},
+                       {"Sensor", Ev::Stay, "Wall"}}));
+  character.SetActive(false);
+  Frame();
+  EXPECT_EQ(Take(), (V{{"Wall", Ev::Exit, "Sensor"}}));
+  EXPECT_EQ(physics().ContactCount(), 0u);
+  character.SetActive(true);
+  Frame();
+  EXPECT_EQ(Take().front(), (Event{"Wall", Ev::Enter, "Sensor"}));
+  character.Destroy();
+  Frame();  // the step before the destruction still sees it, then it goes at the end of frame
+  EXPECT_EQ(Take(), (V{{"Wall", Ev::Stay, "Sensor"},
+                       {"Sensor", Ev::Stay, "Wall"},
+                       {"Wall", Ev::Exit, "Sensor"}}));
+  Frame();
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(physics().ColliderCount(), 1u);
 }
 
 TEST_F(ContactsTest, NonFiniteTransformTouchesNothing) {

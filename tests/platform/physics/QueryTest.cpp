@@ -135,13 +135,24 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"too short", {0, 0}, {1, 0}, 2.8f, nullptr, 0, {}},
         RayCase{"above the walls", {0, 1.2f}, {1, 0}, 10, nullptr, 0, {}},
         RayCase{"circle from below", {0, 2}, {0, 1}, 10, "Ball", 2, {0, -1}},
-        RayCase{"circle at an angle", {1, 0}, {0, 1}, 10, "Ball", 5, {1, 0}},
+        // From (4, 1) up and to the left the ray meets the ball (centre (0, 5), radius 1) where
+        // it is nearest, after 4 sqrt(2) - 1, with the normal pointing back along the ray.
+        RayCase{"circle at an angle",
+                {4, 1},
+                {-1, 1},
+                10,
+                "Ball",
+                4 * 1.41421356f - 1,
+                {0.70710678f, -0.70710678f}},
+        // A ray that only grazes a shape does not hit it, as shapes that only meet do not touch.
+        RayCase{"grazing the circle", {1, 0}, {0, 1}, 10, nullptr, 0, {}},
         RayCase{"starting inside", {3, 0.5f}, {1, 0}, 10, "Near", 0, {0, 0}},
         RayCase{"zero direction inside", {6, 0}, {0, 0}, 10, "Far", 0, {0, 0}},
         RayCase{"zero direction outside", {4, 0}, {0, 0}, 10, nullptr, 0, {}},
         RayCase{"long ray to the long wall", {50, 50}, {0, -1}, 200, "Long", 89.5f, {0, 1}},
+        // Along y = x - 2.5, so it reaches the near wall's face x = 2.9 at y = 0.4.
         RayCase{"diagonal across many cells",
-                {-20, -20},
+                {-20, -22.5f},
                 {1, 1},
                 100,
                 "Near",

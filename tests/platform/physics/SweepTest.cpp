@@ -2,6 +2,7 @@
 // thin walls, and meet what lies on their path in order.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -45,7 +46,7 @@ class SweepTest : public PhysicsTest {
 
 struct FlightCase {
   Vec2 start;
-  Vec2 perFrame;       // 2 units per frame
+  Vec2 perFrame;       // 2 units per frame at 60 frames a second; more when the frame rate drops
   Vec2 wallSize;       // 0.2 thick across the flight
   bool bothEndsClear;  // no step position lands on the wall: only the sweep can see it
 };
@@ -64,7 +65,7 @@ TEST_P(BulletFlightTest, StopsAtAThinWall) {
   const Vec2 dir = c.perFrame.Normalized();
   const float along = Vec2::Dot(stop->stoppedAt, dir);
   EXPECT_GT(along, -0.2f);
-  EXPECT_LT(along, 2.2f);
+  EXPECT_LT(along, c.perFrame.Length() + 0.2f);
   const V got = Take();
   EXPECT_EQ(std::count(got.begin(), got.end(), Event{"Bullet", Ev::Enter, "Wall"}), 1);
   EXPECT_EQ(std::count(got.begin(), got.end(), Event{"Wall", Ev::Enter, "Bullet"}), 1);
@@ -73,25 +74,31 @@ TEST_P(BulletFlightTest, StopsAtAThinWall) {
   EXPECT_EQ(std::count(got.begin(), got.end(), Event{"Bullet", Ev::Exit, "Wall"}), 0);
 }
 
-TEST_P(BulletFlightTest, WithoutTheFlagItPassesWhenBothEndsAreClear) {
+// The same flights without the flag: a bullet whose step positions all miss the wall passes it
+// (so those setups really need the sweep), one that lands on it is still stopped there.
+TEST_P(BulletFlightTest, WithoutTheFlagOnlyALandingOnTheWallStopsIt) {
   const FlightCase c = GetParam();
-  if (!c.bothEndsClear) GTEST_SKIP() << "a step position lands on the wall";
   MakeWall("Wall", {0, 0}, c.wallSize);
   Node& bullet = MakeBullet(c.start, c.perFrame, false);
   auto* stop = bullet.AddComponent<StopAtWall>();
   Frame(20);
-  EXPECT_EQ(stop->wallHits, 0);  // the setup really needs the sweep
-  EXPECT_TRUE(bullet.ActiveSelf());
+  EXPECT_EQ(stop->wallHits, c.bothEndsClear ? 0 : 1);
+  EXPECT_EQ(bullet.ActiveSelf(), c.bothEndsClear);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Flights, BulletFlightTest,
-    ::testing::Values(FlightCase{{-9, 0}, {2, 0}, {0.2f, 4}, true},                 // -1 then +1
-                      FlightCase{{-9.07f, 0.3f}, {2, 0}, {0.2f, 4}, true},          // -1.07, 0.93
-                      FlightCase{{-10, 0}, {2, 0}, {0.2f, 4}, false},               // lands on 0
-                      FlightCase{{9, 0}, {-2, 0}, {0.2f, 4}, true},                 // leftwards
-                      FlightCase{{0.5f, 8.9f}, {0, -2}, {4, 0.2f}, true},           // downwards
-                      FlightCase{{-7.2f, -5.4f}, {1.6f, 1.2f}, {0.2f, 4}, true}));  // diagonal
+    ::testing::Values(FlightCase{{-9, 0}, {2, 0}, {0.2f, 4}, true},               // -1 then +1
+                      FlightCase{{-9.07f, 0.3f}, {2, 0}, {0.2f, 4}, true},        // -1.07, 0.93
+                      FlightCase{{-10, 0}, {2, 0}, {0.2f, 4}, false},             // lands on 0
+                      FlightCase{{9, 0}, {-2, 0}, {0.2f, 4}, true},               // leftwards
+                      FlightCase{{0.5f, 8.9f}, {0, -2}, {4, 0.2f}, true},         // downwards
+                      FlightCase{{-7.2f, -5.4f}, {1.6f, 1.2f}, {0.2f, 4}, true},  // diagonal
+                      // The same bullet speed at 20 and at 10 frames a second.
+                      FlightCase{{-15, 0.2f}, {6, 0}, {0.2f, 4}, true},      // -3 then 3
+                      FlightCase{{0.3f, 29.5f}, {0, -12}, {4, 0.2f}, true},  // 5.5, -6.5
+                      FlightCase{
+                          {-7.6f, 7.6f}, {3.9f, -3.9f}, {0.2f, 4}, true}));  // ends just clear
 
 TEST_F(SweepTest, MeetsWhatLiesOnItsPathInOrder) {
   // Created in the opposite order to the path, so creation order cannot explain the result.
@@ -168,6 +175,52 @@ TEST_F(SweepTest, MovingTargetIsMetWhereItIs) {
   const V got = Take();
   EXPECT_NE(std::find(got.begin(), got.end(), Event{"Bullet", Ev::Enter, "Target"}), got.end());
 }
+
+struct PathCase {
+  const char* what;
+  bool circle;  // target: a circle of radius 0.5, else a 1 x 1 box, both at the origin
+  Vec2 start, perFrame;
+  bool hits;
+};
+
+class SweptShapeTest : public SweepTest, public ::testing::WithParamInterface<PathCase> {};
+
+// One swept step against the rounded shape that a moving circle sweeps out around a target: the
+// bullet (radius 0.05) touches a box where its centre comes within 0.05 of it, round at the
+// corners, and a circle where it comes within 0.55 of the centre. Both ends are clear each time.
+TEST_P(SweptShapeTest, HitsExactlyWhenThePathComesCloseEnough) {
+  const PathCase c = GetParam();
+  if (c.circle)
+    MakeCircle("Target", {0, 0}, 0.5f);
+  else
+    MakeBox("Target", {0, 0}, {1, 1});
+  MakeBullet(c.start, c.perFrame);
+  Frame(2);  // the second step sweeps from the start to the end
+  const V got = Take();
+  EXPECT_EQ(std::count(got.begin(), got.end(), Event{"Bullet", Ev::Enter, "Target"}),
+            c.hits ? 1 : 0)
+      << c.what;
+}
+
+// Paths along x + y = k pass the corner (0.5, 0.5) at |1 - k| / sqrt(2) and the centre at
+// k / sqrt(2).
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SweptShapeTest,
+    ::testing::Values(
+        PathCase{"box corner clipped", false, {-1, 2.06f}, {3.06f, -3.06f}, true},  // 0.042
+        PathCase{"box corner missed", false, {-1, 2.08f}, {3.08f, -3.08f}, false},  // 0.057
+        PathCase{"box side grazed", false, {-2, 0.54f}, {4, 0}, true},
+        PathCase{"box side missed", false, {-2, 0.56f}, {4, 0}, false},
+        PathCase{"circle crossed", true, {-1, 1.7f}, {2.7f, -2.7f}, true},     // 0.495
+        PathCase{"circle missed", true, {-1, 1.85f}, {2.85f, -2.85f}, false},  // 0.601
+        PathCase{"circle head on", true, {-2, 0}, {4, 0}, true}),
+    [](const ::testing::TestParamInfo<PathCase>& p) {
+      std::string s = p.param.what;
+      std::replace_if(
+          s.begin(), s.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); },
+          '_');
+      return s;
+    });
 
 TEST_F(SweepTest, ABulletBesideTheWallPassesIt) {
   MakeWall("Wall", {0, 0}, {0.2f, 1});  // y from -0.5 to 0.5
