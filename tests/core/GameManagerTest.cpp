@@ -9,6 +9,7 @@
 #include "core/GameManager.h"
 #include "core/ItemDicManager.h"
 #include "core/LevelBase.h"
+#include "core/SaveLoader.h"
 #include "platform/scene/Node.h"
 #include "support/TestWorld.h"
 
@@ -324,6 +325,8 @@ TEST_F(GameStateTest, RoundTripThroughTheStore) {
                         dic->GetArmorByIndex(1102)};
   gm.wareHourseItems[1]->durability = 77;
   gm.SaveData();
+  const std::string writtenBP = prefs().GetString("BPData");
+  const std::string writtenWH = prefs().GetString("WHData");
 
   GameManager& back = Reboot();
   EXPECT_NE(&back, &gm);
@@ -356,33 +359,64 @@ TEST_F(GameStateTest, RoundTripThroughTheStore) {
   const auto ammo = std::dynamic_pointer_cast<BulletItemData>(back.backpackItems[2]);
   ASSERT_NE(ammo, nullptr);
   EXPECT_EQ(ammo->bulletType, BulletType::七点六二子弹);
-  // Loading does not count as a save: the texts are what the first run wrote.
-  const std::string bp = prefs().GetString("BPData");
+  // Loading a sound save writes nothing: the texts are still what the first run wrote.
+  EXPECT_EQ(prefs().GetString("BPData"), writtenBP);
+  EXPECT_EQ(prefs().GetString("WHData"), writtenWH);
+  // Saving the revived state writes the same lists, except that the empty helmet slot is now a
+  // fresh placeholder (durability 0) where the new game had put a placeholder copy (400).
   back.SaveData();
-  EXPECT_EQ(prefs().GetString("BPData"), bp);
+  json expectedBP = json::parse(writtenBP);
+  ASSERT_EQ(expectedBP[4]["itemIndex"], -1);
+  EXPECT_EQ(expectedBP[4]["durability"], 400);
+  expectedBP[4]["durability"] = 0;
+  EXPECT_EQ(Stored("BPData"), expectedBP);
+  EXPECT_EQ(prefs().GetString("WHData"), writtenWH);
 }
 
 struct StoredDamage {
   const char* what;
   std::optional<std::string> bp, wh;
   bool backupBP, backupWH;
+  int mainWeapon;              // the main-weapon slot after the repair
+  std::vector<int> warehouse;  // the warehouse after the repair
 };
+
+std::vector<int> IndicesOf(const std::vector<ItemPtr>& items) {
+  std::vector<int> out;
+  for (const auto& item : items) out.push_back(item->itemIndex);
+  return out;
+}
 
 TEST_F(GameStateTest, ADamagedSaveIsKeptAsideRepairedAndReported) {
   const std::string wh = R"([{"itemIndex":2101,"itemType":21,"durability":1}])";
-  const std::string bp5 = R"([{"itemIndex":1201,"itemType":12,"durability":99},)"
-                          R"({"itemIndex":-1,"itemType":-1},{"itemIndex":-1,"itemType":-1},)"
-                          R"({"itemIndex":-1,"itemType":-1},{"itemIndex":-1,"itemType":-1}])";
+  const std::string empty4 = R"({"itemIndex":-1,"itemType":-1},{"itemIndex":-1,"itemType":-1},)"
+                             R"({"itemIndex":-1,"itemType":-1},{"itemIndex":-1,"itemType":-1}])";
+  const std::string bp5 = R"([{"itemIndex":1201,"itemType":12,"durability":99},)" + empty4;
+  const std::string sound = R"([{"itemIndex":101,"itemType":1,"durability":80},)" + empty4;
+  const std::string three = R"([{"itemIndex":101,"itemType":1,"durability":80},)"
+                            R"({"itemIndex":-1,"itemType":-1},)"
+                            R"({"itemIndex":301,"itemType":3,"durability":400}])";
   const std::vector<StoredDamage> cases = {
-      {"BPData not JSON", std::string("[{oops"), wh, true, false},
-      {"armour as main weapon", bp5, wh, true, false},
-      {"WHData with an old index", R"([])", R"([{"itemIndex":2199,"itemType":21}])", true, true},
-      {"only BPData", bp5, std::nullopt, true, false},
+      {"BPData not JSON", std::string("[{oops"), wh, true, false, -1, {2101}},
+      {"WHData not JSON", sound, std::string("{\"itemIndex\""), false, true, 101, {}},
+      {"armour as main weapon", bp5, wh, true, false, -1, {2101, 1201}},
+      {"BPData with three elements", three, wh, true, false, 101, {2101}},
+      {"WHData with an old index",
+       R"([])",
+       R"([{"itemIndex":2199,"itemType":21}])",
+       true,
+       true,
+       -1,
+       {}},
+      {"only BPData", bp5, std::nullopt, true, false, -1, {1201}},
+      {"only a sound BPData", sound, std::nullopt, false, false, 101, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RestartWorld();
-    for (const char* key : {"BPData", "WHData", "BPData.backup-1", "WHData.backup-1"})
+    // Every case starts from a store holding only what the case puts there.
+    for (const char* key : {"BPData", "WHData", "BPData.backup-1", "BPData.backup-2",
+                            "BPData.backup-3", "WHData.backup-1", "WHData.backup-2"})
       prefs().DeleteKey(key);
     if (c.bp) prefs().SetString("BPData", *c.bp);
     if (c.wh) prefs().SetString("WHData", *c.wh);
@@ -392,21 +426,30 @@ TEST_F(GameStateTest, ADamagedSaveIsKeptAsideRepairedAndReported) {
     EXPECT_EQ(gm.pendingSaveNotice, GameManager::kSaveDamagedNotice);
     EXPECT_EQ(gm.TakePendingSaveNotice(), GameManager::kSaveDamagedNotice);
     EXPECT_TRUE(gm.pendingSaveNotice.empty());
+    EXPECT_TRUE(gm.TakePendingSaveNotice().empty()) << "told once";
     EXPECT_EQ(prefs().GetString("BPData.backup-1"), "an older backup");
-    EXPECT_EQ(prefs().HasKey("BPData.backup-2"), c.backupBP && c.bp.has_value());
-    if (c.backupBP && c.bp) {
+    EXPECT_EQ(prefs().HasKey("BPData.backup-2"), c.backupBP);
+    if (c.backupBP) {
       EXPECT_EQ(prefs().GetString("BPData.backup-2"), *c.bp);
     }
+    EXPECT_FALSE(prefs().HasKey("BPData.backup-3"));
     EXPECT_EQ(prefs().HasKey("WHData.backup-1"), c.backupWH);
     if (c.backupWH) {
       EXPECT_EQ(prefs().GetString("WHData.backup-1"), *c.wh);
     }
-    // The store holds a sound save again.
-    const json storedBP = Stored("BPData");
-    ASSERT_TRUE(storedBP.is_array());
-    EXPECT_GE(storedBP.size(), 5u);
-    EXPECT_TRUE(Stored("WHData").is_array());
-    EXPECT_EQ(gm.nowUseMainWeapon->itemIndex, -1);
+    EXPECT_FALSE(prefs().HasKey("WHData.backup-2"));
+    EXPECT_EQ(gm.nowUseMainWeapon->itemIndex, c.mainWeapon);
+    EXPECT_EQ(IndicesOf(gm.wareHourseItems), c.warehouse);
+
+    // The store holds a sound save again, with exactly what the game state now holds.
+    ASSERT_TRUE(prefs().HasKey("BPData"));
+    ASSERT_TRUE(prefs().HasKey("WHData"));
+    const auto again = SaveLoader::Load(*ItemDicManager::instance, prefs().GetString("BPData"),
+                                        prefs().GetString("WHData"));
+    EXPECT_FALSE(again.damaged) << (again.problems.empty() ? "" : again.problems.front());
+    EXPECT_EQ(again.nowUseMainWeapon->itemIndex, c.mainWeapon);
+    EXPECT_EQ(IndicesOf(again.wareHourseItems), c.warehouse);
+    EXPECT_EQ(IndicesOf(again.backpackItems), IndicesOf(gm.backpackItems));
   }
 }
 

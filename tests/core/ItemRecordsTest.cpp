@@ -117,16 +117,25 @@ TEST(ItemRecords, CopiesOfWeaponsAndArmourHoldANewDurability) {
   EXPECT_EQ(copy.bulletType, BulletType::七点六二子弹);
   EXPECT_EQ(worn.durability, 123);
 
-  const GunItemData placeholderCopy{GunItemData()};
+  // Copies are made from named records: `GunItemData(GunItemData())` is no copy at all (the
+  // prvalue initialises the object directly), so it would say nothing about the copy rule.
+  const GunItemData placeholder;
+  const GunItemData placeholderCopy(placeholder);
+  EXPECT_EQ(placeholder.durability, 0);
   EXPECT_EQ(placeholderCopy.durability, 400);
   EXPECT_EQ(placeholderCopy.itemIndex, -1);
+  EXPECT_EQ(placeholderCopy.itemName, "无武器");
+  EXPECT_EQ(placeholderCopy.bulletType, BulletType::无);
 
   ArmorItemData armor("1201", "一级防弹衣", "12", "500", "2", 400);
   armor.durability = 7;
   const ArmorItemData armorCopy(armor);
   EXPECT_EQ(armorCopy.durability, 400);
   EXPECT_EQ(armorCopy.defendLevel, 2);
-  EXPECT_EQ(ArmorItemData(ArmorItemData()).durability, 400);
+  const ArmorItemData armorPlaceholder;
+  const ArmorItemData armorPlaceholderCopy(armorPlaceholder);
+  EXPECT_EQ(armorPlaceholderCopy.durability, 400);
+  EXPECT_EQ(armorPlaceholderCopy.itemName, "无护甲");
 }
 
 TEST(ItemRecords, OtherKindsAlwaysHoldDurabilityOne) {
