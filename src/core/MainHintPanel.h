@@ -1,0 +1,42 @@
+#pragma once
+// The message box between raids ("背包已满", "金钱不足！", ...): shown over any panel, closed by a
+// tap. Not a switchable panel: never registered, never hidden by a panel switch. The component
+// sits on the overlay's root node, which is what opens and closes.
+
+#include <string_view>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+
+namespace platform {
+class Node;
+}
+namespace platform::ui {
+class Button;
+class Text;
+}  // namespace platform::ui
+
+class MainHintPanel final : public platform::Component {
+ public:
+  platform::Ref<platform::ui::Text> hintText;    // the message
+  platform::Ref<platform::ui::Button> touchBtn;  // covers the box (and the screen); closes it
+
+  // Shows `hint` in the box and opens it (over its sibling overlays).
+  void OpenMainHintPanel(std::string_view hint);
+  void CloseMainHintPanel();
+  bool IsOpen() const;
+
+  // Builds the overlay under `uiRoot` (the canvas node) in the game's style, closed, and
+  // returns its component: a full-screen dimmed button "TouchBtn" holding the centred box "Box"
+  // with the wrapped message "Box/HintText" and the localized "tap to close" line "Box/TapHint".
+  // Build it after the panels so that it draws over them.
+  static MainHintPanel& Build(platform::Node& uiRoot);
+
+ protected:
+  // Sets the click action of touchBtn.
+  void Start() override;
+
+ private:
+  void BindButton();
+  bool bound_ = false;
+};
