@@ -1,8 +1,17 @@
-// One frame of contacts in a busy raid: 50 characters walking (a body collider and four wall
-// sensors each), 500 bullets in flight (swept), 200 walls. BM_ContactsFrame runs our contact
-// system; BM_ContactsFrame_Box2D has Box2D 2.4 detect the same contacts with dynamic sensor
-// bodies (Box2D reports nothing between kinematic bodies). The promise: no heap allocation in a
-// steady-state frame, and our frame in at most half of Box2D's time.
+// One frame of contacts in a busy raid: characters walking (a body collider and four wall
+// sensors each), bullets in flight (swept), thin walls. Two scenes: the heavy one (50 characters,
+// 500 bullets, 200 walls) and a typical fight (40 characters, 200 bullets, 300 walls).
+// BM_ContactsFrame runs our contact system; BM_ContactsFrame_Box2D has Box2D 2.4 detect the same
+// contacts with dynamic sensor bodies (Box2D reports nothing between kinematic bodies). The
+// promise: no heap allocation in a steady-state frame, and our frame in at most half of Box2D's
+// time.
+//
+// Counters: allocs_per_frame (heap allocations per frame after the warm-up); touching (pairs
+// whose shapes touch after the step; ours also counts a bullet that crossed a wall during the
+// step, Box2D does not sweep sensors and misses those); enters_per_frame (ours: enter calls
+// heard by the counting components, two for a pair of characters or a character and a bullet;
+// Box2D: contacts begun); box2d_pairs (Box2D's contacts, including those whose fattened bounds
+// overlap without touching).
 //
 //   build/<dir>/bench/engine/bench_engine
 
@@ -84,10 +93,7 @@ using platform::Vec3;
 // --- the scene, shared by both benchmarks ---
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr float kHalfArea = 60.0f;  // the map is 120 x 120 units
-constexpr int kCharacters = 50;
-constexpr int kBullets = 500;
-constexpr int kWalls = 200;
+constexpr float kHalfArea = 60.0f;       // the map is 120 x 120 units
 constexpr float kCharacterSpeed = 3.0f;  // units per second
 constexpr float kBulletSpeed = 120.0f;   // 2 units per frame
 constexpr float kBodyRadius = 0.4f;
@@ -120,11 +126,15 @@ struct Scene {
   std::vector<Mover> bullets;
 };
 
-Scene MakeScene() {
+// The scene's sizes come from the benchmark's arguments: characters, bullets, walls.
+Scene MakeScene(const benchmark::State& state) {
+  const auto characters = static_cast<int>(state.range(0));
+  const auto bullets = static_cast<int>(state.range(1));
+  const auto walls = static_cast<int>(state.range(2));
   std::mt19937 rng(2024);
   std::uniform_real_distribution<float> pos(-kHalfArea, kHalfArea), len(2, 8), unit(0, 1);
   Scene s;
-  for (int i = 0; i < kWalls; ++i) {
+  for (int i = 0; i < walls; ++i) {
     const bool horizontal = unit(rng) < 0.5f;
     const float l = len(rng);
     s.walls.push_back({{pos(rng), pos(rng)}, horizontal ? Vec2{l, 0.2f} : Vec2{0.2f, l}});
@@ -133,9 +143,9 @@ Scene MakeScene() {
     const float a = unit(rng) * 6.2831853f;
     return Vec2{std::cos(a), std::sin(a)};
   };
-  for (int i = 0; i < kCharacters; ++i)
+  for (int i = 0; i < characters; ++i)
     s.characters.push_back({{pos(rng), pos(rng)}, direction() * kCharacterSpeed});
-  for (int i = 0; i < kBullets; ++i)
+  for (int i = 0; i < bullets; ++i)
     s.bullets.push_back({{pos(rng), pos(rng)}, direction() * kBulletSpeed});
   return s;
 }
@@ -178,7 +188,7 @@ class ContactCounter final : public platform::Component {
 };
 
 void BM_ContactsFrame(benchmark::State& state) {
-  Scene scene = MakeScene();
+  Scene scene = MakeScene(state);
   auto world = std::make_unique<platform::World>();
   platform::Physics& physics = platform::Physics::Of(*world);
   for (int a = 0; a < 4; ++a)
@@ -259,7 +269,14 @@ void BM_ContactsFrame(benchmark::State& state) {
   state.counters["enters_per_frame"] = static_cast<double>(enters) / frames;
   state.counters["colliders"] = static_cast<double>(physics.ColliderCount());
 }
-BENCHMARK(BM_ContactsFrame)->Unit(benchmark::kMicrosecond);
+void Scenes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"characters", "bullets", "walls"});
+  b->Args({50, 500, 200});
+  b->Args({40, 200, 300});
+  b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_ContactsFrame)->Apply(Scenes);
 
 // --- Box2D ---
 
@@ -288,7 +305,7 @@ b2FixtureDef SensorFixture(const b2Shape* shape, Layer layer) {
 }
 
 void BM_ContactsFrame_Box2D(benchmark::State& state) {
-  Scene scene = MakeScene();
+  Scene scene = MakeScene(state);
   b2World world(b2Vec2(0, 0));
   CountingListener listener;
   world.SetContactListener(&listener);
@@ -359,17 +376,20 @@ void BM_ContactsFrame_Box2D(benchmark::State& state) {
 
   const long long begins0 = listener.begins;
   const long long allocs0 = g_allocations;
-  long long touching = 0;
+  long long pairs = 0, touching = 0;
   for (auto _ : state) {
     frame();
-    touching += world.GetContactCount();
+    pairs += world.GetContactCount();
+    for (const b2Contact* c = world.GetContactList(); c; c = c->GetNext())
+      touching += c->IsTouching() ? 1 : 0;
   }
   const auto frames = static_cast<double>(state.iterations());
   state.counters["allocs_per_frame"] = static_cast<double>(g_allocations - allocs0) / frames;
-  state.counters["contacts"] = static_cast<double>(touching) / frames;
+  state.counters["touching"] = static_cast<double>(touching) / frames;
+  state.counters["box2d_pairs"] = static_cast<double>(pairs) / frames;
   state.counters["enters_per_frame"] = static_cast<double>(listener.begins - begins0) / frames;
 }
-BENCHMARK(BM_ContactsFrame_Box2D)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContactsFrame_Box2D)->Apply(Scenes);
 
 }  // namespace
 
