@@ -68,16 +68,17 @@ std::optional<std::filesystem::path> Fonts::Find() {
 std::string Fonts::Require() {
   FontState& s = State();
   const auto file = Find();
+  const std::string font = "The UI font " + std::string(kFontName);
   if (!file) {
-    if (!s.override.empty()) return "The UI font is missing: no file " + s.override.string() + ".";
-    return "The UI font is missing: looked for " + AssetsCopy().string() + " and " +
+    if (!s.override.empty()) return font + " is missing: no file " + s.override.string() + ".";
+    return font + " is missing: looked for " + AssetsCopy().string() + " and " +
            std::string(kSystemPath) +
            ". Install the Debian package fonts-wqy-microhei (scripts/setup) or copy the font to "
            "the first path.";
   }
   if (!s.Init()) return std::string("Cannot start the font library: ") + TTF_GetError();
   TTF_Font* f = detail::FontAtPixelSize(32);
-  if (!f) return "The UI font " + file->string() + " cannot be opened: " + TTF_GetError();
+  if (!f) return font + " (" + file->string() + ") cannot be opened: " + TTF_GetError();
   return {};
 }
 
@@ -103,7 +104,8 @@ TTF_Font* FontAtPixelSize(int pixelSize) {
   if (!font) {
     if (!s.reported) {
       s.reported = true;
-      Log::Error(file ? "UI font " + file->string() + " cannot be opened: " + TTF_GetError()
+      Log::Error(file ? "The UI font " + std::string(Fonts::kFontName) + " (" + file->string() +
+                            ") cannot be opened: " + TTF_GetError()
                       : Fonts::Require());
     }
     return nullptr;  // not remembered: a later call tries again once the file is there

@@ -13,13 +13,14 @@ namespace platform::ui {
 
 class Fonts final {
  public:
+  static constexpr std::string_view kFontName = "WenQuanYi Micro Hei";
   static constexpr std::string_view kFileName = "wqy-microhei.ttc";
   static constexpr std::string_view kSystemPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
   // The font file to use, or nullopt when neither the assets' copy nor the system's exists.
   static std::optional<std::filesystem::path> Find();
-  // Empty when the font exists and opens; otherwise a message naming every file looked for and
-  // what was wrong, for the player and the log.
+  // Empty when the font exists and opens; otherwise a message naming the font, every file looked
+  // for and what was wrong, for the player and the log.
   static std::string Require();
   // Uses `file` instead of the lookup above (empty path: back to the lookup). Fonts already
   // opened are closed. For tests.
