@@ -15,10 +15,12 @@
 //     the first step they no longer touch; for two non-triggers: OnCollisionStay every step.
 //     Each call goes to every enabled component of an active node, on both nodes (the collider
 //     components included), with the OTHER node's collider as argument.
-//   - order: exits first, then the pairs of non-continuous colliders by creation order of the
-//     colliders, then each continuous collider's pairs in the order met along its path. Once a
-//     continuous collider is disabled (a bullet going back to its pool after a hit), the rest
-//     of its path is not reported.
+//   - order: every exit of the step first, then the pairs of non-continuous colliders in the
+//     order their colliders were registered (a slot left by a collider that has gone is reused
+//     by the next one enabled, so this is registration order only until colliders come and go),
+//     then each continuous collider's pairs in the order met along its path. Once a continuous
+//     collider is disabled (a bullet going back to its pool after a hit), the rest of its path
+//     is not reported.
 //
 // Colliders leaving the system while touching:
 //   - disabled, or their node deactivated: the exit comes in the next step (for both nodes, to
