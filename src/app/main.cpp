@@ -5,17 +5,20 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/FirstScene.h"
+#include "core/localization/LocalizationManager.h"
 #include "platform/assets/Resources.h"
 #include "platform/backend/Backend.h"
 #include "platform/random/Random.h"
-#include "platform/render/Camera.h"
 #include "platform/scene/World.h"
+#include "platform/services/DemoPublisher.h"
+#include "platform/services/Publisher.h"
 #include "platform/store/PrefStore.h"
-#include "platform/ui/Canvas.h"
 
 namespace {
 
@@ -33,6 +36,10 @@ constexpr const char* kUsage =
     "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles it)\n"
     "  --renderer NAME     software, opengl or opengles2 (default: the best available)\n"
     "  --timing            print first_frame_ms: the time from start to the first frame drawn\n"
+    "  --demo-videos       rewarded videos show a short demonstration screen with a countdown\n"
+    "                      before they pay out (without it, rewards are granted at once)\n"
+    "  --channel NAME      distribution channel reported by the publisher service (default\n"
+    "                      \"none\"; \"overseas\" starts a first run in English)\n"
     "  --help              show this text\n";
 
 struct Options {
@@ -46,6 +53,8 @@ struct Options {
   bool fullscreen = false;
   std::string renderer;
   bool timing = false;
+  bool demoVideos = false;
+  std::string channel = "none";
   bool help = false;
 };
 
@@ -75,6 +84,12 @@ std::optional<std::string> Parse(int argc, char** argv, Options& o) {
       o.fullscreen = true;
     } else if (flag == "--timing") {
       o.timing = true;
+    } else if (flag == "--demo-videos") {
+      o.demoVideos = true;
+    } else if (flag == "--channel") {
+      auto v = value();
+      if (!v || v->empty()) return needs("a channel name");
+      o.channel = std::string(*v);
     } else if (flag == "--data-dir") {
       auto v = value();
       if (!v || v->empty()) return needs("a folder");
@@ -115,13 +130,19 @@ std::optional<std::string> Parse(int argc, char** argv, Options& o) {
   return std::nullopt;
 }
 
-// The scene every run starts with, until the game provides its own: a camera and an empty canvas.
-void BuildPlaceholderFirstScene(platform::World& world) {
-  platform::Scene& scene = world.FirstScene();
-  platform::Node& camera = scene.CreateNode("Main Camera");
-  camera.SetLocalPosition({0, 0, platform::Camera::kDefaultZ});
-  camera.AddComponent<platform::Camera>()->SetMain(true);
-  scene.CreateNode("Canvas").AddComponent<platform::ui::Canvas>();
+// The publisher service of this run. Installed before anything asks it (the language table asks
+// for the channel on its first use).
+void InstallPublisher(const Options& o) {
+  if (o.demoVideos) {
+    auto translate = [](std::string_view key) -> std::string {
+      auto text = LocalizationManager::GetInstance().GetValue(key);
+      return text ? std::string(*text) : std::string();
+    };
+    platform::Publisher::Install(std::make_unique<platform::DemoPublisher>(
+        o.channel, platform::DemoPublisher::kDefaultSeconds, translate));
+  } else {
+    platform::Publisher::Install(std::make_unique<platform::NullPublisher>(o.channel));
+  }
 }
 
 }  // namespace
@@ -181,8 +202,8 @@ int main(int argc, char** argv) {
   backend->Attach(world);
 
   // === First scene: the single place where the game's scene is built. ===
-  // When the game provides BuildFirstScene(World&) (src/core), call it here instead.
-  BuildPlaceholderFirstScene(world);
+  InstallPublisher(options);
+  BuildFirstScene(world);
 
   long long run = 0;
   if (options.screenshot && frames == 1) backend->RequestScreenshot(*options.screenshot);

@@ -90,8 +90,13 @@ class MainMenuPanel final : public PanelBase {
   // Opens a panel through the panel manager when that panel is registered; otherwise logs that
   // it is missing and changes nothing (the menu stays as it is).
   void OpenPanelIfPresent(PanelType type);
+  // Whether the panel manager has a panel of `type`; logs that it is missing when not.
+  static bool PanelPresent(PanelType type);
   void OpenWarehouse();
   void EnterLevel(MapName map);
   void EnterRogue();
   static void Click();
+
+  // One dot per skin under the portrait, the current one lit (layout only).
+  std::vector<platform::Ref<platform::ui::Image>> skinDots_;
 };

@@ -1,0 +1,137 @@
+#include "core/FirstScene.h"
+
+#include <string>
+
+#include "core/AudioManager.h"
+#include "core/GameManager.h"
+#include "core/ItemDicManager.h"
+#include "core/LevelHintPanel.h"
+#include "core/MainHintPanel.h"
+#include "core/ObjectPool.h"
+#include "core/PanelManager.h"
+#include "core/localization/LocalizationText.h"
+#include "inventory/MainMenuPanel.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Widgets.h"
+
+namespace ui = platform::ui;
+namespace style = platform::ui::style;
+
+namespace {
+
+// A manager on a node of its own at the top of the scene. Made with the node active, so the
+// manager registers itself (and reads its data) right here: the creation wave.
+template <class T>
+T* AddManager(platform::Scene& scene, const char* name) {
+  return scene.CreateNode(name).AddComponent<T>();
+}
+
+// The HUD's teaching overlay: how to move, shoot, open boxes and leave, over a dimmed screen.
+// The panel manager shows it the first time a map kind is played; a tap anywhere closes it.
+platform::Node& BuildControllerTeachHint(platform::Node& uiRoot) {
+  ui::Button& closer = ui::AddButton(uiRoot, "ControllerTeachHint", "", ui::anchor::kCenter, {0, 0},
+                                     {0, 0}, style::kSecondaryButton);
+  platform::Node& node = closer.GetNode();
+  node.GetComponent<ui::RectTransform>()->Stretch();
+  auto* scrim = node.GetComponent<ui::Image>();
+  scrim->SetColor(style::kScrim);
+  scrim->SetCornerRadius(0);
+  scrim->SetOutline(style::kScrim, 0);
+  // The whole screen is the button: no shrink or tint on a press.
+  closer.SetLook({style::kScrim, style::kText, style::kScrim, 0, 0, style::kBodySize,
+                  platform::Color::White(), 1, platform::Color::White()});
+  if (platform::Node* label = node.Find("Text")) label->SetActive(false);
+
+  ui::Image& box = ui::AddPanel(node, "Box", ui::anchor::kCenter, {0, 0}, {1000, 600});
+  box.SetRaycastTarget(false);
+  auto line = [&](const char* name, const char* key, float y, float size, platform::Color color) {
+    ui::Text& text =
+        ui::AddText(box.GetNode(), name, "", ui::anchor::kTop, {0, y}, {920, 80}, size, color);
+    text.SetRaycastTarget(false);
+    text.GetNode().AddComponent<LocalizationText>(key);
+  };
+  line("Move", "teach.move", 60, style::kBodySize, style::kText);
+  line("Shoot", "teach.shoot", 160, style::kBodySize, style::kText);
+  line("PickUp", "teach.pickUp", 260, style::kBodySize, style::kText);
+  line("Leave", "teach.leave", 360, style::kBodySize, style::kAccent);
+  line("TapHint", "hint.tapToContinue", 480, style::kSmallSize, style::kTextDim);
+
+  platform::Ref<platform::Node> self = &node;
+  closer.OnClick().AddListener([self] {
+    AudioManager::Click();
+    if (self) self->SetActive(false);
+  });
+  node.SetActive(false);
+  return node;
+}
+
+}  // namespace
+
+FirstSceneParts BuildFirstScene(platform::World& world) {
+  platform::Scene& scene = world.FirstScene();
+  FirstSceneParts parts;
+
+  platform::Node& cameraNode = scene.CreateNode("Main Camera");
+  cameraNode.SetLocalPosition({0, 0, platform::Camera::kDefaultZ});
+  auto* camera = cameraNode.AddComponent<platform::Camera>();
+  camera->SetMain(true);
+  camera->SetBackground(style::kBackground);
+  parts.camera = camera;
+
+  // --- wave 1, creation: each manager registers itself and reads what it needs ---------------
+  // The game state reads its integers, the item dictionary its table, the audio manager its
+  // clips; the panel manager adds its music source.
+  GameManager* gameManager = AddManager<GameManager>(scene, "GameManager");
+  ItemDicManager* itemDic = AddManager<ItemDicManager>(scene, "ItemDicManager");
+  PanelManager* panelManager = AddManager<PanelManager>(scene, "PanelManager");
+  AudioManager* audioManager = AddManager<AudioManager>(scene, "AudioManager");
+  ObjectPool* objectPool = AddManager<ObjectPool>(scene, "ObjectPool");
+  parts.gameManager = gameManager;
+  parts.itemDicManager = itemDic;
+  parts.panelManager = panelManager;
+  parts.audioManager = audioManager;
+  parts.objectPool = objectPool;
+
+  // The UI root with every panel there is, then the overlays over them (later siblings draw
+  // on top): the HUD's teaching overlay, the level goal banner, the message box.
+  platform::Node& canvasNode = scene.CreateNode("Canvas");
+  parts.canvas = canvasNode.AddComponent<ui::Canvas>();
+  MainMenuPanel& mainMenu = MainMenuPanel::Build(canvasNode);
+  parts.mainMenu = &mainMenu;
+  platform::Node& teachHint = BuildControllerTeachHint(canvasNode);
+  parts.controllerTeachHint = &teachHint;
+  LevelHintPanel& levelHint = LevelHintPanel::Build(canvasNode);
+  parts.levelHint = &levelHint;
+  MainHintPanel& mainHint = MainHintPanel::Build(canvasNode);
+  parts.mainHint = &mainHint;
+
+  // What the scene's authoring would set before anything starts.
+  if (panelManager) {
+    panelManager->defaultPanel = PanelType::MainMenuPanel;
+    panelManager->canvas = &canvasNode;
+    panelManager->mainMenuPanel = &mainMenu;
+    panelManager->leveltHintPanel = &levelHint;
+    panelManager->mainHintPanel = &mainHint;
+    panelManager->controllerTeachHint = &teachHint;
+  }
+
+  // Where the game state reaches the parts built on top of it. Each hook looks its target up
+  // when it runs, so a part that is gone (or replaced) is never called through a stale link.
+  if (gameManager) {
+    platform::Ref<MainMenuPanel> menu = &mainMenu;
+    gameManager->hooks.showCoin = [menu](int coinNum) {
+      if (menu && menu->coinText) menu->coinText->SetNumber(coinNum);
+    };
+    AudioManager::ConnectTo(*gameManager);
+    gameManager->hooks.openPanel = [](PanelType type) {
+      if (PanelManager* manager = PanelManager::instance.Get()) manager->OpenPanel(type);
+    };
+  }
+
+  // --- wave 2, start: runs in the first frame, in creation order. The game state revives the
+  // save (or starts a new game), shows the coins and applies both sound switches; the panel
+  // manager registers the panels under the UI root and opens the main menu.
+  return parts;
+}
