@@ -87,7 +87,8 @@ class PanelManager final : public platform::Component {
   platform::Ref<MainHintPanel> mainHintPanel;
 
   // Switches to `type` and runs its Init (also when it is already open: that re-initialises it).
-  // 2 alone opens the warehouse view instead ("路径错误，打开仓库").
+  // 2 alone opens the warehouse view instead ("路径错误，打开仓库"). A type no panel registered
+  // logs "没找到对应类型" and changes nothing; so do the backpack forms without a backpack panel.
   void OpenPanel(PanelType type);
   // Switches to the backpack panel in view `openType` (0 from the HUD, 1 with the warehouse from
   // the main menu; view 1 saves first). `type` other than 2 logs "错误的开启路径" and goes on.
@@ -123,10 +124,12 @@ class PanelManager final : public platform::Component {
   void Start() override;
   // Shows a message GameManager left for the player, once.
   void Update() override;
-  void OnDestroy() override;
 
  private:
   // The switch step shared by the three OpenPanel forms; true when it switched.
   bool SwitchPanel(PanelType type);
   void ShowPendingNotice();
+  bool HasPanel(PanelType type) const;
+  // Logs and answers true when the panel to open is not there (nothing changes then).
+  bool RefuseMissing(PanelType type, bool present) const;
 };
