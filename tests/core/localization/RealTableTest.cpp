@@ -46,6 +46,12 @@ TEST(ShippedLanguageTable, EveryKeyHasBothTexts) {
     const std::string& en = r.dic2.at(key);
     EXPECT_FALSE(zh.empty()) << key;
     EXPECT_FALSE(en.empty()) << key;
+    // The language switch names each language in its own script, whatever the current one.
+    if (key == "settings.chinese") {
+      EXPECT_EQ(zh, "中文");
+      EXPECT_EQ(en, "中文");
+      continue;
+    }
     EXPECT_FALSE(HasChinese(en)) << key << " has Chinese in its English text: " << en;
     EXPECT_EQ(key.find(' '), std::string::npos) << key;
   }
@@ -54,21 +60,44 @@ TEST(ShippedLanguageTable, EveryKeyHasBothTexts) {
 TEST(ShippedLanguageTable, CoversEveryPanel) {
   LocalizationManager::ParseResult r = LocalizationManager::ParseTable(ReadShippedTable());
   ASSERT_TRUE(r.usable) << r.error;
-  for (const char* key :
-       {"common.return",       "menu.darkZone",     "menu.chickenZone",   "menu.rougeZone",
-        "menu.shop",           "menu.market",       "menu.warehouse",     "menu.settings",
-        "settings.music",      "settings.sound",    "backpack.equipment", "item.use",
-        "item.takeOff",        "item.toWarehouse",  "item.toBackpack",    "item.buyAmmo",
-        "item.sell",           "item.discard",      "market.helmet",      "market.bodyArmor",
-        "market.assaultRifle", "market.shotgun",    "market.handgun",     "market.sniperRifle",
-        "market.carbine",      "market.smg",        "market.lmg",         "market.marksmanRifle",
-        "market.ammo",         "market.medicine",   "market.buy",         "shop.title",
-        "hud.backpack",        "hud.map",           "hud.reload",         "loading.title",
-        "clear.title",         "clear.tryAgain",    "over.title",         "over.revive",
-        "mapChoice.title",     "mapChoice.start",   "buff.title",         "buff.unlock",
-        "smallMap.back",       "hint.tapToContinue"}) {
+  for (const char* key : {"common.return",       "menu.darkZone",
+                          "menu.chickenZone",    "menu.rougeZone",
+                          "menu.shop",           "menu.market",
+                          "menu.warehouse",      "menu.settings",
+                          "settings.music",      "settings.sound",
+                          "backpack.equipment",  "item.use",
+                          "item.takeOff",        "item.toWarehouse",
+                          "item.toBackpack",     "item.buyAmmo",
+                          "item.sell",           "item.discard",
+                          "market.helmet",       "market.bodyArmor",
+                          "market.assaultRifle", "market.shotgun",
+                          "market.handgun",      "market.sniperRifle",
+                          "market.carbine",      "market.smg",
+                          "market.lmg",          "market.marksmanRifle",
+                          "market.ammo",         "market.medicine",
+                          "market.buy",          "shop.title",
+                          "hud.backpack",        "hud.map",
+                          "hud.reload",          "loading.title",
+                          "clear.title",         "clear.tryAgain",
+                          "over.title",          "over.revive",
+                          "mapChoice.title",     "mapChoice.start",
+                          "buff.title",          "buff.unlock",
+                          "smallMap.back",       "hint.tapToContinue",
+                          "settings.title",      "settings.on",
+                          "settings.off",        "settings.chinese",
+                          "settings.english",    "common.close",
+                          "common.addCoin",      "market.quantity",
+                          "market.total",        "shop.getByVideo",
+                          "clear.backToMenu",    "clear.rougeMode",
+                          "clear.chickenMode",   "clear.darkMode",
+                          "over.retry",          "over.backToMenu",
+                          "over.darkMode",       "buff.confirm",
+                          "teach.move",          "teach.shoot",
+                          "menu.title",          "item.close"}) {
     EXPECT_TRUE(r.dic1.contains(key)) << key;
   }
+  EXPECT_EQ(r.dic2.at("settings.english"), "English");
+  EXPECT_EQ(r.dic1.at("settings.english"), "English");
   // The three dark-zone maps carry the names the map choice writes.
   EXPECT_EQ(r.dic1.at("mapChoice.frontier"), "对峙前线");
   EXPECT_EQ(r.dic1.at("mapChoice.arena"), "死斗竞技场");
