@@ -100,10 +100,34 @@ TEST_F(GameStateTest, CoinsAndStocksReadAtCreationSurviveANewGame) {
   prefs().SetInt("coinNum", 777);
   prefs().SetInt("SGBulletNum", 12);
   prefs().SetInt("ARBulletNum", 5);
-  prefs().SetString("BPData", "[]");  // only one of the two lists: not a full save
-  GameManager& gm = Boot();
+  GameManager& gm = Boot();  // integers stored, but neither list: a new game
   EXPECT_EQ(gm.coinNum, 777);
   EXPECT_EQ(gm.SGBulletNum, 12);
+  EXPECT_EQ(gm.ARBulletNum, 100);
+  EXPECT_EQ(gm.nowUseMainWeapon->itemIndex, 101);
+  EXPECT_EQ(prefs().GetInt("coinNum"), 777);
+  EXPECT_EQ(prefs().GetInt("ARBulletNum"), 100);
+  EXPECT_TRUE(gm.pendingSaveNotice.empty());
+}
+
+TEST_F(GameStateTest, OneListAloneIsRecoveredNotReplacedByANewGame) {
+  // A new game would overwrite the one list there is; what it holds is kept instead.
+  prefs().SetInt("coinNum", 777);
+  prefs().SetInt("ARBulletNum", 5);
+  prefs().SetString("BPData", R"([{"itemIndex":401,"itemType":4,"durability":60},)"
+                              R"({"itemIndex":-1,"itemType":-1},{"itemIndex":-1,"itemType":-1},)"
+                              R"({"itemIndex":-1,"itemType":-1},{"itemIndex":-1,"itemType":-1},)"
+                              R"({"itemIndex":1401,"itemType":14,"durability":1}])");
+  GameManager& gm = Boot();
+  EXPECT_EQ(gm.coinNum, 777);
+  EXPECT_EQ(gm.ARBulletNum, 5);
+  EXPECT_EQ(gm.nowUseMainWeapon->itemIndex, 401);
+  EXPECT_EQ(gm.nowUseMainWeapon->durability, 60);
+  ASSERT_EQ(gm.backpackItems.size(), 1u);
+  EXPECT_EQ(gm.backpackItems[0]->itemIndex, 1401);
+  EXPECT_EQ(gm.pendingSaveNotice, GameManager::kSaveDamagedNotice);
+  EXPECT_EQ(Stored("WHData"), json::array());  // both lists are stored again
+  EXPECT_EQ(Stored("BPData")[0]["itemIndex"], 401);
 }
 
 TEST_F(GameStateTest, ASecondGameManagerDestroysItself) {
