@@ -49,8 +49,10 @@ void Image::Render(detail::Painter& painter, const Rect& canvasRect) {
     painter.DrawSprite(*sprite_, area, c, sliceBorder_);
   } else if (outlineWidth_ > 0) {
     painter.FillRounded(area, cornerRadius_, c);
-    Color o = outlineColor_;
-    o.a *= c.a;
+    // The outline takes the tint too, so a held or greyed-out button changes as a whole.
+    const Color t = Tint();
+    const Color o{outlineColor_.r * t.r, outlineColor_.g * t.g, outlineColor_.b * t.b,
+                  outlineColor_.a * c.a};
     painter.StrokeRounded(area, cornerRadius_, outlineWidth_, o);
   } else {
     painter.FillRounded(area, cornerRadius_, c);

@@ -88,9 +88,17 @@ Frame ChildFrame(const Frame& parent, const RectTransform& rt, bool withFeedback
   const Vec2 size = Mul(rt.AnchorMax() - rt.AnchorMin(), p) + rt.SizeDelta();
   const Vec2 pivotPoint =
       Mul(Lerp(rt.AnchorMin(), rt.AnchorMax(), rt.Pivot()), p) + rt.AnchoredPosition();
-  const Vec2 s = withFeedback ? Mul(rt.Scale(), rt.FeedbackScale()) : rt.Scale();
+  Vec2 s = rt.Scale();
   // local -> parent space: pivotPoint + (local - pivot * size) * s; then the parent's frame.
-  const Vec2 inParent = pivotPoint - Mul(Mul(rt.Pivot(), size), s);
+  Vec2 inParent = pivotPoint - Mul(Mul(rt.Pivot(), size), s);
+  if (withFeedback) {
+    // The pressed shrink is about the rectangle's centre whatever its pivot: a button placed by
+    // its corner must not slide toward that corner while held.
+    const Vec2 feedback = rt.FeedbackScale();
+    const Vec2 centre = inParent + Mul(size, s) * 0.5f;
+    inParent = centre + Mul(inParent - centre, feedback);
+    s = Mul(s, feedback);
+  }
   Frame f;
   f.size = size;
   f.offset = parent.ToCanvas(inParent);
