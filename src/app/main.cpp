@@ -19,6 +19,7 @@
 #include "platform/services/DemoPublisher.h"
 #include "platform/services/Publisher.h"
 #include "platform/store/PrefStore.h"
+#include "platform/ui/Fonts.h"
 
 namespace {
 
@@ -167,6 +168,11 @@ int main(int argc, char** argv) {
       return 2;
     }
     platform::Resources::SetRoot(*options.assetsDir);
+  }
+  // Every text is drawn with the one UI font: without it the player would see nothing readable.
+  if (const std::string font = platform::ui::Fonts::Require(); !font.empty()) {
+    std::fprintf(stderr, "raidline: %s\n", font.c_str());
+    return 1;
   }
   std::string dataDir = options.dataDir.value_or("");
   if (dataDir.empty()) dataDir = platform::Backend::DefaultDataFolder("Raidline", "Raidline");
