@@ -16,7 +16,7 @@ namespace style = platform::ui::style;
 
 namespace {
 
-constexpr platform::Vec2 kWindowSize{1040, 800};
+constexpr platform::Vec2 kWindowSize{1040, 760};
 constexpr platform::Vec2 kToggleSize{320, 120};
 constexpr platform::Vec2 kLangSize{260, 120};
 constexpr float kRowLabelX = 90;
@@ -184,7 +184,7 @@ SettingPanel& SettingPanel::Build(platform::Node& parent) {
   self->closeBtn = &close;
 
   // One row per setting: its name on the left, its control on the right.
-  const float rowY[3] = {-110, 60, 230};
+  const float rowY[3] = {-95, 60, 215};
   const char* rowKey[3] = {"settings.music", "settings.sound", "settings.language"};
   for (int i = 0; i < 3; ++i) {
     ui::Text& label = ui::AddText(body, std::string("Label") + std::to_string(i), "",
