@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/ui/PixelProbe.h"
+#include "platform/ui/Snapshot.h"
 #include "platform/ui/UiTestSupport.h"
 #include "platform/ui/Widgets.h"
 
@@ -248,4 +250,42 @@ TEST_F(JoystickTest, TheLastDeviceUsedWinsAndSticksFadeForTheGamepad) {
   EXPECT_NEAR(move_->Vertical(), -0.8f, 1e-4f);  // touch takes the stick at once
   for (int i = 0; i < 20; ++i) Frame();
   EXPECT_FLOAT_EQ(move_->Visibility(), 1);
+}
+
+TEST_F(JoystickTest, TheDrawnStickFadesAwayForTheGamepadAndComesBackWithATouch) {
+  Snapshot shot(1920, 1080);
+  ASSERT_TRUE(shot.Valid());
+  const Rect area = move_->GetRectTransform()->WorldRect();
+  auto inkOfStick = [&] {
+    shot.Render(world());
+    return ui_test::FindInk(shot, static_cast<int>(area.x), static_cast<int>(area.y),
+                            static_cast<int>(area.x + area.w), static_cast<int>(area.y + area.h),
+                            Color::Black(), 0.02f);
+  };
+  Frame();
+  const ui_test::Ink shown = inkOfStick();
+  // The base fills the shorter side; the handle rests in the middle.
+  EXPECT_NEAR(shown.Width(), area.w, 2);
+  EXPECT_NEAR(shown.CentreX(), area.Center().x, 2);
+  const Color middle =
+      shot.PixelColor(static_cast<int>(area.Center().x), static_cast<int>(area.Center().y));
+  EXPECT_GT(middle.r, 0.5f) << "the light handle in the centre";
+
+  Pad({0, 1}, {});
+  const ui_test::Ink fading = inkOfStick();
+  EXPECT_GT(fading.count, 0);
+  for (int i = 0; i < 20; ++i) Pad({0, 1}, {});
+  EXPECT_TRUE(inkOfStick().Empty()) << "hidden while the gamepad is used";
+
+  // A touch brings it back, with the handle under the finger.
+  Frame({{1, PointerPhase::Down, moveCentre_ + Vec2{0, -100}}});
+  for (int i = 0; i < 20; ++i) Frame();
+  const ui_test::Ink back = inkOfStick();
+  EXPECT_NEAR(back.Width(), area.w, 2);
+  const Color handle =
+      shot.PixelColor(static_cast<int>(area.Center().x), static_cast<int>(area.Center().y - 100));
+  const Color centre =
+      shot.PixelColor(static_cast<int>(area.Center().x), static_cast<int>(area.Center().y));
+  EXPECT_GT(handle.r, 0.5f);
+  EXPECT_LT(centre.r, 0.2f) << "the handle left the centre";
 }

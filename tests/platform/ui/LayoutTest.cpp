@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "platform/render/Sprite.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/PixelProbe.h"
+#include "platform/ui/Snapshot.h"
 #include "platform/ui/UiTestSupport.h"
+#include "platform/ui/Widgets.h"
 
 using namespace platform;
 using namespace platform::ui;
@@ -32,7 +34,13 @@ class RectLayoutTest : public UiTest {};
 
 TEST_F(RectLayoutTest, AnchorsPivotAndSizeGiveTheRectangleInTheCanvas) {
   const RectCase cases[] = {
-      {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {860, 490, 200, 100}},
+      {"centred",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {200, 100},
+       {860, 490, 200, 100}},
       {"top-left", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {10, 20, 100, 50}},
       {"bottom-right", {1, 1}, {1, 1}, {1, 1}, {-30, -40}, {110, 110}, {1780, 930, 110, 110}},
       {"stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -50}, {50, 25, 1820, 1030}},
@@ -101,8 +109,13 @@ TEST_F(RectLayoutTest, CanvasScalesTheReferenceResolutionIntoTheSafeArea) {
       {"tablet 4:3", {1440, 1080}, {}, ScaleMode::Expand, 0.75f, {1920, 1440}, {0, 0}},
       {"letterboxed", {2400, 1080}, {}, ScaleMode::Fit, 1, {1920, 1080}, {240, 0}},
       {"notch", {2400, 1080}, {80, 0, 80, 0}, ScaleMode::Expand, 1, {2240, 1080}, {80, 0}},
-      {"notch and bar", {2340, 1080}, {0, 0, 120, 60}, ScaleMode::Expand, 1020.0f / 1080,
-       {2220 * 1080.0f / 1020, 1080}, {0, 0}},
+      {"notch and bar",
+       {2340, 1080},
+       {0, 0, 120, 60},
+       ScaleMode::Expand,
+       1020.0f / 1080,
+       {2220 * 1080.0f / 1020, 1080},
+       {0, 0}},
   };
   for (const ScaleCase& c : cases) {
     canvas().SetScreenSize(c.screen);
@@ -126,14 +139,50 @@ TEST_F(RectLayoutTest, CanvasScalesTheReferenceResolutionIntoTheSafeArea) {
   }
 }
 
+TEST_F(RectLayoutTest, TheDrawnCanvasFillsTheSafeAreaAtTheWindowScale) {
+  const struct {
+    const char* name;
+    int width, height;
+    Insets safe;
+  } cases[] = {
+      {"half size", 960, 540, {}},
+      {"long phone with a notch", 1200, 540, {40, 0, 40, 20}},
+  };
+  for (const auto& c : cases) {
+    canvas().SetSafeArea(c.safe);
+    Node& group = root().CreateChild(c.name);
+    group.AddComponent<RectTransform>()->Stretch();
+    const Color red = Color::Rgba(255, 0, 0), green = Color::Rgba(0, 255, 0);
+    AddImage(group, "TopLeft", anchor::kTopLeft, {0, 0}, {200, 200}, red);
+    AddImage(group, "BottomRight", anchor::kBottomRight, {0, 0}, {200, 200}, green);
+    Snapshot shot(c.width, c.height);
+    shot.Render(world());
+    const float scale = canvas().ScaleFactor();
+    EXPECT_NEAR(scale, (c.height - c.safe.top - c.safe.bottom) / 1080.0f, 1e-4f) << c.name;
+    const ui_test::Ink r = ui_test::FindInk(shot, 0, 0, c.width, c.height / 2, Color::Black());
+    EXPECT_EQ(r.minX, static_cast<int>(c.safe.left)) << c.name;
+    EXPECT_EQ(r.minY, static_cast<int>(c.safe.top)) << c.name;
+    EXPECT_NEAR(r.Width(), 200 * scale, 1) << c.name;
+    const ui_test::Ink g =
+        ui_test::FindInk(shot, 0, c.height / 2, c.width, c.height, Color::Black());
+    // At a scale that is not a whole number the renderer may round the last pixel away.
+    EXPECT_NEAR(g.maxX, c.width - 1 - c.safe.right, 1) << c.name;
+    EXPECT_NEAR(g.maxY, c.height - 1 - c.safe.bottom, 1) << c.name;
+    EXPECT_NEAR(g.Height(), 200 * scale, 1) << c.name;
+    group.SetActive(false);
+  }
+}
+
 class GridTest : public UiTest {};
 
 TEST_F(GridTest, CellsFollowColumnsSpacingAndMarginsAndSkipInactiveChildren) {
-  GridLayout& grid = AddGrid(root(), "Grid", {0, 0}, {100, 50}, {800, 900}, 4, {128, 128}, {16, 24});
+  GridLayout& grid =
+      AddGrid(root(), "Grid", {0, 0}, {100, 50}, {800, 900}, 4, {128, 128}, {16, 24});
   grid.SetTopMargin(30);
   grid.SetLeftMargin(10);
   RectTransform* tiles[7];
-  for (int i = 0; i < 7; ++i) tiles[i] = &AddRect(grid.GetNode(), "Tile", {0.5f, 0.5f}, {0, 0}, {1, 1});
+  for (int i = 0; i < 7; ++i)
+    tiles[i] = &AddRect(grid.GetNode(), "Tile", {0.5f, 0.5f}, {0, 0}, {1, 1});
   tiles[2]->GetNode().SetActive(false);
   grid.Apply();
 
