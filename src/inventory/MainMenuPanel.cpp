@@ -1,6 +1,7 @@
 #include "inventory/MainMenuPanel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -143,7 +144,8 @@ ui::Button& AddModeCard(platform::Node& parent, const ModeCard& card, Vec2 offse
 
   const float inset = 12;
   const float pictureH = size.y - 2 * inset;
-  const float pictureW = pictureH * 16.0f / 9.0f;
+  // Whole pixels: pieces placed at fractions of a pixel can leave hairline seams.
+  const float pictureW = std::round(pictureH * 16.0f / 9.0f);
   ui::Image& picture = ui::AddImage(node, "Picture", ui::anchor::kLeft, {inset, 0},
                                     {pictureW, pictureH}, platform::Color::White());
   picture.SetSprite(platform::Sprite::Load(card.picture));
@@ -405,9 +407,6 @@ MainMenuPanel& MainMenuPanel::Build(platform::Node& parent) {
                                   Color{0.04f, 0.06f, 0.08f, 0.55f}, 28);
   plate.GetRectTransform()->Stretch({120, 8, 120, 8});
   plate.SetRaycastTarget(false);
-  ui::Image& shadow = ui::AddImage(stageNode, "Shadow", ui::anchor::kBottom, {0, -40}, {440, 56},
-                                   Color{0, 0, 0, 0.45f}, 28);
-  shadow.SetRaycastTarget(false);
   AddLabel(stageNode, "SkinLabel", "menu.skin", ui::anchor::kTopLeft, {150, 20}, {300, 56},
            style::kBodySize, style::kTextDim, ui::TextAlign::MiddleLeft);
 
@@ -450,7 +449,9 @@ MainMenuPanel& MainMenuPanel::Build(platform::Node& parent) {
   }
 
   // --- the three modes, then shop / market / warehouse -------------------------------------
-  const float rightW = 940;
+  // Widths in whole pixels (three buttons of 296 with two gaps): a nine-slice button placed at a
+  // fraction of a pixel can show a hairline seam.
+  const float rightW = 936;
   ui::RectTransform& modes =
       ui::AddRect(node, "Modes", ui::anchor::kTopRight, {-m, 190}, {rightW, 848});
   platform::Node& modesNode = modes.GetNode();

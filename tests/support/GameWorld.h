@@ -16,6 +16,7 @@
 //     EXPECT_EQ(GameManager::instance->coinNum, 10000);
 //   }
 
+#include <functional>
 #include <string_view>
 
 #include "core/FirstScene.h"
@@ -36,8 +37,10 @@ class GameWorld : public TestWorld {
   explicit GameWorld(Start when = Start::Now);
   ~GameWorld() override;
 
-  // Builds the first scene and runs its first frame. Once.
-  void BuildScene();
+  // Builds the first scene and runs its first frames (everything started, the main menu open).
+  // Once. `beforeStart` runs between the two waves: everything is created, nothing started (a
+  // test adds stand-in panels under the UI root there, or changes what the managers read).
+  void BuildScene(const std::function<void(FirstSceneParts&)>& beforeStart = {});
   FirstSceneParts& parts() { return parts_; }
   platform::Input& input();
 
@@ -47,11 +50,11 @@ class GameWorld : public TestWorld {
   // Pointer events in output pixels, each in a frame of its own.
   void Press(platform::Vec2 screen, int pointerId = 1);
   void Release(platform::Vec2 screen, int pointerId = 1);
-  // The centre of the node's rectangle on screen (output pixels).
+  // The centre of the node's rectangle on screen (output pixels); any canvas (an overlay too).
   platform::Vec2 ScreenCentre(const platform::Node& node) const;
   // Presses and lifts at the centre of the node's rectangle. Returns whether the widget under
   // the pointer at the press was the node's (or one of its children), i.e. the tap could reach
-  // it; the tap is made either way.
+  // it (asked right after the press); the tap is made either way.
   bool Tap(const platform::Node& node);
   // Tap(UiNode(path)); false (and a test failure) when there is no such node.
   bool Tap(std::string_view path);

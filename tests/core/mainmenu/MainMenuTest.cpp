@@ -1,0 +1,384 @@
+// The main menu in the real first scene: skin cycling, the equipment overlay, the settings window,
+// the coin video and the entries whose panels are not in the game yet.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/GameManager.h"
+#include "core/ItemDicManager.h"
+#include "core/PanelManager.h"
+#include "core/SettingPanel.h"
+#include "inventory/MainMenuPanel.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/render/Sprite.h"
+#include "platform/scene/Node.h"
+#include "platform/services/Publisher.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "support/GameWorld.h"
+
+namespace {
+
+using platform::LogLevel;
+
+constexpr const char* kClick = "Audio/click";
+
+// A panel of a type the game does not have yet, registered like a real one.
+class StandInPanel final : public PanelBase {
+ public:
+  int inits = 0;
+  void Init() override {
+    PanelBase::Init();
+    ++inits;
+  }
+};
+
+StandInPanel& AddStandIn(FirstSceneParts& parts, PanelType type) {
+  platform::Node& node =
+      parts.canvas->GetNode().CreateChild("StandIn" + std::to_string(ToInt(type)));
+  node.AddComponent<platform::ui::RectTransform>()->Stretch();
+  auto* panel = node.AddComponent<StandInPanel>();
+  panel->thisType = type;
+  node.SetActive(false);
+  return *panel;
+}
+
+std::string SpritePath(const platform::ui::Image* image) {
+  return image && image->GetSprite() ? image->GetSprite()->Path() : std::string();
+}
+
+class MainMenuTest : public GameWorld {
+ protected:
+  explicit MainMenuTest(Start when = Start::Now) : GameWorld(when) {}
+
+  MainMenuPanel& menu() { return *parts().mainMenu; }
+  GameManager& gm() { return *GameManager::instance; }
+  PanelManager& pm() { return *PanelManager::instance; }
+  platform::NullPublisher& publisher() {
+    return static_cast<platform::NullPublisher&>(platform::Publisher::Get());
+  }
+  bool Shown(const platform::Ref<platform::ui::Image>& image) {
+    return image && image->GetNode().ActiveSelf();
+  }
+  bool SettingsOpen() { return menu().settingPanel->GetNode().ActiveSelf(); }
+  // The menu opened again through the panel manager, as after a raid.
+  void Reopen() { pm().OpenPanel(PanelType::MainMenuPanel); }
+};
+
+// --- start-up ------------------------------------------------------------------------------
+
+class MainMenuStartTest : public MainMenuTest {
+ protected:
+  MainMenuStartTest() : MainMenuTest(Start::Later) {}
+};
+
+TEST_F(MainMenuStartTest, OpensFirstWithTheStoredCoinsAndTheNewGameWeapon) {
+  prefs().SetInt("coinNum", 4321);
+  BuildScene();
+  EXPECT_EQ(pm().nowOpenPanel, PanelType::MainMenuPanel);
+  EXPECT_TRUE(menu().GetNode().ActiveInHierarchy());
+  EXPECT_EQ(menu().coinText->GetText(), "4321");
+  EXPECT_FALSE(SettingsOpen());
+  EXPECT_EQ(SpritePath(menu().playerSkin.Get()), "PlayerSkin/猴");
+  // A new game holds weapon 101, which the overlay shows with its icon.
+  ASSERT_EQ(gm().nowUseMainWeapon->itemIndex, 101);
+  EXPECT_TRUE(Shown(menu().dogMainWeapon));
+  EXPECT_EQ(menu().dogMainWeapon->GetSprite(), ItemDicManager::instance->TryToFindItemImg(101));
+  // Start-up reports nothing wrong (the object pool's templates of bullets and flashes come with
+  // the weapons; until then it names them as missing).
+  for (const platform::LogRecord& r : log().Records()) {
+    if (r.level == LogLevel::Error && r.message.find("config/pools.json") == std::string::npos) {
+      ADD_FAILURE() << "start-up logged: " << r.message;
+    }
+  }
+}
+
+TEST_F(MainMenuTest, CoinTextFollowsEveryChange) {
+  const int before = gm().coinNum;
+  gm().ChangeCoin(250);
+  EXPECT_EQ(menu().coinText->GetText(), std::to_string(before + 250));
+  // Also while the menu is hidden.
+  menu().GetNode().SetActive(false);
+  gm().ChangeCoin(-50);
+  EXPECT_EQ(menu().coinText->GetText(), std::to_string(before + 200));
+}
+
+// --- skins ---------------------------------------------------------------------------------
+
+struct SkinCase {
+  int start;
+  int step;  // -1 left arrow, +1 right arrow
+  int expect;
+};
+
+class SkinCycleTest : public MainMenuTest, public ::testing::WithParamInterface<SkinCase> {};
+
+TEST_P(SkinCycleTest, StepsAndWraps) {
+  const SkinCase c = GetParam();
+  gm().nowSkin = static_cast<PlayerSkin>(c.start);
+  if (c.step < 0) {
+    menu().LastSkin();
+  } else {
+    menu().NextSkin();
+  }
+  EXPECT_EQ(ToInt(gm().nowSkin), c.expect);
+  EXPECT_EQ(SpritePath(menu().playerSkin.Get()),
+            MainMenuPanel::SkinPath(static_cast<PlayerSkin>(c.expect)));
+  // The portrait takes the sprite's own size.
+  const platform::Vec2 size = menu().playerSkin->GetRectTransform()->Size();
+  const auto& sprite = menu().playerSkin->GetSprite();
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(size.x, static_cast<float>(sprite->Width()));
+  EXPECT_EQ(size.y, static_cast<float>(sprite->Height()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrows, SkinCycleTest,
+                         ::testing::Values(SkinCase{0, -1, 4}, SkinCase{4, +1, 0},
+                                           SkinCase{0, +1, 1}, SkinCase{2, -1, 1},
+                                           SkinCase{3, +1, 4}, SkinCase{1, -1, 0}),
+                         [](const auto& p) {
+                           return "from" + std::to_string(p.param.start) +
+                                  (p.param.step < 0 ? "Left" : "Right");
+                         });
+
+TEST_F(MainMenuTest, FiveStepsEitherWayComeBackAfterVisitingEverySkin) {
+  std::vector<int> right, left;
+  for (int i = 0; i < 5; ++i) {
+    menu().NextSkin();
+    right.push_back(ToInt(gm().nowSkin));
+  }
+  for (int i = 0; i < 5; ++i) {
+    menu().LastSkin();
+    left.push_back(ToInt(gm().nowSkin));
+  }
+  EXPECT_EQ(right, (std::vector<int>{1, 2, 3, 4, 0}));
+  EXPECT_EQ(left, (std::vector<int>{4, 3, 2, 1, 0}));
+  // The choice is not saved.
+  EXPECT_FALSE(prefs().HasKey("nowSkin"));
+}
+
+TEST_F(MainMenuTest, AnUnknownSkinKeepsThePortrait) {
+  gm().nowSkin = PlayerSkin::猫;
+  menu().UpdateSkin();
+  const auto before = menu().playerSkin->GetSprite();
+  gm().nowSkin = static_cast<PlayerSkin>(9);
+  menu().UpdateSkin();
+  EXPECT_EQ(menu().playerSkin->GetSprite(), before);
+}
+
+// --- equipment overlay ---------------------------------------------------------------------
+
+struct BodyCase {
+  int index;  // -1: none
+  bool first, second;
+};
+
+class BodyArmourTest : public MainMenuTest, public ::testing::WithParamInterface<BodyCase> {};
+
+TEST_P(BodyArmourTest, ShapeByIndex) {
+  const BodyCase c = GetParam();
+  if (c.index == -1) {
+    gm().nowUseBodyArmor = std::make_shared<ArmorItemData>();
+  } else {
+    gm().nowUseBodyArmor = ItemDicManager::instance->GetArmorByIndex(c.index);
+    ASSERT_TRUE(gm().nowUseBodyArmor);
+  }
+  // Shown the other shape before, so each case must switch it.
+  menu().dogBodyArmor300->GetNode().SetActive(!c.first);
+  menu().dogBodyArmor400->GetNode().SetActive(!c.second);
+  Reopen();
+  EXPECT_EQ(Shown(menu().dogBodyArmor300), c.first) << c.index;
+  EXPECT_EQ(Shown(menu().dogBodyArmor400), c.second) << c.index;
+  if (c.index != -1) {
+    const auto& shown = c.second ? menu().dogBodyArmor400 : menu().dogBodyArmor300;
+    EXPECT_EQ(shown->GetSprite(), ItemDicManager::instance->TryToFindItemImg(c.index));
+    EXPECT_TRUE(shown->GetSprite());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BodyArmourTest,
+                         ::testing::Values(BodyCase{-1, false, false}, BodyCase{1201, true, false},
+                                           BodyCase{1204, false, true}, BodyCase{1205, true, false},
+                                           BodyCase{1207, false, true}, BodyCase{1208, true, false},
+                                           BodyCase{1209, false, true}),
+                         [](const auto& p) {
+                           return p.param.index == -1 ? std::string("none")
+                                                      : std::to_string(p.param.index);
+                         });
+
+TEST_F(MainMenuTest, EveryOverlayFollowsTheEquipmentEachTimeTheMenuOpens) {
+  gm().nowUseMainWeapon = ItemDicManager::instance->GetGunByIndex(101);
+  gm().nowUseHeadArmor = ItemDicManager::instance->GetArmorByIndex(1103);
+  gm().nowUseBodyArmor = ItemDicManager::instance->GetArmorByIndex(1202);
+  Reopen();
+  EXPECT_TRUE(Shown(menu().dogMainWeapon));
+  EXPECT_TRUE(Shown(menu().dogHeadArmor));
+  EXPECT_TRUE(Shown(menu().dogBodyArmor300));
+  EXPECT_EQ(menu().dogHeadArmor->GetSprite(), ItemDicManager::instance->TryToFindItemImg(1103));
+
+  // Everything taken off: all four hidden.
+  gm().nowUseMainWeapon = std::make_shared<GunItemData>();
+  gm().nowUseHeadArmor = std::make_shared<ArmorItemData>();
+  gm().nowUseBodyArmor = std::make_shared<ArmorItemData>();
+  Reopen();
+  EXPECT_FALSE(Shown(menu().dogMainWeapon));
+  EXPECT_FALSE(Shown(menu().dogHeadArmor));
+  EXPECT_FALSE(Shown(menu().dogBodyArmor300));
+  EXPECT_FALSE(Shown(menu().dogBodyArmor400));
+  // The portrait stays.
+  EXPECT_TRUE(menu().playerSkin->GetNode().ActiveInHierarchy());
+}
+
+// --- settings window -----------------------------------------------------------------------
+
+class MenuWithStandInsTest : public MainMenuTest {
+ protected:
+  MenuWithStandInsTest() : MainMenuTest(Start::Later) {
+    BuildScene([this](FirstSceneParts& p) {
+      shop_ = &AddStandIn(p, PanelType::ShopPanel);
+      market_ = &AddStandIn(p, PanelType::MarketPanel);
+      darkChoice_ = &AddStandIn(p, PanelType::DarkLevelChoosePanel);
+    });
+  }
+  StandInPanel* shop_ = nullptr;
+  StandInPanel* market_ = nullptr;
+  StandInPanel* darkChoice_ = nullptr;
+};
+
+TEST_F(MenuWithStandInsTest, SettingsWindowIsClosedAfterLeavingAndComingBack) {
+  publisher().ClearReports();
+  ASSERT_TRUE(Tap(menu().settingBtn->GetNode()));
+  EXPECT_TRUE(SettingsOpen());
+  EXPECT_EQ(publisher().Reports(), (std::vector<int>{4}));
+
+  pm().OpenPanel(PanelType::ShopPanel);
+  EXPECT_FALSE(menu().GetNode().ActiveSelf());
+  pm().OpenPanel(PanelType::MainMenuPanel);
+  EXPECT_TRUE(menu().GetNode().ActiveSelf());
+  EXPECT_FALSE(SettingsOpen());
+}
+
+TEST_F(MainMenuTest, OpeningTheMenuAgainWhileShownClosesTheSettingsWindow) {
+  ASSERT_TRUE(Tap(menu().settingBtn->GetNode()));
+  ASSERT_TRUE(SettingsOpen());
+  Reopen();
+  EXPECT_FALSE(SettingsOpen());
+  EXPECT_TRUE(log().Contains(LogLevel::Error, "试图打开已打开的板"));
+}
+
+// --- entries -------------------------------------------------------------------------------
+
+struct EntryCase {
+  const char* name;
+  platform::Ref<platform::ui::Button> MainMenuPanel::*button;
+  const char* logged;  // part of the information line
+};
+
+const EntryCase kEntries[] = {
+    {"darkZone", &MainMenuPanel::darkZoneEnter, "DarkLevelChoosePanel"},
+    {"chickenZone", &MainMenuPanel::chickenZoneEnter, "ChickenZone"},
+    {"rougeZone", &MainMenuPanel::rougeZoneEnter, "RougeMap1"},
+    {"shop", &MainMenuPanel::shopBtn, "ShopPanel"},
+    {"market", &MainMenuPanel::marketBtn, "MarketPanel"},
+    {"warehouse", &MainMenuPanel::wareHourseBtn, "BackpackPanel"},
+};
+
+class MissingEntryTest : public MainMenuTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(MissingEntryTest, LogsAndChangesNothing) {
+  const EntryCase& c = GetParam();
+  publisher().ClearReports();
+  log().Clear();
+  prefs().Flush();
+  const std::string bpBefore = prefs().GetString("BPData");
+  const int clicks =
+      platform::AudioOutput::CountPlayed(kClick, platform::AudioOutput::Kind::OneShot);
+
+  ASSERT_TRUE(Tap((menu().*c.button)->GetNode())) << c.name;
+
+  EXPECT_EQ(platform::AudioOutput::CountPlayed(kClick, platform::AudioOutput::Kind::OneShot),
+            clicks + 1)
+      << c.name;
+  EXPECT_TRUE(log().Contains(LogLevel::Info, c.logged)) << c.name;
+  EXPECT_FALSE(log().Contains(LogLevel::Error, "")) << c.name;
+  EXPECT_EQ(pm().nowOpenPanel, PanelType::MainMenuPanel) << c.name;
+  EXPECT_TRUE(menu().GetNode().ActiveSelf()) << c.name;
+  EXPECT_TRUE(publisher().Reports().empty()) << c.name;
+  EXPECT_EQ(world().GetTime().TimeScale(), 1.0f) << c.name;
+  EXPECT_EQ(prefs().GetString("BPData"), bpBefore) << c.name;
+  // The menu still answers.
+  const PlayerSkin skin = gm().nowSkin;
+  ASSERT_TRUE(Tap(menu().RightChangeSkinBtn->GetNode()));
+  EXPECT_NE(gm().nowSkin, skin) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, MissingEntryTest, ::testing::ValuesIn(kEntries),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(MenuWithStandInsTest, PanelEntriesOpenTheirPanelOnceItIsInTheGame) {
+  struct Case {
+    platform::Ref<platform::ui::Button> MainMenuPanel::*button;
+    PanelType type;
+    StandInPanel* panel;
+  };
+  const Case cases[] = {
+      {&MainMenuPanel::shopBtn, PanelType::ShopPanel, shop_},
+      {&MainMenuPanel::marketBtn, PanelType::MarketPanel, market_},
+      {&MainMenuPanel::darkZoneEnter, PanelType::DarkLevelChoosePanel, darkChoice_},
+  };
+  for (const Case& c : cases) {
+    publisher().ClearReports();
+    ASSERT_TRUE(Tap((menu().*c.button)->GetNode())) << EnumName(c.type);
+    EXPECT_EQ(pm().nowOpenPanel, c.type);
+    EXPECT_EQ(c.panel->inits, 1);
+    EXPECT_TRUE(c.panel->GetNode().ActiveSelf());
+    EXPECT_FALSE(menu().GetNode().ActiveSelf());
+    EXPECT_EQ(publisher().Reports(), (std::vector<int>{5}));
+    pm().OpenPanel(PanelType::MainMenuPanel);
+  }
+}
+
+// --- coin video ----------------------------------------------------------------------------
+
+TEST_F(MainMenuTest, CoinVideoPaysAtOnceWithoutAService) {
+  const int before = gm().coinNum;
+  ASSERT_TRUE(Tap(menu().addCoinBtn->GetNode()));
+  EXPECT_EQ(gm().coinNum, before + 10000);
+  EXPECT_EQ(menu().coinText->GetText(), std::to_string(before + 10000));
+  EXPECT_EQ(publisher().VideoRequests(), 1);
+  ASSERT_TRUE(Tap(menu().addCoinBtn->GetNode()));
+  EXPECT_EQ(gm().coinNum, before + 20000);
+}
+
+TEST_F(MainMenuTest, CoinVideoPaysOnlyWhenTheVideoIsFinished) {
+  auto owned = std::make_unique<platform::DeferredPublisher>();
+  platform::DeferredPublisher* videos = owned.get();
+  platform::Publisher::Install(std::move(owned));
+  const int before = gm().coinNum;
+
+  ASSERT_TRUE(Tap(menu().addCoinBtn->GetNode()));
+  ASSERT_TRUE(videos->HasPending());
+  Step(30);
+  EXPECT_EQ(gm().coinNum, before);
+  EXPECT_EQ(menu().coinText->GetText(), std::to_string(before));
+
+  videos->FinishOldest(true);
+  EXPECT_EQ(gm().coinNum, before + 10000);
+  EXPECT_EQ(menu().coinText->GetText(), std::to_string(before + 10000));
+
+  // A skipped video pays nothing; each earned one exactly 10000.
+  ASSERT_TRUE(Tap(menu().addCoinBtn->GetNode()));
+  ASSERT_TRUE(Tap(menu().addCoinBtn->GetNode()));
+  videos->FinishOldest(false);
+  videos->FinishOldest(true);
+  EXPECT_FALSE(videos->HasPending());
+  EXPECT_EQ(gm().coinNum, before + 20000);
+}
+
+}  // namespace
