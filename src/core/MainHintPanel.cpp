@@ -9,7 +9,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr platform::Vec2 kBoxSize{1040, 440};
+constexpr platform::Vec2 kBoxSize{1040, 400};
 
 // A full-screen button must not shrink or darken while held: the box would jump.
 constexpr ui::style::ButtonLook kScrimLook{ui::style::kScrim,
@@ -73,7 +73,7 @@ MainHintPanel& MainHintPanel::Build(platform::Node& uiRoot) {
       .SetRaycastTarget(false);
 
   ui::Text& text = ui::AddText(boxNode, "HintText", "", ui::anchor::kTop, {0, 56},
-                               {kBoxSize.x - 120, 260}, ui::style::kBodySize, ui::style::kText);
+                               {kBoxSize.x - 120, 230}, ui::style::kBodySize, ui::style::kText);
   text.SetWrap(true);
   text.SetRaycastTarget(false);
 

@@ -115,6 +115,11 @@ void DemoPublisher::ShowNext() {
                   ui::style::kTextDim);
   note.SetWrap(true);
 
+  ui::Image& tag = ui::AddImage(videoNode, "Tag", ui::anchor::kTopLeft, {40, 40}, {120, 60},
+                                ui::style::kAccent, 10);
+  ui::AddText(tag.GetNode(), "Text", "AD", ui::anchor::kCenter, {0, 0}, {120, 60},
+              ui::style::kSmallSize, ui::style::kTextOnAccent);
+
   ui::Image& ring = ui::AddImage(videoNode, "Countdown", ui::anchor::kTopRight, {-40, 40},
                                  {140, 140}, ui::style::kBarTrack, 70);
   ring.SetOutline(ui::style::kAccent, 6);
@@ -127,7 +132,7 @@ void DemoPublisher::ShowNext() {
       root, "Skip", Label("demoVideo.skip", "Skip"), ui::anchor::kTopRight,
       {-ui::style::kSafeMargin, ui::style::kSafeMargin}, kButtonSize, ui::style::kSecondaryButton);
   ui::Button& close =
-      ui::AddButton(root, "Close", Label("demoVideo.close", "Close"), ui::anchor::kBottom,
+      ui::AddButton(root, "Close", Label("demoVideo.close", "Claim reward"), ui::anchor::kBottom,
                     {0, -ui::style::kSafeMargin}, {kButtonSize.x + 120, kButtonSize.y},
                     ui::style::kPrimaryButton);
 

@@ -218,7 +218,7 @@ TEST_F(DemoPublisherTest, ChannelAndLabelsAreConfigurable) {
   Request();
   EXPECT_EQ(Part("Skip/Text")->GetComponent<ui::Text>()->GetText(), "跳过");
   EXPECT_EQ(Part("Video/Title")->GetComponent<ui::Text>()->GetText(), "演示广告");
-  EXPECT_EQ(Part("Close/Text")->GetComponent<ui::Text>()->GetText(), "Close");
+  EXPECT_EQ(Part("Close/Text")->GetComponent<ui::Text>()->GetText(), "Claim reward");
   platform::Publisher::Get().ReportState(4);
   EXPECT_EQ(demo->Reports(), std::vector<int>{4});
 }
