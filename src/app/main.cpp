@@ -213,10 +213,15 @@ int main(int argc, char** argv) {
 
   long long run = 0;
   if (options.screenshot && frames == 1) backend->RequestScreenshot(*options.screenshot);
+  // Without a window the first frame is only drawn for a screenshot; the timing is of a drawn
+  // frame, so draw it off-screen then (a window draws it anyway).
+  const bool drawFirst = options.timing && backend->IsHeadless();
+  if (drawFirst) backend->SetOffscreenEveryFrame(true);
   if (!backend->QuitRequested()) {
     backend->Step();
     ++run;
   }
+  if (drawFirst) backend->SetOffscreenEveryFrame(false);
   if (options.timing) {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
