@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/GameManager.h"
 #include "core/PanelManager.h"
@@ -16,6 +19,7 @@
 #include "platform/services/DemoPublisher.h"
 #include "platform/services/Publisher.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Snapshot.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/Text.h"
 #include "support/GameWorld.h"
@@ -177,3 +181,52 @@ TEST_F(MainMenuScenario, DemonstrationVideoPaysOnlyAfterItsCountdown) {
 }
 
 }  // namespace
+
+// --- what is drawn -------------------------------------------------------------------------
+
+// Drawn by the software renderer off-screen. RAIDLINE_SNAPSHOT_DIR, when set, keeps the pictures
+// (menu.png, menu-settings.png) for a look.
+class MainMenuPictureTest : public MainMenuScenario {
+ protected:
+  std::unique_ptr<platform::ui::Snapshot> Draw(const char* keepAs) {
+    auto snapshot = std::make_unique<platform::ui::Snapshot>(1920, 1080);
+    EXPECT_TRUE(snapshot->Valid());
+    snapshot->Render(world());
+    if (const char* dir = std::getenv("RAIDLINE_SNAPSHOT_DIR")) {
+      snapshot->SavePng(std::filesystem::path(dir) / keepAs);
+    }
+    return snapshot;
+  }
+  // The centre of a node on screen (the frame is at the reference size).
+  std::pair<int, int> At(const std::string& path) {
+    const platform::Vec2 c = ScreenCentre(*UiNode(path));
+    return {static_cast<int>(c.x), static_cast<int>(c.y)};
+  }
+  static float Brightness(platform::Color c) { return (c.r + c.g + c.b) / 3; }
+};
+
+TEST_F(MainMenuPictureTest, MenuShowsPortraitButtonsAndDimsUnderTheSettingsWindow) {
+  auto [wx, wy] = At("MainMenuPanel/Modes/WareHourseBtn");
+  auto [px, py] = At("MainMenuPanel/SkinStage/PlayerSkin");
+  const auto menuPicture = Draw("menu.png");
+  const platform::ui::Snapshot& menu = *menuPicture;
+  // The warehouse button is the amber primary one, the other two are not.
+  const platform::Color amber = menu.PixelColor(wx, wy - 40);
+  EXPECT_GT(amber.r, 0.8f);
+  EXPECT_GT(amber.r, amber.b + 0.4f);
+  auto [sx, sy] = At("MainMenuPanel/Modes/ShopBtn");
+  const platform::Color steel = menu.PixelColor(sx, sy - 40);
+  EXPECT_LT(steel.r, steel.b + 0.15f);
+  const std::uint32_t portraitBefore = menu.Pixel(px, py - 250);  // the monkey's face
+  const float backdrop = Brightness(menu.PixelColor(1900, 540));
+
+  ASSERT_TRUE(Tap(kRightArrow));
+  const std::uint32_t portraitAfter = Draw("menu-dog.png")->Pixel(px, py - 250);
+  EXPECT_NE(portraitBefore, portraitAfter);
+
+  ASSERT_TRUE(Tap(kSettingBtn));
+  const auto settings = Draw("menu-settings.png");
+  // Everything of the menu around the window is dimmed, the amber button as much as the rest.
+  EXPECT_LT(Brightness(settings->PixelColor(1900, 540)), backdrop * 0.6f);
+  EXPECT_LT(Brightness(settings->PixelColor(wx, wy - 40)), Brightness(amber) * 0.6f);
+}

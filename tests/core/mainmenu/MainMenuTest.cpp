@@ -11,6 +11,8 @@
 #include "core/ItemDicManager.h"
 #include "core/PanelManager.h"
 #include "core/SettingPanel.h"
+#include "core/localization/LocalizationManager.h"
+#include "core/localization/LocalizationText.h"
 #include "inventory/MainMenuPanel.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/render/Sprite.h"
@@ -382,3 +384,70 @@ TEST_F(MainMenuTest, CoinVideoPaysOnlyWhenTheVideoIsFinished) {
 }
 
 }  // namespace
+
+// --- layout --------------------------------------------------------------------------------
+
+namespace layout {
+
+std::vector<platform::ui::Button*> ButtonsUnder(platform::Node& node) {
+  std::vector<platform::ui::Button*> buttons;
+  node.GetComponentsInChildren(buttons, true);
+  return buttons;
+}
+
+bool Overlap(const platform::ui::Rect& a, const platform::ui::Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+}  // namespace layout
+
+TEST_F(MainMenuTest, EveryButtonIsAFullTouchTargetOnScreenAndApartFromTheOthers) {
+  const platform::Vec2 screen = parts().canvas->Size();
+  platform::Node& settingsNode = menu().settingPanel->GetNode();
+  menu().settingPanel->OpenSettingPanel();
+  std::vector<platform::ui::Rect> menuRects;
+  int count = 0;
+  for (platform::ui::Button* b : layout::ButtonsUnder(menu().GetNode())) {
+    const platform::ui::Rect r =
+        b->GetNode().GetComponent<platform::ui::RectTransform>()->WorldRect();
+    const std::string& name = b->GetNode().Name();
+    ++count;
+    EXPECT_GE(r.w, 110) << name;
+    EXPECT_GE(r.h, 110) << name;
+    EXPECT_GE(r.x, 0) << name;
+    EXPECT_GE(r.y, 0) << name;
+    EXPECT_LE(r.x + r.w, screen.x) << name;
+    EXPECT_LE(r.y + r.h, screen.y) << name;
+    // The settings window lies over the menu on purpose; within the menu nothing overlaps.
+    bool inSettings = false;
+    for (platform::Node* n = &b->GetNode(); n; n = n->Parent()) inSettings |= n == &settingsNode;
+    if (inSettings) continue;
+    for (const platform::ui::Rect& other : menuRects)
+      EXPECT_FALSE(layout::Overlap(r, other)) << name;
+    menuRects.push_back(r);
+  }
+  // Ten of the menu and the settings window's seven.
+  EXPECT_EQ(menuRects.size(), 10u);
+  EXPECT_EQ(count, 17);
+}
+
+TEST_F(MainMenuTest, EveryFixedLabelReadsFromTheLanguageTableInBothLanguages) {
+  for (const char* lang : {"zh", "en"}) {
+    LocalizationManager::GetInstance().setLang(lang);
+    menu().settingPanel->OpenSettingPanel();
+    Step(1);
+    std::vector<platform::ui::Text*> texts;
+    menu().GetNode().GetComponentsInChildren(texts, false);
+    int localized = 0;
+    for (platform::ui::Text* text : texts) {
+      if (text == menu().coinText.Get()) continue;  // a number the game writes
+      const std::string& name = text->GetNode().Name();
+      auto* key = text->GetNode().GetComponent<LocalizationText>();
+      ASSERT_NE(key, nullptr) << name << " has a fixed text not from the table";
+      EXPECT_TRUE(LocalizationManager::GetInstance().GetValue(key->key).has_value()) << key->key;
+      EXPECT_FALSE(text->GetText().empty()) << lang << " " << key->key;
+      ++localized;
+    }
+    EXPECT_GT(localized, 15) << lang;
+  }
+}
