@@ -1,0 +1,90 @@
+// The first scene as BuildFirstScene makes it: every manager on its own node, the UI root with
+// the panels and, over them, the overlays, and the hooks of the game state connected.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/AudioManager.h"
+#include "core/GameManager.h"
+#include "core/ItemDicManager.h"
+#include "core/LevelHintPanel.h"
+#include "core/MainHintPanel.h"
+#include "core/ObjectPool.h"
+#include "core/PanelManager.h"
+#include "inventory/MainMenuPanel.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Node.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "support/GameWorld.h"
+
+namespace {
+
+class FirstSceneTest : public GameWorld {};
+
+TEST_F(FirstSceneTest, EveryManagerIsTheInstanceOnANodeOfItsOwn) {
+  ASSERT_TRUE(parts().camera);
+  const std::vector<std::pair<platform::Component*, platform::Component*>> managers = {
+      {parts().gameManager.Get(), GameManager::instance.Get()},
+      {parts().itemDicManager.Get(), ItemDicManager::instance.Get()},
+      {parts().panelManager.Get(), PanelManager::instance.Get()},
+      {parts().audioManager.Get(), AudioManager::instance.Get()},
+      {parts().objectPool.Get(), ObjectPool::instance.Get()},
+  };
+  std::vector<platform::Node*> nodes;
+  for (auto [built, instance] : managers) {
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built, instance);
+    for (platform::Node* other : nodes) EXPECT_NE(other, &built->GetNode());
+    nodes.push_back(&built->GetNode());
+  }
+  // The item table was read at creation, so the new game holds its weapon.
+  EXPECT_EQ(GameManager::instance->nowUseMainWeapon->itemIndex, 101);
+}
+
+TEST_F(FirstSceneTest, OverlaysLieOverThePanelsAndStartClosed) {
+  platform::Node& root = parts().canvas->GetNode();
+  auto index = [&](const platform::Node& n) { return n.SiblingIndex(); };
+  const int menu = index(parts().mainMenu->GetNode());
+  const int teach = index(*parts().controllerTeachHint);
+  const int level = index(parts().levelHint->GetNode());
+  const int hint = index(parts().mainHint->GetNode());
+  EXPECT_LT(menu, teach);
+  EXPECT_LT(teach, level);
+  EXPECT_LT(level, hint);
+  EXPECT_EQ(hint, static_cast<int>(root.ChildCount()) - 1);
+  EXPECT_FALSE(parts().controllerTeachHint->ActiveSelf());
+  EXPECT_FALSE(parts().levelHint->IsOpen());
+  EXPECT_FALSE(parts().mainHint->IsOpen());
+  // The panel manager knows them.
+  EXPECT_EQ(PanelManager::instance->mainHintPanel.Get(), parts().mainHint.Get());
+  EXPECT_EQ(PanelManager::instance->leveltHintPanel.Get(), parts().levelHint.Get());
+  EXPECT_EQ(PanelManager::instance->controllerTeachHint.Get(), parts().controllerTeachHint.Get());
+}
+
+TEST_F(FirstSceneTest, TheTeachingOverlayClosesOnATapAnywhere) {
+  parts().controllerTeachHint->SetActive(true);
+  Step(1);
+  auto* canvas = parts().canvas.Get();
+  Press(canvas->CanvasToScreen({200, 900}));
+  Release(canvas->CanvasToScreen({200, 900}));
+  EXPECT_FALSE(parts().controllerTeachHint->ActiveSelf());
+}
+
+TEST_F(FirstSceneTest, GameStateHooksReachTheMenuAndThePanelManager) {
+  GameManager& gm = *GameManager::instance;
+  gm.ChangeCoin(77);
+  EXPECT_EQ(parts().mainMenu->coinText->GetText(), std::to_string(gm.coinNum));
+  ASSERT_TRUE(gm.hooks.openPanel);
+  gm.hooks.openPanel(PanelType::MainMenuPanel);  // already open: re-initialised
+  EXPECT_TRUE(log().Contains(platform::LogLevel::Error, "试图打开已打开的板"));
+  ASSERT_TRUE(gm.hooks.applyVoiceSwitch);
+  gm.ChangeVoiceSwtich(false);
+  EXPECT_FALSE(PanelManager::instance->thisSource->Enabled());
+  gm.ChangeVoiceSwtich(true);
+  EXPECT_TRUE(PanelManager::instance->thisSource->Enabled());
+}
+
+}  // namespace
