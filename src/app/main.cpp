@@ -235,6 +235,7 @@ int main(int argc, char** argv) {
     if (options.screenshot) backend->RequestScreenshot(*options.screenshot);
     backend->Run(1);
   }
+  world.Suspend();  // the game writes its state before the store goes to disk
   if (!store.Flush()) return 1;
   if (options.screenshot && !backend->LastScreenshotWritten()) {
     std::fprintf(stderr, "raidline: the screenshot %s was not written (see the log above)\n",

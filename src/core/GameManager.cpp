@@ -40,6 +40,7 @@ void GameManager::Awake() {
     return;
   }
   instance = this;
+  GetWorld().AddSystem(&saveOnSuspend_);
   auto& store = Store();
   voiceSwtich = store.GetInt("voiceSwtich", 1) == 1;
   soundSwtich = store.GetInt("soundSwtich", 1) == 1;
@@ -63,6 +64,14 @@ void GameManager::Start() {
   ChangeCoin(0);
   ChangeVoiceSwtich(voiceSwtich);
   ChangeSoundSwtich(soundSwtich);
+}
+
+void GameManager::OnDestroy() {
+  if (!duplicate_) GetWorld().RemoveSystem(&saveOnSuspend_);
+}
+
+void GameManager::SaveOnSuspend::Suspend() {
+  if (owner_.stateLoaded_) owner_.SaveData();
 }
 
 void GameManager::LoadEquipment(const ItemCatalog& catalog) {

@@ -22,6 +22,7 @@
 #include "core/LevelBase.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/World.h"
 
 class ItemCatalog;
 
@@ -107,12 +108,26 @@ class GameManager final : public platform::Component {
   void Awake() override;
   // Loads the save or starts a new game, shows the coins, applies both sound switches.
   void Start() override;
+  void OnDestroy() override;
 
  private:
+  // Saves when the app loses focus, goes to the background or quits, so that what was earned
+  // since the last fixed save point (coins from a video, a sale in the warehouse) survives the
+  // app being closed or killed. Only once the saved state has been loaded.
+  class SaveOnSuspend final : public platform::WorldSystem {
+   public:
+    explicit SaveOnSuspend(GameManager& owner) : owner_(owner) {}
+    void Suspend() override;
+
+   private:
+    GameManager& owner_;
+  };
+
   void LoadEquipment(const ItemCatalog& catalog);
   void KeepAside(std::string_view key);
   bool CanSave() const;
 
+  SaveOnSuspend saveOnSuspend_{*this};
   bool duplicate_ = false;
   bool stateLoaded_ = false;
 };

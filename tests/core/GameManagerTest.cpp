@@ -176,6 +176,30 @@ TEST_F(GameStateTest, CoinsAndStocksChangeWithoutSaving) {
   EXPECT_EQ(prefs().GetInt("SMGBulletNum"), 0);
 }
 
+TEST_F(GameStateTest, WhatWasEarnedSinceTheLastSaveSurvivesTheAppGoingAway) {
+  GameManager& gm = Boot();
+  gm.ChangeCoin(10000);  // a coin video on the main menu: no save point of its own
+  gm.wareHourseItems.push_back(ItemDicManager::instance->GetGunByIndex(301));
+  world().Suspend();  // focus lost, background or quit
+  GameManager& again = Reboot();
+  EXPECT_EQ(again.coinNum, 10000);
+  ASSERT_EQ(again.wareHourseItems.size(), 1u);
+  EXPECT_EQ(again.wareHourseItems[0]->itemIndex, 301);
+  EXPECT_FALSE(log().Contains(LogLevel::Error, ""));
+}
+
+TEST_F(GameStateTest, ASuspendBeforeTheSaveIsReadWritesNothing) {
+  prefs().SetInt("coinNum", 777);
+  prefs().SetString("WHData", "[]");
+  platform::Node& node = scene().CreateNode("Managers");
+  node.AddComponent<ItemDicManager>();
+  node.AddComponent<GameManager>();  // created, not started: the lists are not read yet
+  world().Suspend();
+  EXPECT_EQ(prefs().GetString("WHData"), "[]");
+  EXPECT_FALSE(prefs().HasKey("BPData"));
+  EXPECT_FALSE(log().Contains(LogLevel::Error, ""));
+}
+
 TEST_F(GameStateTest, CoinsDoNotWrapAround) {
   GameManager& gm = Boot();
   gm.coinNum = 2147480000;

@@ -91,6 +91,7 @@ void Backend::HandleWindowEvent(const SDL_Event& e) {
       OnFocusChanged(true);
       break;
     case SDL_APP_TERMINATING:
+      if (world_) world_->Suspend();
       PrefStore::Shared().Flush();
       quit_ = true;
       break;
@@ -115,6 +116,7 @@ void Backend::OnFocusChanged(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;
   if (!focused) {
+    if (world_) world_->Suspend();
     PrefStore::Shared().Flush();
     AudioOutput::SetMuted(true);
     if (world_) {

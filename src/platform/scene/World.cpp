@@ -360,6 +360,17 @@ void World::AddSystem(WorldSystem* system) {
   systems_.push_back(system);
 }
 
+void World::Suspend() {
+  // As in a frame: systems removed meanwhile are only blanked, so the walk misses none.
+  const bool wasInFrame = inFrame_;
+  inFrame_ = true;
+  for (std::size_t i = 0; i < systems_.size(); ++i) {
+    if (systems_[i]) systems_[i]->Suspend();
+  }
+  inFrame_ = wasInFrame;
+  if (!inFrame_) Compact();
+}
+
 void World::RemoveSystem(WorldSystem* system) {
   for (auto& s : systems_) {
     if (s == system) {

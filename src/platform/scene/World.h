@@ -37,6 +37,10 @@ class WorldSystem {
   virtual void Input() {}
   virtual void Physics() {}
   virtual void LateFrame() {}
+  // The app is about to lose focus, go to the background or quit (World::Suspend, called by the
+  // backend and at exit, outside any frame): write what must survive, the store is flushed
+  // right after. The process may be killed without another call.
+  virtual void Suspend() {}
 };
 
 class World final {
@@ -77,6 +81,8 @@ class World final {
   // Systems run at fixed steps of every frame, in the order added. Not owned.
   void AddSystem(WorldSystem* system);
   void RemoveSystem(WorldSystem* system);
+  // Tells every system that the app is being suspended or closed (see WorldSystem::Suspend).
+  void Suspend();
 
   // A per-world service of type T, created on first use as T(World&) and owned by the world
   // (the physics contact system, the render list, ...).

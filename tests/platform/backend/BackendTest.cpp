@@ -330,6 +330,77 @@ TEST_F(HeadlessTest, AppGoingToTheBackgroundPausesToo) {
   EXPECT_FLOAT_EQ(world_.GetTime().TimeScale(), 1);
 }
 
+// A game system that writes its state into the store when told the app is going away.
+class SavesOnSuspend final : public WorldSystem {
+ public:
+  explicit SavesOnSuspend(PrefStore& store) : store_(store) {}
+  void Suspend() override { store_.SetInt("coinNum", ++calls); }
+  int calls = 0;
+
+ private:
+  PrefStore& store_;
+};
+
+struct SuspendCase {
+  const char* name;
+  Uint32 type;
+  Uint8 windowEvent;  // for SDL_WINDOWEVENT
+};
+
+class SuspendTest : public HeadlessTest, public ::testing::WithParamInterface<SuspendCase> {};
+
+TEST_P(SuspendTest, TheGameWritesItsStateBeforeTheStoreGoesToDisk) {
+  SavesOnSuspend game(*store_);
+  world_.AddSystem(&game);
+  SDL_Event e{};
+  e.type = GetParam().type;
+  if (e.type == SDL_WINDOWEVENT) e = Window(GetParam().windowEvent);
+  Push(e);
+  backend_->Step();
+  EXPECT_EQ(game.calls, 1);
+  // On disk at once, not only at the end of a later frame that may never come.
+  EXPECT_EQ(PrefStore(storeDir_).GetInt("coinNum"), 1);
+  Push(e);  // still away, or already quitting: nothing new to say
+  backend_->Step();
+  EXPECT_LE(game.calls, 2);
+  world_.RemoveSystem(&game);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AppGoesAway, SuspendTest,
+    ::testing::Values(SuspendCase{"focus_lost", SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST},
+                      SuspendCase{"background", SDL_APP_WILLENTERBACKGROUND, 0},
+                      SuspendCase{"terminating", SDL_APP_TERMINATING, 0}),
+    [](const auto& suspendCase) { return std::string(suspendCase.param.name); });
+
+TEST(WorldSuspend, EverySystemHearsItAlsoWhenOneLeavesMeanwhile) {
+  World world;
+  struct Leaver final : WorldSystem {
+    World* w = nullptr;
+    int calls = 0;
+    void Suspend() override {
+      ++calls;
+      w->RemoveSystem(this);
+    }
+  };
+  struct Counter final : WorldSystem {
+    int calls = 0;
+    void Suspend() override { ++calls; }
+  };
+  Leaver leaver;
+  leaver.w = &world;
+  Counter after;
+  world.AddSystem(&leaver);
+  world.AddSystem(&after);
+  world.Suspend();
+  EXPECT_EQ(leaver.calls, 1);
+  EXPECT_EQ(after.calls, 1) << "the system after the one that left was skipped";
+  world.Suspend();
+  EXPECT_EQ(leaver.calls, 1);
+  EXPECT_EQ(after.calls, 2);
+  world.RemoveSystem(&after);
+}
+
 TEST_F(HeadlessTest, TimeScaleChangedWhileAwayIsKept) {
   backend_->OnFocusChanged(false);
   world_.GetTime().SetTimeScale(2);  // a panel closed meanwhile and set its own scale
