@@ -1,4 +1,5 @@
 #include "platform/audio/AudioClip.h"
+#include "platform/assets/LoadedCache.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -17,7 +18,7 @@ namespace platform {
 namespace {
 
 struct ClipCache {
-  std::map<std::string, AudioClipPtr, std::less<>> loaded;
+  LoadedByPath<AudioClip> loaded;
   std::set<std::string, std::less<>> reported;
 };
 
@@ -126,17 +127,7 @@ AudioClipPtr AudioClip::Load(std::string_view path) {
 }
 
 int AudioClip::ReleaseUnused() {
-  int released = 0;
-  auto& loaded = Cache().loaded;
-  for (auto it = loaded.begin(); it != loaded.end();) {
-    if (it->second.use_count() == 1) {
-      it = loaded.erase(it);
-      ++released;
-    } else {
-      ++it;
-    }
-  }
-  return released;
+  return ReleaseUnusedEntries(Cache().loaded);
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/render/Sprite.h"
+#include "platform/assets/LoadedCache.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -17,7 +18,7 @@ namespace {
 unsigned long long nextSpriteId = 1;
 
 struct SpriteCache {
-  std::map<std::string, SpritePtr, std::less<>> loaded;
+  LoadedByPath<Sprite> loaded;
   std::set<std::string, std::less<>> missing;  // paths already reported
 };
 
@@ -96,17 +97,7 @@ SpritePtr Sprite::Load(std::string_view path) {
 }
 
 int Sprite::ReleaseUnused() {
-  int released = 0;
-  auto& loaded = Cache().loaded;
-  for (auto it = loaded.begin(); it != loaded.end();) {
-    if (it->second.use_count() == 1) {
-      it = loaded.erase(it);
-      ++released;
-    } else {
-      ++it;
-    }
-  }
-  return released;
+  return ReleaseUnusedEntries(Cache().loaded);
 }
 
 }  // namespace platform
