@@ -1,5 +1,4 @@
 #include "platform/audio/AudioClip.h"
-#include "platform/assets/LoadedCache.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -9,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "platform/assets/LoadedCache.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/log/Log.h"

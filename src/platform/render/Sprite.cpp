@@ -1,5 +1,4 @@
 #include "platform/render/Sprite.h"
-#include "platform/assets/LoadedCache.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -7,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "platform/assets/LoadedCache.h"
 #include "platform/assets/Resources.h"
 #include "platform/log/Log.h"
 #include "platform/render/TextureCache.h"
