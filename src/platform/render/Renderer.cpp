@@ -166,7 +166,15 @@ void Renderer::Render(SDL_Renderer* renderer, int width, int height) {
   }
 
   const DrawContext context{renderer, width, height, &cache};
-  for (std::size_t i = 0; i < layers_.size(); ++i) layers_[i]->Draw(context);
+  // Lower orders first; equal orders in the order added (later ones over earlier ones).
+  drawOrder_.assign(layers_.begin(), layers_.end());
+  std::stable_sort(drawOrder_.begin(), drawOrder_.end(),
+                   [](const DrawLayer* a, const DrawLayer* b) { return a->Order() < b->Order(); });
+  for (std::size_t i = 0; i < drawOrder_.size(); ++i) {
+    DrawLayer* layer = drawOrder_[i];
+    // A layer removed by one drawn before it is not drawn.
+    if (std::find(layers_.begin(), layers_.end(), layer) != layers_.end()) layer->Draw(context);
+  }
   SDL_RenderFlush(renderer);
 }
 

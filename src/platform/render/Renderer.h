@@ -1,6 +1,7 @@
 #pragma once
 // Draws a World: every camera with a target texture into its texture, then the screen cameras
-// in ascending depth, then every DrawLayer (the UI canvas) in the order added.
+// in ascending depth, then every DrawLayer (the UI canvas) by ascending Order(), equal orders in
+// the order added.
 // A per-world service (world.Service<Renderer>()) and a WorldSystem whose LateFrame draws to
 // the target the backend set. Inside platform/ only: exposes SDL types.
 //
@@ -41,7 +42,8 @@ class Renderer final : public WorldSystem {
   // batched commands (the pixels are in place when it returns; presenting is the caller's).
   void Render(SDL_Renderer* renderer, int width, int height);
 
-  // Layers drawn over the world, in the order added. Not owned; remove before destroying.
+  // Layers drawn over the world, by ascending Order() and then in the order added. Not owned;
+  // remove before destroying.
   void AddLayer(DrawLayer* layer);
   void RemoveLayer(DrawLayer* layer);
 
@@ -70,7 +72,8 @@ class Renderer final : public WorldSystem {
   World& world_;
   SDL_Renderer* target_ = nullptr;
   int width_ = 0, height_ = 0;
-  std::vector<DrawLayer*> layers_;
+  std::vector<DrawLayer*> layers_;     // in the order added
+  std::vector<DrawLayer*> drawOrder_;  // this frame's drawing order
   std::unordered_map<SDL_Renderer*, std::unique_ptr<TextureCache>> caches_;
   std::vector<Item> items_;
   std::vector<Camera*> cameras_;

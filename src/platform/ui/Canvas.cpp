@@ -91,6 +91,7 @@ class Canvas::Layer_ final : public DrawLayer {
     root.size = canvas_.Size();
     DrawNode(canvas_.GetNode(), root, painter);
   }
+  int Order() const override { return canvas_.SortOrder(); }
   Renderer* registeredWith = nullptr;
 
  private:

@@ -67,12 +67,13 @@ void EventSystem::Input() {
 void EventSystem::AddCanvas(Canvas* canvas) {
   if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) {
     canvases_.push_back(canvas);
-    canvasesDirty_ = true;
+    fresh_.push_back(canvas);
   }
 }
 
 void EventSystem::RemoveCanvas(Canvas* canvas) {
   canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), canvas), canvases_.end());
+  fresh_.erase(std::remove(fresh_.begin(), fresh_.end(), canvas), fresh_.end());
   for (PointerState& p : pointers_) {
     if (p.canvas == canvas) p.canvas = nullptr;
   }
@@ -91,16 +92,31 @@ void EventSystem::RemoveJoystick(FixedJoystick* stick) {
   }
 }
 
-void EventSystem::SortCanvases() {
-  if (!canvasesDirty_) return;
-  canvasesDirty_ = false;
-  std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+void EventSystem::SortCanvases() const {
+  // Cheap for the few canvases a game has, so done on every hit test: a canvas made or re-ordered
+  // this frame is on top at once, not only from the next routing pass on.
+  order_.assign(canvases_.begin(), canvases_.end());
+  // Higher sort order first; among equals the later one is drawn over the earlier, so it is hit
+  // first too.
+  std::reverse(order_.begin(), order_.end());
+  std::stable_sort(order_.begin(), order_.end(), [](const Canvas* a, const Canvas* b) {
     return a->SortOrder() > b->SortOrder();
   });
 }
 
 Graphic* EventSystem::Hit(Vec2 screen, Canvas** canvas) const {
-  for (Canvas* c : canvases_) {
+  // A canvas enabled since the last routing pass has not been fitted to the output yet.
+  if (!fresh_.empty()) {
+    const std::vector<Canvas*> fresh = std::move(fresh_);
+    fresh_.clear();
+    const Vec2 size = world_.Service<platform::Input>().ScreenSize();
+    for (Canvas* c : fresh) {
+      c->SetScreenSize(size);
+      c->UpdateLayout();
+    }
+  }
+  SortCanvases();
+  for (Canvas* c : order_) {
     if (Graphic* g = c->Raycast(c->ScreenToCanvas(screen))) {
       if (canvas) *canvas = c;
       return g;
@@ -275,7 +291,7 @@ void EventSystem::Process(const platform::Input& input) {
     c->SetScreenSize(screenSize);
     c->UpdateLayout();
   }
-  SortCanvases();
+  fresh_.clear();
 
   for (const PointerEvent& e : input.PointerEvents()) {
     const int phase = e.phase == PointerPhase::Down   ? kDown

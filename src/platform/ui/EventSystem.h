@@ -106,12 +106,13 @@ class EventSystem final : public WorldSystem {
   void Up(PointerState& p, Vec2 screen, bool cancelled);
   void UpdateHover(PointerState& p, Component* handler, const PointerEventData& data);
   PointerEventData MakeData(const PointerState& p, Vec2 screen, Canvas* canvas) const;
-  void SortCanvases();
+  void SortCanvases() const;
   void TrackPrimary(int id, bool fromMouse, int phase, Vec2 screen);
 
   World& world_;
-  std::vector<Canvas*> canvases_;
-  bool canvasesDirty_ = false;
+  std::vector<Canvas*> canvases_;       // in the order enabled (the order they are drawn)
+  mutable std::vector<Canvas*> order_;  // canvases_ in hit order, see SortCanvases
+  mutable std::vector<Canvas*> fresh_;  // enabled since the last Process, not yet fitted
   std::vector<FixedJoystick*> joysticks_;
   std::array<PointerState, kMaxPointers> pointers_{};
   PrimaryPointer primary_;

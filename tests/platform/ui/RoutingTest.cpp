@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Snapshot.h"
 #include "platform/ui/UiTestSupport.h"
 #include "platform/ui/Widgets.h"
 
@@ -290,3 +291,63 @@ TEST_F(PrimaryPointerTest, ScreenAndReferencePositionsDifferByTheCanvasScale) {
   EXPECT_NEAR(p.screenPosition.x, 200, 0.01f);
   EXPECT_NEAR(p.position.x, 400, 0.01f);
 }
+
+// An overlay canvas made in the middle of a frame (a message box opened by a click) must be on
+// top for the very next hit test, at the output's scale, not only after the next routing pass.
+struct OverlayCase {
+  const char* name;
+  int overlayOrder;
+  int baseOrderAfter;  // the base canvas's sort order once the overlay exists
+  bool overlayOnTop;
+};
+
+class OverlayCanvasTest : public UiTest, public ::testing::WithParamInterface<OverlayCase> {};
+
+TEST_P(OverlayCanvasTest, TheNewCanvasIsHitAtOnceWhenItIsOnTop) {
+  const OverlayCase& c = GetParam();
+  input().SetScreenSize({960, 540});  // half the reference size: 0.5 output px per ref px
+  int base = 0;
+  Button& under = AddButton(root(), "Under", "u", {0, 0}, {100, 100}, {400, 400});
+  under.OnClick().AddListener([&] { ++base; });
+  Frame();  // the base canvas is fitted to the output
+
+  Node& overlayNode = scene().CreateNode("Overlay");
+  auto* overlay = overlayNode.AddComponent<Canvas>();
+  overlay->SetSortOrder(c.overlayOrder);
+  Image& cover = AddImage(overlayNode, "Cover", {0, 0}, {150, 150}, {200, 200}, Color::Black());
+  canvas().SetSortOrder(c.baseOrderAfter);
+
+  // Reference (200, 200) lies in both widgets; on a 960 x 540 output that is (100, 100).
+  Canvas* hitCanvas = nullptr;
+  Graphic* hit = events().Hit({100, 100}, &hitCanvas);
+  if (c.overlayOnTop) {
+    EXPECT_EQ(hit, &cover);
+    EXPECT_EQ(hitCanvas, overlay);
+  } else {
+    EXPECT_EQ(hit, under.GetNode().GetComponent<Image>());
+    EXPECT_EQ(hitCanvas, &canvas());
+  }
+  // What is drawn on top is what takes the pointer.
+  Snapshot shot(960, 540);
+  ASSERT_TRUE(shot.Valid());
+  shot.Render(world());
+  const Color drawn = shot.PixelColor(100, 100);
+  const bool blackOnTop = drawn.r < 0.05f && drawn.g < 0.05f && drawn.b < 0.05f;
+  EXPECT_EQ(blackOnTop, c.overlayOnTop);
+
+  // Where only the base button is, the overlay lets the press through.
+  EXPECT_EQ(events().Hit({60, 60}), under.GetNode().GetComponent<Image>());
+
+  // And the press routed next frame agrees with the hit test.
+  Tap({200, 200});
+  EXPECT_EQ(base, c.overlayOnTop ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, OverlayCanvasTest,
+    ::testing::Values(OverlayCase{"same_order_later_is_drawn_over", 0, 0, true},
+                      OverlayCase{"higher_order", 10, 0, true},
+                      OverlayCase{"lower_order", -1, 0, false},
+                      OverlayCase{"base_raised_after", 0, 20, false},
+                      OverlayCase{"base_lowered_after", 0, -5, true}),
+    [](const auto& overlayCase) { return std::string(overlayCase.param.name); });
