@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/backend/Backend.h"
@@ -182,6 +184,97 @@ TEST_F(SdlInputTest, CancelAllReleasesEverythingHeld) {
   EXPECT_FALSE(input_.MouseLeftHeld());
   EXPECT_FALSE(input_.KeyHeld(SDL_SCANCODE_A));
   EXPECT_EQ(translator_.HeldFingers(), 0);
+}
+
+// A controller plugged in while the game runs: SDL's virtual joystick stands in for the device,
+// so the whole path runs for real (device added, opened as a game controller, its sticks read,
+// unplugged).
+class HotPlugTest : public SdlInputTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    inited_ = true;
+    Drain();
+  }
+  void TearDown() override {
+    for (int index : attached_) SDL_JoystickDetachVirtual(index);
+    if (inited_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
+  // Plugs in a pad with two sticks and a few buttons; returns its device index.
+  int Plug() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    EXPECT_GE(index, 0) << SDL_GetError();
+    if (index >= 0) attached_.push_back(index);
+    return index;
+  }
+  void Unplug(int index) {
+    SDL_JoystickDetachVirtual(index);
+    attached_.erase(std::remove(attached_.begin(), attached_.end(), index), attached_.end());
+  }
+  // The frame's events as the backend would apply them.
+  void Drain() {
+    SDL_GameControllerUpdate();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) translator_.Apply(e, input_);
+    translator_.EndEvents(input_);
+  }
+  // Moves a stick axis of the opened pad at `index` (SDL's raw joystick axes).
+  static void SetAxis(int index, SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_Joystick* j = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+    ASSERT_NE(j, nullptr) << "the pad was not opened";
+    ASSERT_EQ(SDL_JoystickSetVirtualAxis(j, axis, value), 0) << SDL_GetError();
+  }
+  bool inited_ = false;
+  std::vector<int> attached_;
+};
+
+TEST_F(HotPlugTest, APadPluggedInLaterIsPickedUpAndLetGoWhenUnplugged) {
+  EXPECT_FALSE(input_.GamepadConnected());
+  const int pad = Plug();
+  ASSERT_GE(pad, 0);
+  ASSERT_TRUE(SDL_IsGameController(pad)) << "the stand-in pad is no game controller";
+  Drain();
+  EXPECT_TRUE(input_.GamepadConnected());
+
+  SetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  SetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, -32768);  // pushed away from the player
+  Drain();
+  EXPECT_NEAR(input_.GamepadLeft().x, 1, 1e-3f);
+  EXPECT_NEAR(input_.GamepadRight().y, 1, 1e-3f);
+  EXPECT_EQ(input_.LastDevice(), InputDevice::Gamepad);
+
+  Unplug(pad);
+  Drain();
+  EXPECT_FALSE(input_.GamepadConnected());
+  EXPECT_EQ(input_.GamepadLeft(), Vec2{}) << "an unplugged pad keeps nothing pushed";
+  EXPECT_EQ(input_.GamepadRight(), Vec2{});
+}
+
+TEST_F(HotPlugTest, UnpluggingOnePadOfTwoDropsWhatThatPadHeld) {
+  const int first = Plug();
+  ASSERT_GE(first, 0);
+  Drain();
+  SetAxis(first, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  Drain();
+  ASSERT_NEAR(input_.GamepadLeft().x, 1, 1e-3f);
+  const int second = Plug();
+  ASSERT_GE(second, 0);
+  Drain();
+  SetAxis(second, SDL_CONTROLLER_AXIS_RIGHTX, -32768);
+  Drain();
+  EXPECT_NEAR(input_.GamepadRight().x, -1, 1e-3f);
+
+  Unplug(first);
+  Drain();
+  EXPECT_TRUE(input_.GamepadConnected());
+  EXPECT_NEAR(input_.GamepadLeft().x, 0, 1e-3f) << "the unplugged pad's push stays behind";
+  EXPECT_NEAR(input_.GamepadRight().x, -1, 1e-3f) << "the pad still there keeps its push";
 }
 
 // --- the headless backend driving a world ---
