@@ -99,7 +99,8 @@ bool World::UnloadScene(Scene& scene) {
 }
 
 void World::ClearSceneNodes(Scene& scene, bool lastFirst) {
-  auto& top = scene.Root().children_;
+  Node& root = scene.Root();
+  auto& top = root.children_;
   while (!top.empty()) {
     const std::size_t index = lastFirst ? top.size() - 1 : 0;
     Node* node = top[index].get();
@@ -108,6 +109,17 @@ void World::ClearSceneNodes(Scene& scene, bool lastFirst) {
     if (index < top.size() && top[index].get() == node) {
       nodeGraveyard_.push_back(std::move(top[index]));
       top.erase(top.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+  }
+  // Components on the hidden root go with the scene too: left registered, they would tick on a
+  // root whose memory is released with the scene.
+  auto& onRoot = root.components_;
+  while (!onRoot.empty()) {
+    Component* c = onRoot.back().get();
+    DestroyNow(*c);
+    if (!onRoot.empty() && onRoot.back().get() == c) {
+      componentGraveyard_.push_back(std::move(onRoot.back()));
+      onRoot.pop_back();
     }
   }
 }

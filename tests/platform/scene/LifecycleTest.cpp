@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "RecorderComponent.h"
@@ -298,5 +300,117 @@ TEST_F(LifecycleTest, WorldDestructionCallsOnDestroy) {
   RestartWorld();
   EXPECT_EQ(journal, (Journal{"L.OnDisable", "L.OnDestroy", "A.OnDisable", "A.OnDestroy"}));
 }
+
+// Wherever in a frame a component is made, it wakes at once, gets no Update in that frame, and
+// starts in step 2 of the next frame, before its first Update.
+enum class MadeIn { Input, Start, Physics, Update, Task, Invoke, Tween, OnDestroy, LateFrame };
+
+struct MadeInCase {
+  const char* label;
+  MadeIn step;
+};
+
+class HookSystem final : public platform::WorldSystem {
+ public:
+  std::function<void()> input, physics, late;
+  void Input() override { Run(input); }
+  void Physics() override { Run(physics); }
+  void LateFrame() override { Run(late); }
+
+ private:
+  static void Run(std::function<void()>& hook) {
+    if (!hook) return;
+    auto once = std::move(hook);
+    hook = nullptr;
+    once();
+  }
+};
+
+platform::Task CallNextFrame(std::function<void()> action) {
+  co_await platform::NextFrame{};
+  action();
+}
+
+class MadeDuringAFrameTest : public LifecycleTest,
+                             public ::testing::WithParamInterface<MadeInCase> {};
+
+TEST_P(MadeDuringAFrameTest, StartsNextFrameBeforeItsFirstUpdate) {
+  HookSystem system;
+  world().AddSystem(&system);
+  Node& host = scene().CreateNode("Host");
+  auto* h = host.AddComponent<Recorder>("H", journal);
+  Node& target = scene().CreateNode("Target");
+  Step();  // H has started; what follows happens in the second frame
+  bool made = false;
+  auto make = [&] {
+    if (made) return;
+    made = true;
+    target.AddComponent<Recorder>("B", journal);
+  };
+  switch (GetParam().step) {
+    case MadeIn::Input:
+      system.input = make;
+      break;
+    case MadeIn::Start:
+      scene().CreateNode("Late").AddComponent<Recorder>("L", journal)->onStart = [&](Recorder&) {
+        make();
+      };
+      break;
+    case MadeIn::Physics:
+      system.physics = make;
+      break;
+    case MadeIn::Update:
+      h->onUpdate = [&](Recorder&) { make(); };
+      break;
+    case MadeIn::Task:
+      h->StartTask(CallNextFrame(make));
+      break;
+    case MadeIn::Invoke:
+      h->Invoke(make, 0);
+      break;
+    case MadeIn::Tween:
+      world().Tweens().To(*h, 0, 0, 1, 0, [&](float) { make(); });
+      break;
+    case MadeIn::OnDestroy: {
+      auto* doomed = scene().CreateNode("Doomed").AddComponent<Recorder>("D", journal);
+      doomed->onDestroy = [&](Recorder&) { make(); };
+      doomed->Destroy();
+      break;
+    }
+    case MadeIn::LateFrame:
+      system.late = make;
+      break;
+  }
+  journal.clear();
+  Step();
+  ASSERT_TRUE(made) << GetParam().label;
+  auto count = [&](const std::string& what) {
+    return std::count(journal.begin(), journal.end(), what);
+  };
+  EXPECT_EQ(count("B.Awake"), 1) << GetParam().label;
+  EXPECT_EQ(count("B.OnEnable"), 1) << GetParam().label;
+  EXPECT_EQ(count("B.Start"), 0) << GetParam().label << ": started in the frame it was made";
+  EXPECT_EQ(count("B.Update"), 0) << GetParam().label << ": ticked in the frame it was made";
+  journal.clear();
+  Step();
+  const auto start = std::find(journal.begin(), journal.end(), "B.Start");
+  const auto update = std::find(journal.begin(), journal.end(), "B.Update");
+  const auto hostUpdate = std::find(journal.begin(), journal.end(), "H.Update");
+  ASSERT_NE(start, journal.end()) << GetParam().label;
+  ASSERT_NE(update, journal.end()) << GetParam().label;
+  EXPECT_LT(start, update) << GetParam().label;
+  EXPECT_LT(start, hostUpdate) << GetParam().label << ": Start is step 2, before every Update";
+  world().RemoveSystem(&system);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, MadeDuringAFrameTest,
+    ::testing::Values(MadeInCase{"Input", MadeIn::Input}, MadeInCase{"Start", MadeIn::Start},
+                      MadeInCase{"Physics", MadeIn::Physics}, MadeInCase{"Update", MadeIn::Update},
+                      MadeInCase{"Task", MadeIn::Task}, MadeInCase{"Invoke", MadeIn::Invoke},
+                      MadeInCase{"Tween", MadeIn::Tween},
+                      MadeInCase{"OnDestroy", MadeIn::OnDestroy},
+                      MadeInCase{"LateFrame", MadeIn::LateFrame}),
+    [](const ::testing::TestParamInfo<MadeInCase>& p) { return std::string(p.param.label); });
 
 }  // namespace

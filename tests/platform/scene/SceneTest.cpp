@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RecorderComponent.h"
 #include "platform/scene/World.h"
 #include "support/TestWorld.h"
@@ -151,6 +153,74 @@ TEST_F(SceneTest, MissingTemplateLogsItsPath) {
   EXPECT_EQ(world().GetTemplates().Instantiate("Prefabs/GameCore/VedioPrefab", parent), nullptr);
   EXPECT_TRUE(log().Contains(platform::LogLevel::Error, "Prefabs/GameCore/VedioPrefab"));
   EXPECT_EQ(parent.ChildCount(), 0u);
+}
+
+TEST_F(SceneTest, UnloadTakesComponentsOnTheSceneRootToo) {
+  Scene& level = world().CreateScene("Frontier");
+  auto* onRoot = level.Root().AddComponent<Recorder>("R", journal);
+  level.CreateNode("N").AddComponent<Recorder>("N", journal);
+  Ref<Recorder> ref(onRoot);
+  Step();
+  journal.clear();
+  ASSERT_TRUE(world().UnloadScene(level));
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "R.OnDestroy"), 1);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "N.OnDestroy"), 1);
+  journal.clear();
+  Step(2);
+  EXPECT_TRUE(journal.empty()) << journal.front();
+  EXPECT_EQ(world().ComponentCount(), 0u);
+}
+
+TEST_F(SceneTest, UnloadWithDestructionsQueuedInsideAndOutsideTheScene) {
+  Scene& level = world().CreateScene("Frontier");
+  Node& enemy = level.CreateNode("Enemy");
+  enemy.AddComponent<Recorder>("E", journal);
+  Node& bullet = scene().CreateNode("Bullet");
+  bullet.AddComponent<Recorder>("B", journal);
+  Node& keeper = scene().CreateNode("Keeper");
+  keeper.AddComponent<Recorder>("K", journal);
+  Step();
+  enemy.Destroy();
+  bullet.Destroy();
+  journal.clear();
+  ASSERT_TRUE(world().UnloadScene(level));
+  EXPECT_EQ(journal, (Journal{"E.OnDisable", "E.OnDestroy"}));
+  journal.clear();
+  Step();
+  EXPECT_EQ(journal, (Journal{"B.Update", "K.Update", "B.OnDisable", "B.OnDestroy"}));
+  EXPECT_EQ(scene().Find("Keeper"), &keeper);
+}
+
+TEST_F(SceneTest, ReparentingIntoAnotherSceneKeepsTheWorldPose) {
+  Scene& level = world().CreateScene("RougeMap1");
+  Node& holder = level.CreateNode("Holder");
+  holder.SetLocalPosition({5, -2, 0});
+  holder.SetLocalEuler({0, 0, 40});
+  holder.SetLocalScale({-1, 2, 1});
+  Node& gun = holder.CreateChild("Gun");
+  gun.SetLocalPosition({1, 1, 0});
+  gun.SetLocalEuler({0, 0, 15});
+  auto* rec = gun.AddComponent<Recorder>("G", journal);
+  const platform::Vec3 position = gun.Position(), euler = gun.Euler(), scale = gun.LossyScale();
+
+  Node& hand = scene().CreateNode("Player").CreateChild("Hand");
+  hand.Parent()->SetLocalPosition({-3, 4, 0});
+  hand.SetLocalEuler({0, 0, -70});
+  gun.SetParent(&hand, true);
+  EXPECT_EQ(&gun.GetScene(), &scene());
+  EXPECT_NEAR(gun.Position().x, position.x, 1e-4);
+  EXPECT_NEAR(gun.Position().y, position.y, 1e-4);
+  EXPECT_NEAR(gun.Euler().z, euler.z, 1e-4);
+  EXPECT_NEAR(gun.LossyScale().x, scale.x, 1e-4);
+  EXPECT_NEAR(gun.LossyScale().y, scale.y, 1e-4);
+
+  Ref<Recorder> ref(rec);
+  world().UnloadScene(level);
+  EXPECT_TRUE(ref) << "it left the level before the level went";
+  journal.clear();
+  Step();
+  EXPECT_EQ(journal, (Journal{"G.Start", "G.Update"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/scene/World.h"
 #include "platform/time/Task.h"
+#include "platform/time/Tween.h"
 #include "support/TestWorld.h"
 
 using platform::Node;
@@ -208,6 +209,116 @@ TEST_F(TaskTest, WaitsChainInOrder) {
   owner.StartTask(Sequence(journal, world()));
   Step(20);
   EXPECT_EQ(journal, (std::vector<std::string>{"start 0", "0.2s 12", "next 13"}));
+}
+
+// However the owner goes, everything it owns in game time goes with it, also while that time
+// stands still at scale 0; another owner's waits are untouched.
+enum class Goes {
+  ComponentDestroy,
+  ComponentImmediate,
+  NodeDestroy,
+  NodeImmediate,
+  ParentGoes,
+  SceneUnloaded
+};
+
+struct GoesCase {
+  const char* label;
+  Goes how;
+};
+
+class DroppedWithOwnerTest : public TaskTest, public ::testing::WithParamInterface<GoesCase> {};
+
+TEST_P(DroppedWithOwnerTest, TasksDelayedCallsAndTweensGoWithTheirOwner) {
+  platform::Scene& level = world().CreateScene("Level");
+  Node& parent = level.CreateNode("Parent");
+  Node& node = parent.CreateChild("Owner");
+  Owner& owner = *node.AddComponent<Owner>();
+  Owner& other = MakeOwner("Other");
+  bool guardGone = false, waited = false, called = false, otherCalled = false;
+  float tweened = 0;
+  owner.StartTask(GuardedForever(guardGone));
+  owner.StartTask(WaitGame(0.5f, waited));
+  owner.Invoke([&] { called = true; }, 0.5f);
+  world().Tweens().To(owner, 0, 0, 1, 0.5f, [&](float v) { tweened = v; });
+  other.Invoke([&] { otherCalled = true; }, 0.5f);
+
+  world().GetTime().SetTimeScale(0);
+  StepSeconds(2);
+  EXPECT_FALSE(waited);
+  EXPECT_FALSE(called);
+  EXPECT_EQ(tweened, 0.0f);
+
+  switch (GetParam().how) {
+    case Goes::ComponentDestroy:
+      owner.Destroy();
+      break;
+    case Goes::ComponentImmediate:
+      world().DestroyImmediate(owner);
+      break;
+    case Goes::NodeDestroy:
+      node.Destroy();
+      break;
+    case Goes::NodeImmediate:
+      world().DestroyImmediate(node);
+      break;
+    case Goes::ParentGoes:
+      parent.Destroy();
+      break;
+    case Goes::SceneUnloaded:
+      world().UnloadScene(level);
+      break;
+  }
+  Step();
+  EXPECT_TRUE(guardGone) << GetParam().label << ": the task's frame was not destroyed";
+  EXPECT_EQ(world().Tasks().TaskCount(), 0u) << GetParam().label;
+  EXPECT_EQ(world().Tasks().InvokeCount(), 1u) << GetParam().label << ": only the other's";
+  EXPECT_EQ(world().Tweens().Count(), 0u) << GetParam().label;
+
+  world().GetTime().SetTimeScale(1);
+  StepSeconds(2);
+  EXPECT_FALSE(waited) << GetParam().label;
+  EXPECT_FALSE(called) << GetParam().label;
+  EXPECT_EQ(tweened, 0.0f) << GetParam().label;
+  EXPECT_TRUE(otherCalled) << GetParam().label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DroppedWithOwnerTest,
+                         ::testing::Values(GoesCase{"ComponentDestroy", Goes::ComponentDestroy},
+                                           GoesCase{"ComponentImmediate", Goes::ComponentImmediate},
+                                           GoesCase{"NodeDestroy", Goes::NodeDestroy},
+                                           GoesCase{"NodeImmediate", Goes::NodeImmediate},
+                                           GoesCase{"ParentGoes", Goes::ParentGoes},
+                                           GoesCase{"SceneUnloaded", Goes::SceneUnloaded}),
+                         [](const ::testing::TestParamInfo<GoesCase>& p) {
+                           return std::string(p.param.label);
+                         });
+
+Task WaitSecondsThenNextFrame(std::vector<double>& resumedAt, const platform::World& world) {
+  co_await platform::Seconds{0.5f};
+  resumedAt.push_back(world.GetTime().GameTime());
+  co_await platform::NextFrame{};
+  resumedAt.push_back(world.GetTime().GameTime());
+}
+
+TEST_F(TaskTest, PausingMidWaitResumesWithTheRemainingGameTime) {
+  Owner& owner = MakeOwner();
+  std::vector<double> resumedAt;
+  owner.StartTask(WaitSecondsThenNextFrame(resumedAt, world()));
+  StepSeconds(0.25);
+  world().GetTime().SetTimeScale(0);
+  const int pausedFrames = StepSeconds(3);
+  EXPECT_TRUE(resumedAt.empty());
+  EXPECT_EQ(pausedFrames, 180);
+  world().GetTime().SetTimeScale(1);
+  StepSeconds(0.25);
+  ASSERT_EQ(resumedAt.size(), 1u) << "the quarter second left ran out";
+  EXPECT_NEAR(resumedAt[0], 0.5, 1e-4);
+  // A frame wait still counts frames at scale 0: the loop never stops.
+  world().GetTime().SetTimeScale(0);
+  Step();
+  ASSERT_EQ(resumedAt.size(), 2u);
+  EXPECT_NEAR(resumedAt[1], 0.5, 1e-4);
 }
 
 }  // namespace
