@@ -142,6 +142,10 @@ MapProperties ReadProperties(const json& owner, const std::string& where) {
   return props;
 }
 
+// Designers nest a handful of groups; a file nesting them without end would otherwise run the
+// reader out of stack.
+constexpr int kMaxGroupDepth = 32;
+
 struct Reader {
   Map& map;
 
@@ -190,7 +194,12 @@ struct Reader {
     out.worldRotation = static_cast<float>(-out.rotation);
   }
 
-  void Layers(const json& layers, const std::string& prefix, const std::string& where) const {
+  void Layers(const json& layers, const std::string& prefix, const std::string& where,
+              int depth = 0) const {
+    if (depth > kMaxGroupDepth) {
+      Fail(where,
+           "group layers are nested deeper than " + std::to_string(kMaxGroupDepth) + " levels");
+    }
     if (!layers.is_array())
       Fail(where, "\"layers\" is " + Describe(layers) + ", expected an array");
     std::size_t index = 0;
@@ -206,7 +215,7 @@ struct Reader {
       }
       const std::string type = typeValue.get<std::string>();
       if (type == "group") {
-        Layers(RequireMember(l, "layers", at), path, at);
+        Layers(RequireMember(l, "layers", at), path, at, depth + 1);
         continue;
       }
       if (type != "objectgroup" && type != "tilelayer" && type != "imagelayer") {

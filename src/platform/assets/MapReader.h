@@ -134,7 +134,8 @@ class MapResult final {
 class MapReader final {
  public:
   // Reads a .tmj file. Never throws; the error names the file and what is wrong (bad JSON at a
-  // line and column, a missing or ill-typed member, an unsupported property type, ...).
+  // line and column, a missing or ill-typed member, an unsupported property type, group layers
+  // nested deeper than 32 levels, ...).
   static MapResult Read(const std::filesystem::path& file);
   // Reads assets/Scenes/<name>.tmj under the resource root.
   static MapResult ReadScene(std::string_view name);

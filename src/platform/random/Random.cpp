@@ -16,7 +16,9 @@ float Random::Range(float min, float maxInclusive) {
   constexpr std::uint64_t kSteps = 1u << 24;
   std::uniform_int_distribution<std::uint64_t> dist(0, kSteps);
   const double t = static_cast<double>(dist(engine_)) / static_cast<double>(kSteps);
-  return static_cast<float>(min + (maxInclusive - min) * t);
+  // In double: the span of two far-apart floats does not fit a float (-FLT_MAX..FLT_MAX).
+  const double span = static_cast<double>(maxInclusive) - static_cast<double>(min);
+  return static_cast<float>(static_cast<double>(min) + span * t);
 }
 
 int Random::Next() {
@@ -41,6 +43,8 @@ std::int64_t Ticks::Milliseconds() {
       .count();
 }
 
-void Ticks::Fix(std::int64_t ms) { g_fixed_ticks = ms; }
+void Ticks::Fix(std::int64_t ms) {
+  g_fixed_ticks = ms;
+}
 
 }  // namespace platform

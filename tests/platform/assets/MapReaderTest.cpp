@@ -264,6 +264,40 @@ INSTANTIATE_TEST_SUITE_P(
 #undef OBJECTS
 #undef MAP_HEAD
 
+// A hostile file can nest group layers without end; the reader refuses past a sane depth
+// instead of running out of stack.
+TEST_F(MapReaderTest, GroupsNestedWithoutEndAreRefused) {
+  constexpr int kDepth = 200000;
+  std::string json = R"({"width": 1, "height": 1, "tilewidth": 1, "tileheight": 1, "layers": )";
+  for (int i = 0; i < kDepth; ++i) json += R"([{"type": "group", "name": "g", "layers": )";
+  json += "[]";
+  for (int i = 0; i < kDepth; ++i) json += "}]";
+  json += "}";
+  const MapResult result = MapReader::Parse(json, "Deep.tmj");
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().rfind("Deep.tmj: ", 0), 0u) << result.error().substr(0, 200);
+  EXPECT_NE(result.error().find("nested"), std::string::npos) << result.error().substr(0, 200);
+
+  // Plain nesting, without layers, is a fault of the JSON's shape and no crash either.
+  std::string arrays = R"({"width": 1, "height": 1, "tilewidth": 1, "tileheight": 1, "layers": )";
+  arrays += std::string(kDepth, '[') + std::string(kDepth, ']') + "}";
+  const MapResult flat = MapReader::Parse(arrays, "Arrays.tmj");
+  ASSERT_FALSE(flat.ok());
+  EXPECT_NE(flat.error().find("layer #0: is an array, expected an object"), std::string::npos)
+      << flat.error();
+
+  // A few levels, as a designer makes them, are fine.
+  std::string shallow = R"({"width": 1, "height": 1, "tilewidth": 1, "tileheight": 1, "layers": )";
+  for (int i = 0; i < 8; ++i) shallow += R"([{"type": "group", "name": "g", "layers": )";
+  shallow += R"([{"type": "objectgroup", "name": "P", "objects": []}])";
+  for (int i = 0; i < 8; ++i) shallow += "}]";
+  shallow += "}";
+  const MapResult ok = MapReader::Parse(shallow, "Shallow.tmj");
+  ASSERT_TRUE(ok.ok()) << ok.error();
+  ASSERT_EQ(ok->layers.size(), 1u);
+  EXPECT_EQ(ok->layers[0].path, "g/g/g/g/g/g/g/g/P");
+}
+
 class MapRequirementsTest : public MapReaderTest {
  protected:
   void SetUp() override {

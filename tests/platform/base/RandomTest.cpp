@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -47,6 +49,28 @@ TEST(RandomTest, FloatRangeIsInclusiveAndBothBoundsAreReachable) {
   EXPECT_NEAR(lowest, -1.0f, 1e-3f);
   EXPECT_NEAR(highest, 1.0f, 1e-3f);
 }
+
+struct FloatSpan {
+  float min, max;
+};
+
+class FloatRangeSpanTest : public ::testing::TestWithParam<FloatSpan> {};
+
+TEST_P(FloatRangeSpanTest, StaysFiniteAndInsideTheBounds) {
+  const FloatSpan span = GetParam();
+  Random random(11);
+  for (int i = 0; i < 2000; ++i) {
+    const float v = random.Range(span.min, span.max);
+    ASSERT_TRUE(std::isfinite(v)) << span.min << ".." << span.max;
+    ASSERT_GE(v, span.min);
+    ASSERT_LE(v, span.max);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Spans, FloatRangeSpanTest,
+                         ::testing::Values(FloatSpan{-FLT_MAX, FLT_MAX}, FloatSpan{0, FLT_MAX},
+                                           FloatSpan{-FLT_MAX, 0}, FloatSpan{1e-30f, 2e-30f},
+                                           FloatSpan{-0.5f, 0.5f}, FloatSpan{100, 100.001f}));
 
 TEST(RandomTest, FloatRangeDegenerate) {
   Random random(4);
