@@ -1,7 +1,11 @@
 #include "platform/ui/Fonts.h"
 
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <system_error>
+#include <vector>
 
 #include "platform/assets/Resources.h"
 #include "platform/log/Log.h"
@@ -16,15 +20,24 @@ struct FontState {
   std::map<int, TTF_Font*> open;
   bool initialised = false;
   bool reported = false;
-  std::filesystem::path openedFrom;
+  // The font file, read once: every pixel size opens from these bytes instead of the disk. They
+  // must outlive every font opened from them.
+  std::filesystem::path loadedFrom;
+  std::vector<char> bytes;
 
   ~FontState() { CloseAll(); }
 
-  void CloseAll() {
+  void CloseFonts() {
     for (auto& [size, font] : open) {
       if (font) TTF_CloseFont(font);
     }
     open.clear();
+    bytes.clear();
+    bytes.shrink_to_fit();
+    loadedFrom.clear();
+  }
+  void CloseAll() {
+    CloseFonts();
     if (initialised) {
       TTF_Quit();
       initialised = false;
@@ -84,10 +97,7 @@ std::string Fonts::Require() {
 
 void Fonts::SetFileForTesting(std::filesystem::path file) {
   FontState& s = State();
-  for (auto& [size, font] : s.open) {
-    if (font) TTF_CloseFont(font);
-  }
-  s.open.clear();
+  s.CloseFonts();
   s.override = std::move(file);
   s.reported = false;
 }
@@ -99,9 +109,25 @@ TTF_Font* FontAtPixelSize(int pixelSize) {
   pixelSize = pixelSize < 4 ? 4 : (pixelSize > 512 ? 512 : pixelSize);
   if (auto it = s.open.find(pixelSize); it != s.open.end()) return it->second;
   if (!s.Init()) return nullptr;
-  const auto file = Fonts::Find();
-  TTF_Font* font = file ? TTF_OpenFont(file->string().c_str(), pixelSize) : nullptr;
+  // Once read, every size opens from the same bytes; the file is not looked for again.
+  const auto file = s.bytes.empty() ? Fonts::Find() : std::optional(s.loadedFrom);
+  if (file && s.bytes.empty()) {
+    std::ifstream in(*file, std::ios::binary);
+    s.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in || s.bytes.size() > static_cast<std::size_t>(INT32_MAX)) s.bytes.clear();
+    s.loadedFrom = *file;
+  }
+  TTF_Font* font = nullptr;
+  if (!s.bytes.empty()) {
+    SDL_RWops* rw = SDL_RWFromConstMem(s.bytes.data(), static_cast<int>(s.bytes.size()));
+    font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+  } else if (file) {
+    font = TTF_OpenFont(file->string().c_str(), pixelSize);  // unreadable: TTF_GetError says why
+  }
   if (!font) {
+    if (s.open.empty()) {
+      s.bytes.clear();  // not a font: read the file again next time, it may have been replaced
+    }
     if (!s.reported) {
       s.reported = true;
       Log::Error(file ? "The UI font " + std::string(Fonts::kFontName) + " (" + file->string() +

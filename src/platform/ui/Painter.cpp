@@ -156,8 +156,14 @@ void Painter::NineSlice(SDL_Texture* texture, int tw, int th, float sb, const SD
   const int s = static_cast<int>(sb);
   const int sx[4] = {0, s, tw - s, tw};
   const int sy[4] = {0, s, th - s, th};
-  const float dx[4] = {d.x, d.x + db, d.x + d.w - db, d.x + d.w};
-  const float dy[4] = {d.y, d.y + db, d.y + d.h - db, d.y + d.h};
+  // Every slice edge on a whole output pixel, shared by the slices on both sides of it: the
+  // renderers truncate fractional rectangles each on its own, which leaves hairline seams.
+  const auto snap = [](float v) { return std::round(v); };
+  float dx[4] = {snap(d.x), snap(d.x + db), snap(d.x + d.w - db), snap(d.x + d.w)};
+  float dy[4] = {snap(d.y), snap(d.y + db), snap(d.y + d.h - db), snap(d.y + d.h)};
+  for (float* e : {dx, dy}) {
+    e[2] = std::max(e[2], e[1]);  // a slice smaller than its corners keeps them apart
+  }
   for (int j = 0; j < 3; ++j) {
     for (int i = 0; i < 3; ++i) {
       const SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <SDL2/SDL.h>
+
 #include "platform/render/Sprite.h"
 #include "platform/ui/PixelProbe.h"
 #include "platform/ui/Snapshot.h"
@@ -313,3 +315,65 @@ TEST_F(ImageTest, SetNativeSizeTakesTheSpriteSizeAndNothingWithoutASprite) {
   EXPECT_FLOAT_EQ(icon.GetRectTransform()->Size().x, 366);
   EXPECT_FLOAT_EQ(icon.GetRectTransform()->Size().y, 108);
 }
+
+// Stretched pictures and large rounded panels are drawn in nine slices. At a fractional place
+// and scale the slices must still meet on whole pixels: no hairline of the background between.
+struct SliceCase {
+  const char* name;
+  Vec2 screen;  // output size: the canvas scale is min(w / 1920, h / 1080)
+  Vec2 offset, size;
+  bool sprite;  // a sliced picture, else a plain rounded panel
+};
+
+class NineSliceTest : public UiTest, public ::testing::WithParamInterface<SliceCase> {};
+
+TEST_P(NineSliceTest, SlicesMeetWithoutSeams) {
+  const SliceCase& c = GetParam();
+  input().SetScreenSize(c.screen);
+  Image& img =
+      AddImage(root(), "Panel", {0, 0}, c.offset, c.size, Color::White(), c.sprite ? 0 : 24);
+  if (c.sprite) {
+    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 12, 12, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(white, nullptr);
+    SDL_FillRect(white, nullptr, 0xFFFFFFFFu);
+    img.SetSprite(std::make_shared<const Sprite>("test/white", white, 12, 12));
+    img.SetSliceBorder(4);
+  }
+  Frame();
+  Snapshot shot(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
+  ASSERT_TRUE(shot.Valid());
+  shot.Render(world());
+  const Vec2 a = canvas().CanvasToScreen(c.offset);
+  const Vec2 b = canvas().CanvasToScreen(c.offset + c.size);
+  // Inside by two pixels (and by the corners for the rounded panel) everything is the panel.
+  const int corner = c.sprite ? 2 : static_cast<int>(std::ceil(24 * canvas().ScaleFactor())) + 2;
+  const int x0 = static_cast<int>(std::ceil(a.x)) + 2, x1 = static_cast<int>(std::floor(b.x)) - 2;
+  const int y0 = static_cast<int>(std::ceil(a.y)) + 2, y1 = static_cast<int>(std::floor(b.y)) - 2;
+  int seams = 0;
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      const bool inCorner =
+          (x < x0 + corner || x > x1 - corner) && (y < y0 + corner || y > y1 - corner);
+      if (inCorner) continue;
+      if (shot.PixelColor(x, y).r < 0.9f) ++seams;
+    }
+  }
+  EXPECT_EQ(seams, 0) << "background showing between the slices";
+  // And the panel ends where its rectangle does, within a pixel.
+  const ui_test::Ink ink =
+      ui_test::FindInk(shot, 0, 0, shot.Width(), shot.Height(), Color::Black());
+  EXPECT_NEAR(ink.minX, a.x, 1.01f);
+  EXPECT_NEAR(ink.maxX + 1, b.x, 1.01f);
+  EXPECT_NEAR(ink.minY, a.y, 1.01f);
+  EXPECT_NEAR(ink.maxY + 1, b.y, 1.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, NineSliceTest,
+    ::testing::Values(
+        SliceCase{"sprite_fractional_scale", {1366, 768}, {100.3f, 50.7f}, {333.3f, 177.7f}, true},
+        SliceCase{"sprite_whole_scale", {1920, 1080}, {100.5f, 50.5f}, {300.25f, 170.75f}, true},
+        SliceCase{"sprite_small_scale", {853, 480}, {41.7f, 33.1f}, {505.9f, 301.3f}, true},
+        SliceCase{"panel_fractional_scale", {1366, 768}, {100.3f, 50.7f}, {700.3f, 400.6f}, false},
+        SliceCase{"panel_odd_scale", {1001, 563}, {77.7f, 91.1f}, {1100.9f, 700.3f}, false}),
+    [](const auto& sliceCase) { return std::string(sliceCase.param.name); });

@@ -288,3 +288,24 @@ TEST_F(TextTest, WithoutTheFontNothingIsDrawnAndTheMessageNamesIt) {
   Render();
   EXPECT_GT(InkOf(t).count, 300);
 }
+
+TEST_F(TextTest, TheFontFileIsReadOnceForEverySize) {
+  const auto system = Fonts::Find();
+  ASSERT_TRUE(system.has_value());
+  const std::filesystem::path copy = dataFolder() / "once" / "wqy-microhei.ttc";
+  std::filesystem::create_directories(copy.parent_path());
+  std::filesystem::copy_file(*system, copy);
+  Fonts::SetFileForTesting(copy);
+  ASSERT_EQ(Fonts::Require(), "");  // opens one size from the file
+  // Gone from the disk: the sizes not opened yet still come from what was read.
+  std::filesystem::remove(copy);
+  Text& small = AddText(root(), "Small", "开始", anchor::kTopLeft, {100, 100}, {400, 100}, 24,
+                        Color::White());
+  Text& large = AddText(root(), "Large", "开始", anchor::kTopLeft, {100, 300}, {400, 200}, 90,
+                        Color::White());
+  log().Clear();
+  Render();
+  EXPECT_GT(InkOf(small).count, 30);
+  EXPECT_GT(InkOf(large).count, 4 * InkOf(small).count);
+  EXPECT_EQ(log().Count(LogLevel::Error, "WenQuanYi Micro Hei"), 0);
+}
