@@ -177,7 +177,11 @@ std::vector<ObjectPool::Pool> ObjectPool::ParsePools(std::string_view json, std:
     pool.prefab = entry["prefab"].get<std::string>();
     pool.size = static_cast<int>(entry["size"].get<long long>());
     if (!templates.Has(pool.prefab)) {
-      platform::Log::Error(at + ": template \"" + pool.prefab + "\" is not registered; skipped");
+      // A well-formed entry whose object is not in the game yet (its template comes with the
+      // part that fires it): nothing is wrong with the file, so the player's log stays free of
+      // errors. The kind simply has no pool, and a spawn of it says so.
+      platform::Log::Info(at + ": template \"" + pool.prefab +
+                          "\" is not registered yet; no pool of " + std::string(EnumName(tag)));
       continue;
     }
     bool repeated = false;

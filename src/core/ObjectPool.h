@@ -9,9 +9,10 @@
 // starts from assets/config/pools.json (so that templates registered during start-up are seen):
 //   {"pools": [{"tag": 0, "prefab": "Prefabs/GameCore/Bullet", "size": 20}, ...]}
 // `tag` is the PoolObjType value, `prefab` the resource path of a template registered in the
-// world's Templates, `size` the objects made in advance (>= 0). An entry that is malformed or
-// names a template that is not registered is logged as an error naming the file and the entry,
-// and skipped.
+// world's Templates, `size` the objects made in advance (>= 0). A malformed entry is logged as
+// an error naming the file and the entry, and skipped. A well-formed entry whose template is not
+// registered (an object that comes with a later part of the game) is skipped with one
+// information line naming the file and the entry: that kind has no pool until it is there.
 //
 // Steady state allocates nothing: a queue's storage only grows when the pool holds more objects
 // of a kind than ever before. Main thread only.
@@ -86,8 +87,9 @@ class ObjectPool final : public platform::Component {
   // Objects of each kind the pool has made so far (waiting or in use).
   std::size_t MadeCount(PoolObjType tag) const;
 
-  // The definitions in the JSON text `json` (named `file` in messages); entries that are
-  // malformed or whose template `templates` does not have are logged and skipped.
+  // The definitions in the JSON text `json` (named `file` in messages); malformed entries are
+  // logged as errors and skipped, entries whose template `templates` does not have are noted at
+  // information level and skipped.
   static std::vector<Pool> ParsePools(std::string_view json, std::string_view file,
                                       const platform::Templates& templates);
   // The definitions of assets/config/pools.json (empty, logged, when the file is missing).

@@ -54,8 +54,17 @@ void PanelManager::Start() {
   FillFrom(controllerPanel, panelDic, PanelType::ControllerPanel);
   FillFrom(loadingPanel, panelDic, PanelType::LoadingPanel);
   FillFrom(rougeRewardPanel, panelDic, PanelType::RougeRewardPanel);
-  // The music switch must silence the menu music even while it plays.
-  if (AudioManager::instance && thisSource) AudioManager::instance->AddVoiceSource(*thisSource);
+  if (AudioManager* audio = AudioManager::instance.Get(); audio && thisSource) {
+    // The source holds the menu music from the start. It plays when enabled, so a player who
+    // started with music off and turns it on in the menu hears the music at once (opening the
+    // menu with music off did not start it).
+    if (!thisSource->Clip()) {
+      auto it = audio->BGM_Dic.find(BGM_Type::主界面背景音);
+      if (it != audio->BGM_Dic.end()) thisSource->SetClip(it->second);
+    }
+    // The music switch must silence the menu music even while it plays.
+    audio->AddVoiceSource(*thisSource);
+  }
 
   OpenPanel(defaultPanel);
   if (mainHintPanel) mainHintPanel->CloseMainHintPanel();

@@ -14,6 +14,8 @@
 #include "core/ObjectPool.h"
 #include "core/PanelManager.h"
 #include "inventory/MainMenuPanel.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Canvas.h"
@@ -68,9 +70,39 @@ TEST_F(FirstSceneTest, TheTeachingOverlayClosesOnATapAnywhere) {
   parts().controllerTeachHint->SetActive(true);
   Step(1);
   auto* canvas = parts().canvas.Get();
+  const int clicks =
+      platform::AudioOutput::CountPlayed("Audio/click", platform::AudioOutput::Kind::OneShot);
   Press(canvas->CanvasToScreen({200, 900}));
   Release(canvas->CanvasToScreen({200, 900}));
   EXPECT_FALSE(parts().controllerTeachHint->ActiveSelf());
+  EXPECT_EQ(platform::AudioOutput::CountPlayed("Audio/click", platform::AudioOutput::Kind::OneShot),
+            clicks + 1);
+}
+
+// A player who starts with the music off and turns it on in the settings window hears the menu
+// music at once, looping, without leaving the menu; turning it off again silences it.
+class MusicSwitchedOnLaterTest : public GameWorld {
+ protected:
+  MusicSwitchedOnLaterTest() : GameWorld(Start::Later) {
+    prefs().SetInt("voiceSwtich", 0);
+    BuildScene();
+  }
+};
+
+TEST_F(MusicSwitchedOnLaterTest, TheMenuMusicStartsWhenMusicIsTurnedOnInTheMenu) {
+  platform::AudioSource& music = *PanelManager::instance->thisSource;
+  EXPECT_FALSE(music.IsPlaying());
+  EXPECT_EQ(platform::AudioOutput::CountPlayed("Audio/menu_bgm"), 0);
+  ASSERT_TRUE(Tap("MainMenuPanel/TopBar/SettingBtn"));
+  ASSERT_TRUE(Tap("MainMenuPanel/SettingPanel/Window/VoiceOnBtn"));
+  EXPECT_TRUE(GameManager::instance->voiceSwtich);
+  EXPECT_TRUE(music.IsPlaying());
+  ASSERT_TRUE(music.Clip());
+  EXPECT_EQ(music.Clip(), AudioManager::instance->mainMenu_BGM);
+  EXPECT_TRUE(music.Loop());
+  EXPECT_EQ(platform::AudioOutput::CountPlayed("Audio/menu_bgm"), 1);
+  ASSERT_TRUE(Tap("MainMenuPanel/SettingPanel/Window/VoiceOffBtn"));
+  EXPECT_FALSE(music.IsPlaying());
 }
 
 TEST_F(FirstSceneTest, GameStateHooksReachTheMenuAndThePanelManager) {

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "core/BackPackPanelBase.h"
 #include "core/GameManager.h"
 #include "core/ItemDicManager.h"
 #include "core/PanelManager.h"
@@ -18,6 +22,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/scene/Node.h"
 #include "platform/services/Publisher.h"
+#include "platform/store/PrefStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -92,13 +97,12 @@ TEST_F(MainMenuStartTest, OpensFirstWithTheStoredCoinsAndTheNewGameWeapon) {
   ASSERT_EQ(gm().nowUseMainWeapon->itemIndex, 101);
   EXPECT_TRUE(Shown(menu().dogMainWeapon));
   EXPECT_EQ(menu().dogMainWeapon->GetSprite(), ItemDicManager::instance->TryToFindItemImg(101));
-  // Start-up reports nothing wrong (the object pool's templates of bullets and flashes come with
-  // the weapons; until then it names them as missing).
+  // Start-up reports nothing wrong. The object pool's templates of bullets and flashes come with
+  // the weapons; until then it names each of them once, as information.
   for (const platform::LogRecord& r : log().Records()) {
-    if (r.level == LogLevel::Error && r.message.find("config/pools.json") == std::string::npos) {
-      ADD_FAILURE() << "start-up logged: " << r.message;
-    }
+    if (r.level == LogLevel::Error) ADD_FAILURE() << "start-up logged: " << r.message;
   }
+  EXPECT_EQ(log().Count(LogLevel::Info, "config/pools.json"), 2);
 }
 
 TEST_F(MainMenuTest, CoinTextFollowsEveryChange) {
@@ -165,13 +169,57 @@ TEST_F(MainMenuTest, FiveStepsEitherWayComeBackAfterVisitingEverySkin) {
   EXPECT_FALSE(prefs().HasKey("nowSkin"));
 }
 
+// Each skin's own picture, named as the game's resources name them, at the picture's own size
+// whatever size the portrait had before.
+struct PortraitCase {
+  int skin;
+  const char* path;
+};
+
+void PrintTo(const PortraitCase& c, std::ostream* os) {
+  *os << c.path;
+}
+
+class PortraitTest : public MainMenuTest, public ::testing::WithParamInterface<PortraitCase> {};
+
+TEST_P(PortraitTest, LoadsTheSkinsPictureAtItsNativeSize) {
+  const PortraitCase c = GetParam();
+  platform::ui::RectTransform& rect = *menu().playerSkin->GetRectTransform();
+  rect.SetSize({123, 45});
+  gm().nowSkin = static_cast<PlayerSkin>(c.skin);
+  menu().UpdateSkin();
+  const auto& sprite = menu().playerSkin->GetSprite();
+  ASSERT_TRUE(sprite) << c.path;
+  EXPECT_EQ(sprite->Path(), c.path);
+  EXPECT_EQ(rect.Size().x, static_cast<float>(sprite->Width()));
+  EXPECT_EQ(rect.Size().y, static_cast<float>(sprite->Height()));
+  EXPECT_GT(sprite->Width(), 123);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, PortraitTest,
+                         ::testing::Values(PortraitCase{0, "PlayerSkin/猴"},
+                                           PortraitCase{1, "PlayerSkin/狗"},
+                                           PortraitCase{2, "PlayerSkin/猫"},
+                                           PortraitCase{3, "PlayerSkin/卡嘉"},
+                                           PortraitCase{4, "PlayerSkin/奥八嘎"}),
+                         [](const auto& p) { return "skin" + std::to_string(p.param.skin); });
+
 TEST_F(MainMenuTest, AnUnknownSkinKeepsThePortrait) {
   gm().nowSkin = PlayerSkin::猫;
   menu().UpdateSkin();
   const auto before = menu().playerSkin->GetSprite();
   gm().nowSkin = static_cast<PlayerSkin>(9);
+  menu().playerSkin->GetRectTransform()->SetSize({50, 50});
   menu().UpdateSkin();
   EXPECT_EQ(menu().playerSkin->GetSprite(), before);
+  // Only resized, to the kept picture's own size.
+  ASSERT_TRUE(before);
+  EXPECT_EQ(menu().playerSkin->GetRectTransform()->Size().x, static_cast<float>(before->Width()));
+  EXPECT_EQ(menu().playerSkin->GetRectTransform()->Size().y, static_cast<float>(before->Height()));
+}
+
+TEST_F(MainMenuTest, TheSecondBodyArmourShapeIsForExactlyTheThreeListedArmours) {
+  EXPECT_EQ(menu().body400List, (std::vector<int>{1204, 1207, 1209}));
 }
 
 // --- equipment overlay ---------------------------------------------------------------------
@@ -344,6 +392,138 @@ TEST_F(MenuWithStandInsTest, PanelEntriesOpenTheirPanelOnceItIsInTheGame) {
     EXPECT_EQ(publisher().Reports(), (std::vector<int>{5}));
     pm().OpenPanel(PanelType::MainMenuPanel);
   }
+}
+
+// --- every button clicks first ------------------------------------------------------------
+
+int Clicks() {
+  return platform::AudioOutput::CountPlayed(kClick, platform::AudioOutput::Kind::OneShot);
+}
+
+// Notes how many clicks had sounded when an action reached the service.
+class ClickNotingPublisher final : public platform::PublisherService {
+ public:
+  std::vector<int> clicksAtReport;
+  std::vector<int> clicksAtVideo;
+  void ReportState(int) override { clicksAtReport.push_back(Clicks()); }
+  void RequestRewardedVideo(std::function<void()> onRewardEarned) override {
+    clicksAtVideo.push_back(Clicks());
+    if (onRewardEarned) onRewardEarned();
+  }
+  std::string ChannelName() const override { return "none"; }
+};
+
+// A panel that notes the clicks at its opening.
+class ClickNotingPanel final : public PanelBase {
+ public:
+  std::vector<int> clicksAtInit;
+  void Init() override {
+    PanelBase::Init();
+    clicksAtInit.push_back(Clicks());
+  }
+};
+
+// The backpack panel's seam: notes the clicks, the view and whether the state was saved
+// before it was initialised.
+class ClickNotingBackPack final : public BackPackPanelBase {
+ public:
+  using BackPackPanelBase::Init;
+  std::vector<int> clicksAtInit;
+  std::vector<BP_PanelType> views;
+  bool savedBeforeInit = false;
+  void Init(BP_PanelType openType) override {
+    nowOpenType = openType;
+    PanelBase::Init();
+    views.push_back(openType);
+    clicksAtInit.push_back(Clicks());
+    const GameManager& gm = *GameManager::instance;
+    savedBeforeInit = platform::PrefStore::Shared().GetInt("coinNum", -1) == gm.coinNum;
+  }
+  void Init(std::vector<ItemPtr>&, BP_PanelType openType) override { Init(openType); }
+};
+
+template <class T>
+T& AddNoting(FirstSceneParts& parts, PanelType type) {
+  platform::Node& node =
+      parts.canvas->GetNode().CreateChild("Noting" + std::to_string(ToInt(type)));
+  node.AddComponent<platform::ui::RectTransform>()->Stretch();
+  auto* panel = node.AddComponent<T>();
+  panel->thisType = type;
+  node.SetActive(false);
+  return *panel;
+}
+
+class ClickFirstTest : public MainMenuTest {
+ protected:
+  ClickFirstTest() : MainMenuTest(Start::Later) {
+    BuildScene([this](FirstSceneParts& p) {
+      panels_[PanelType::ShopPanel] = &AddNoting<ClickNotingPanel>(p, PanelType::ShopPanel);
+      panels_[PanelType::MarketPanel] = &AddNoting<ClickNotingPanel>(p, PanelType::MarketPanel);
+      panels_[PanelType::DarkLevelChoosePanel] =
+          &AddNoting<ClickNotingPanel>(p, PanelType::DarkLevelChoosePanel);
+      backpack_ = &AddNoting<ClickNotingBackPack>(p, PanelType::BackpackPanel);
+    });
+    auto owned = std::make_unique<ClickNotingPublisher>();
+    service_ = owned.get();
+    platform::Publisher::Install(std::move(owned));
+  }
+  std::map<PanelType, ClickNotingPanel*> panels_;
+  ClickNotingBackPack* backpack_ = nullptr;
+  ClickNotingPublisher* service_ = nullptr;
+};
+
+// Each of the menu's buttons plays the click once, and the click has sounded by the time its
+// action reaches the rest of the game.
+TEST_F(ClickFirstTest, EveryMenuButtonClicksOnceBeforeItsAction) {
+  using Btn = platform::Ref<platform::ui::Button> MainMenuPanel::*;
+  struct Case {
+    const char* name;
+    Btn button;
+    // The clicks noted when the action arrived; empty when it leaves no note.
+    std::function<std::vector<int>()> noted;
+  };
+  const std::vector<Case> cases = {
+      {"setting", &MainMenuPanel::settingBtn, [this] { return service_->clicksAtReport; }},
+      {"addCoin", &MainMenuPanel::addCoinBtn, [this] { return service_->clicksAtVideo; }},
+      {"darkZone", &MainMenuPanel::darkZoneEnter,
+       [this] { return panels_[PanelType::DarkLevelChoosePanel]->clicksAtInit; }},
+      {"chickenZone", &MainMenuPanel::chickenZoneEnter, {}},
+      {"rougeZone", &MainMenuPanel::rougeZoneEnter, {}},
+      {"shop", &MainMenuPanel::shopBtn,
+       [this] { return panels_[PanelType::ShopPanel]->clicksAtInit; }},
+      {"market", &MainMenuPanel::marketBtn,
+       [this] { return panels_[PanelType::MarketPanel]->clicksAtInit; }},
+      {"warehouse", &MainMenuPanel::wareHourseBtn, [this] { return backpack_->clicksAtInit; }},
+      {"leftSkin", &MainMenuPanel::leftChangeSkinBtn, {}},
+      {"rightSkin", &MainMenuPanel::RightChangeSkinBtn, {}},
+  };
+  for (const Case& c : cases) {
+    if (pm().nowOpenPanel != PanelType::MainMenuPanel) pm().OpenPanel(PanelType::MainMenuPanel);
+    menu().settingPanel->CloseSettingPanel();
+    service_->clicksAtReport.clear();
+    service_->clicksAtVideo.clear();
+    for (auto& [type, panel] : panels_) panel->clicksAtInit.clear();
+    backpack_->clicksAtInit.clear();
+    const int before = Clicks();
+    ASSERT_TRUE(Tap((menu().*c.button)->GetNode())) << c.name;
+    EXPECT_EQ(Clicks(), before + 1) << c.name;
+    if (c.noted) {
+      const std::vector<int> noted = c.noted();
+      ASSERT_FALSE(noted.empty()) << c.name << ": the action did not run";
+      EXPECT_EQ(noted.front(), before + 1) << c.name << ": the click must come first";
+    }
+  }
+}
+
+TEST_F(ClickFirstTest, WarehouseButtonSavesThenOpensTheWarehouseView) {
+  gm().coinNum += 123;  // not in the store until saved
+  ASSERT_TRUE(Tap(menu().wareHourseBtn->GetNode()));
+  EXPECT_EQ(pm().nowOpenPanel, PanelType::BackpackPanel);
+  EXPECT_EQ(backpack_->views, std::vector<BP_PanelType>{BP_PanelType::背包和仓库});
+  EXPECT_TRUE(backpack_->savedBeforeInit);
+  EXPECT_FALSE(menu().GetNode().ActiveSelf());
+  EXPECT_FLOAT_EQ(world().GetTime().TimeScale(), 0);
+  EXPECT_FALSE(log().Contains(LogLevel::Error, ""));
 }
 
 // --- coin video ----------------------------------------------------------------------------

@@ -271,8 +271,14 @@ TEST_F(PanelManagerTest, BackpackAloneOpensTheWarehouseViewSavesOnceAndLogsBothM
   log().Clear();
   MarkUnsaved();
   const int markedCoins = gm->coinNum;
-  backpack->onInit = [this] { gm->coinNum = 1; };  // a later save would write this
+  int errorsAtInit = -1;
+  backpack->onInit = [this, &errorsAtInit] {
+    gm->coinNum = 1;  // a later save would write this
+    errorsAtInit = log().Count(LogLevel::Error, "");
+  };
   pm->OpenPanel(PanelType::BackpackPanel);
+  // The warehouse view is opened first, and then the wrong path is named.
+  EXPECT_EQ(errorsAtInit, 0);
 
   EXPECT_EQ(backpack->views, std::vector<BP_PanelType>{BP_PanelType::背包和仓库});
   EXPECT_EQ(backpack->baseInits, 1);

@@ -325,7 +325,9 @@ struct ConfigCase {
   const char* name;
   const char* json;
   std::size_t pools;    // definitions kept
-  const char* message;  // part of the error line, "" for none
+  const char* message;  // part of the one line logged, "" for none
+  // A malformed file is an error; a sound entry whose object is not in the game yet is not.
+  LogLevel level = LogLevel::Error;
 };
 
 void PrintTo(const ConfigCase& c, std::ostream* os) {
@@ -342,9 +344,10 @@ TEST_P(PoolConfig, KeepsGoodEntriesAndReportsTheFileAndEntryOfBadOnes) {
   if (*c.message == '\0') {
     EXPECT_TRUE(log().Records().empty());
   } else {
-    ASSERT_EQ(log().Count(LogLevel::Error, ""), 1);
-    EXPECT_TRUE(log().Contains(LogLevel::Error, "config/pools.json")) << log().Records()[0].message;
-    EXPECT_TRUE(log().Contains(LogLevel::Error, c.message)) << log().Records()[0].message;
+    ASSERT_EQ(log().Records().size(), 1u);
+    EXPECT_EQ(log().Records()[0].level, c.level) << log().Records()[0].message;
+    EXPECT_TRUE(log().Contains(c.level, "config/pools.json")) << log().Records()[0].message;
+    EXPECT_TRUE(log().Contains(c.level, c.message)) << log().Records()[0].message;
   }
 }
 
@@ -369,7 +372,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"UnregisteredTemplate",
                    R"({"pools":[{"tag":0,"prefab":"Test/Bullet","size":1},)"
                    R"({"tag":1,"prefab":"Prefabs/Nowhere","size":1}]})",
-                   1, "pools[1]: template \"Prefabs/Nowhere\" is not registered"},
+                   1, "pools[1]: template \"Prefabs/Nowhere\" is not registered yet",
+                   LogLevel::Info},
         ConfigCase{"SameKindTwice",
                    R"({"pools":[{"tag":0,"prefab":"Test/Bullet","size":1},)"
                    R"({"tag":0,"prefab":"Test/Flash","size":1}]})",
@@ -404,6 +408,29 @@ TEST_F(ObjectPoolTest, TheShippedDefinitionsNameOneBulletAndOneFlashPool) {
   EXPECT_EQ(pools[1].tag, PoolObjType::开火特效);
   EXPECT_GT(pools[0].size, 0);
   EXPECT_GT(pools[1].size, 0);
+}
+
+// Today's game: the shipped definitions name bullet and flash templates that come with the
+// weapons. Starting the pool is no error; each entry is named once, and until its template is
+// there that kind simply has no pool.
+TEST_F(ObjectPoolTest, ShippedDefinitionsWithoutTheirTemplatesStartWithoutAnError) {
+  log().Clear();
+  ObjectPool& pool = MakePool({});
+  Step(3);
+  EXPECT_EQ(log().Count(LogLevel::Error, ""), 0);
+  EXPECT_EQ(log().Count(LogLevel::Info,
+                        "config/pools.json: pools[0]: template "
+                        "\"Prefabs/GameCore/Bullet\""),
+            1);
+  EXPECT_EQ(log().Count(LogLevel::Info,
+                        "config/pools.json: pools[1]: template "
+                        "\"Prefabs/GameCore/FireEffect\""),
+            1);
+  EXPECT_TRUE(pool.poolDictionary.empty());
+  log().Clear();
+  EXPECT_EQ(pool.SpawnFromPool(PoolObjType::子弹, *muzzle, false), nullptr);
+  EXPECT_TRUE(log().Contains(LogLevel::Info, "Pool: 子弹 does not exist"));
+  EXPECT_EQ(log().Count(LogLevel::Error, ""), 0);
 }
 
 }  // namespace
