@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "AssetsTestData.h"
+#include "platform/assets/LoadedCache.h"
 #include "platform/assets/MapReader.h"
+#include "platform/assets/Resources.h"
 #include "platform/log/Log.h"
 #include "support/TestWorld.h"
 
@@ -321,6 +324,50 @@ TEST_F(SceneLoaderTest, ABuilderBuildsFromItsMap) {
   ASSERT_NE(start, nullptr);
   EXPECT_NEAR(start->Position().y, 1.5f, 1e-4);
   EXPECT_FALSE(log().Contains(LogLevel::Error, ""));
+}
+
+// A loaded asset as the sprite and clip caches keep them: shared by path, released when only the
+// cache holds it.
+struct FakeAsset {
+  std::string path;
+};
+
+struct Holder final : Component {
+  explicit Holder(std::shared_ptr<const FakeAsset> a) : asset(std::move(a)) {}
+  std::shared_ptr<const FakeAsset> asset;
+};
+
+TEST_F(SceneLoaderTest, AfterAnUnloadOnlyAssetsNobodyHoldsAreReleased) {
+  LoadedByPath<FakeAsset> cache;
+  const int releaser = Resources::AddReleaser([&cache] { return ReleaseUnusedEntries(cache); });
+  auto load = [&cache](const std::string& path) {
+    auto it = cache.find(path);
+    if (it == cache.end()) {
+      it = cache.emplace(path, std::make_shared<const FakeAsset>(FakeAsset{path})).first;
+    }
+    return it->second;
+  };
+  SceneLoader::Register("Second", [&](Scene& scene) {
+    scene.CreateNode("Wall").AddComponent<Holder>(load("Sprites/墙"));
+    scene.CreateNode("Shared").AddComponent<Holder>(load("Sprites/子弹"));
+  });
+  scene().CreateNode("Hud").AddComponent<Holder>(load("Sprites/子弹"));
+
+  SceneOperationPtr op = SceneLoader::LoadAsync(world(), "Second");
+  Step(4);
+  ASSERT_NE(op->GetScene(), nullptr);
+  EXPECT_EQ(Resources::UnloadUnusedAssets(), 0) << "everything is in use";
+  EXPECT_EQ(cache.size(), 2u);
+
+  SceneOperationPtr unload = SceneLoader::UnloadAsync(world(), *op->GetScene());
+  EXPECT_EQ(Resources::UnloadUnusedAssets(), 0) << "the level still holds its assets";
+  Step();
+  ASSERT_TRUE(unload->IsDone());
+  ASSERT_FALSE(unload->Failed()) << unload->Error();
+  EXPECT_EQ(Resources::UnloadUnusedAssets(), 1);
+  ASSERT_EQ(cache.size(), 1u);
+  EXPECT_EQ(cache.begin()->first, "Sprites/子弹") << "the first scene still uses it";
+  Resources::RemoveReleaser(releaser);
 }
 
 }  // namespace
