@@ -148,12 +148,17 @@ void SdlBackend::Pace() {
 void SdlBackend::ToggleFullscreen() {
   if (!window_) return;
   const bool on = !fullscreen_;
+  if (on) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Error(std::string("fullscreen could not be changed: ") + SDL_GetError());
     return;
   }
   fullscreen_ = on;
   PrefStore::Shared().SetInt(kFullscreenKey, on ? 1 : 0);
+  // Back in a window: ask for the old size again. Where nothing honoured the fullscreen request
+  // (X without a window manager) the window never changed, no resize event comes, and SDL would
+  // otherwise keep reporting the display's size for it.
+  if (!on && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
   UpdateOutputSize();
 }
 

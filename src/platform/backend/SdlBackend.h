@@ -40,6 +40,7 @@ class SdlBackend final : public Backend {
   std::string error_;
   std::string rendererName_;
   bool fullscreen_ = false;
+  int windowedW_ = 0, windowedH_ = 0;  // the window's size before it went fullscreen
   bool videoInited_ = false;
 };
 
