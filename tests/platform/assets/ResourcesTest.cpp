@@ -38,6 +38,10 @@ TEST_F(ResourcesTest, LoadTextFindsTheExtensionAndDropsTheByteOrderMark) {
   const auto json = Resources::LoadText("Data/Settings");
   ASSERT_TRUE(json.has_value()) << "a .json text resource is found too";
   EXPECT_EQ(*json, "{\"key\":\"值\"}");
+  // Chinese folder and file names; .txt wins over .json when both exist.
+  const auto lang = Resources::LoadText("My/语言");
+  ASSERT_TRUE(lang.has_value());
+  EXPECT_EQ(*lang, "开始游戏=Start\n");
   EXPECT_TRUE(log_.Records().empty());
 }
 
@@ -69,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"Icons/VectorOnly", true, "Icons/VectorOnly.svg"},
                       FindCase{"Sounds/Shot", false, "Sounds/Shot.ogg"},
                       FindCase{"Sounds/Click", false, "Sounds/Click.wav"},
+                      FindCase{"音效/开火", false, "音效/开火.wav"},
+                      FindCase{"音效/开火", true, nullptr},
                       FindCase{"Sounds/Click", true, nullptr},  // a .wav is not a sprite
                       FindCase{"物品Icon/突击步枪/不存在", true, nullptr},
                       FindCase{"Sounds/Nothing", false, nullptr}));
