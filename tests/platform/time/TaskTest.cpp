@@ -321,4 +321,21 @@ TEST_F(TaskTest, PausingMidWaitResumesWithTheRemainingGameTime) {
   EXPECT_NEAR(resumedAt[1], 0.5, 1e-4);
 }
 
+TEST_F(TaskTest, StartedOnAnInactiveOwnerFirstRunsWhenItIsActive) {
+  Owner& owner = MakeOwner();
+  owner.GetNode().SetActive(false);
+  int counter = 0;
+  owner.StartTask(CountFrames(counter));
+  EXPECT_EQ(counter, 0) << "does not run at once on an inactive owner";
+  Step(3);
+  EXPECT_EQ(counter, 0);
+  EXPECT_EQ(world().Tasks().TaskCount(), 1u) << "kept, waiting";
+  owner.GetNode().SetActive(true);
+  EXPECT_EQ(counter, 0) << "resumed in frame step 5, not inside SetActive";
+  Step();
+  EXPECT_EQ(counter, 1);
+  Step();
+  EXPECT_EQ(counter, 2);
+}
+
 }  // namespace
