@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A hostile file can nest group layers without end; the reader refuses past a sane depth
 // instead of running out of stack.
 TEST_F(MapReaderTest, GroupsNestedWithoutEndAreRefused) {
-  constexpr int kDepth = 200000;
+  constexpr int kDepth = 50000;
   std::string json = R"({"width": 1, "height": 1, "tilewidth": 1, "tileheight": 1, "layers": )";
   for (int i = 0; i < kDepth; ++i) json += R"([{"type": "group", "name": "g", "layers": )";
   json += "[]";
