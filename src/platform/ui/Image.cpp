@@ -45,7 +45,9 @@ void Image::Render(detail::Painter& painter, const Rect& canvasRect) {
   }
   const bool clipped = fillAmount_ < 1;
   if (clipped) painter.PushClip(FilledRect(canvasRect));
-  if (sprite_) {
+  if (renderTexture_) {
+    if (renderTexture_->HasContent()) painter.DrawRenderTexture(*renderTexture_, area, c);
+  } else if (sprite_) {
     painter.DrawSprite(*sprite_, area, c, sliceBorder_);
   } else if (outlineWidth_ > 0) {
     painter.FillRounded(area, cornerRadius_, c);

@@ -1,7 +1,9 @@
 #pragma once
 // An image widget: a sprite (or, without one, a plain rectangle of its colour) over the node's
-// rectangle, tinted by its colour and alpha, filled horizontally by a fill amount.
+// rectangle, tinted by its colour and alpha, filled horizontally by a fill amount. It can show
+// a camera's render texture instead (the small map).
 
+#include "platform/render/RenderTexture.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Graphic.h"
 
@@ -16,6 +18,12 @@ class Image final : public Graphic {
   // Sets the node's rectangle to the sprite's own size (one sprite pixel per reference pixel).
   // Without a sprite, or without a RectTransform, nothing changes.
   void SetNativeSize();
+
+  // A picture a camera draws into, shown stretched over the rectangle in place of the sprite
+  // (tinted and filled like one); nothing is drawn until the camera has drawn into it. The
+  // same pointer is given to the camera (Camera::SetTargetTexture). nullptr: the sprite again.
+  const RenderTexturePtr& GetRenderTexture() const { return renderTexture_; }
+  void SetRenderTexture(RenderTexturePtr texture) { renderTexture_ = std::move(texture); }
 
   // The visible part, 0 (nothing) to 1 (all), cut along x from the fill origin; clamped to 0..1.
   float FillAmount() const { return fillAmount_; }
@@ -46,6 +54,7 @@ class Image final : public Graphic {
 
  private:
   SpritePtr sprite_;
+  RenderTexturePtr renderTexture_;
   float fillAmount_ = 1;
   FillOrigin fillOrigin_ = FillOrigin::Left;
   bool preserveAspect_ = false;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "platform/render/DrawLayer.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Math.h"
 #include "platform/ui/Geometry.h"
@@ -60,6 +61,8 @@ class Painter final {
   // A sprite stretched over r; with border > 0 (sprite pixels) drawn as a nine-slice whose
   // corners keep their size.
   void DrawSprite(const Sprite& sprite, const Rect& r, Color c, float border = 0);
+  // What a camera drew into `texture` for this painter's renderer, stretched over `r`.
+  void DrawRenderTexture(RenderTexture& texture, const Rect& r, Color c);
   void DrawTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dest, Color c);
 
   // Restricts drawing to r (intersected with the current clip) until PopClip.
