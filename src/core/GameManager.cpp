@@ -260,12 +260,14 @@ void GameManager::LevelClear(MapType mapType) {
     case MapType::ChickenZone:
       return;
     case MapType::RougeZone: {
-      if (hooks.openPanel) hooks.openPanel(PanelType::LoadingPanel);
+      // Without a live level there is no map to change from: a loading panel opened now would
+      // never finish, so nothing is opened.
       const LevelBase* level = nowPlayLevel.Get();
       if (!level) {
         platform::Log::Error("数据错误: 没有正在进行的关卡");
         return;
       }
+      if (hooks.openPanel) hooks.openPanel(PanelType::LoadingPanel);
       if (hooks.startRougeLevelChange) hooks.startRougeLevelChange(EnumName(level->thisMapName));
       return;
     }

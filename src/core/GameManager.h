@@ -100,7 +100,8 @@ class GameManager final : public platform::Component {
   void NewGameInit();
 
   // A level's goal was reached: DarkZone opens the clear panel, ChickenZone does nothing,
-  // RougeZone opens the loading panel and starts the rogue map change; other values "类型错误".
+  // RougeZone opens the loading panel and starts the rogue map change (nothing without a live
+  // level); other values "类型错误".
   void LevelClear(MapType mapType);
 
  protected:

@@ -21,7 +21,11 @@ platform::Vec3 ToolsManager::JoyPosToRotVector(platform::Vec2 joyPos) {
     angle = std::acos(cosine) * 180.0 / 3.14159265358979323846;
   }
   if (joyPos.y < 0) angle = -angle;
-  return {0, 0, static_cast<float>(angle)};
+  // A direction a hair below -x comes out as exactly -180 once rounded; that is the same
+  // direction as 180, and aim angles stay in (-180, 180] so that callers can compare them.
+  float result = static_cast<float>(angle);
+  if (result <= -180.0f) result = 180.0f;
+  return {0, 0, result};
 }
 
 std::vector<int> ToolsManager::RandomListIndexs(int fullNum, int randomNum) {

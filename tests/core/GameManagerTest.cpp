@@ -68,7 +68,11 @@ TEST_F(GameStateTest, AFreshInstallStartsANewGameAndWritesEveryKey) {
   EXPECT_EQ(gm.nowUseHandGun->itemIndex, -1);
   EXPECT_EQ(gm.nowUseBodyArmor->itemIndex, -1);
   EXPECT_EQ(gm.nowUseHeadArmor->itemIndex, -1);
-  EXPECT_EQ(gm.nowUseBodyArmor->durability, 400);  // a placeholder copy
+  // Placeholder copies from the dictionary, which carry 400 by the copy rule (fresh ones hold 0).
+  EXPECT_EQ(gm.nowUseSupWeapon->durability, 400);
+  EXPECT_EQ(gm.nowUseHandGun->durability, 400);
+  EXPECT_EQ(gm.nowUseBodyArmor->durability, 400);
+  EXPECT_EQ(gm.nowUseHeadArmor->durability, 400);
   EXPECT_TRUE(gm.backpackItems.empty());
   EXPECT_TRUE(gm.wareHourseItems.empty());
   EXPECT_EQ(gm.coinNum, 0);
@@ -262,6 +266,38 @@ TEST_F(GameStateTest, SavingDuringARaidWithEveryAmmunitionKind) {
   }
 }
 
+TEST_F(GameStateTest, HandgunRoundsCountAsHandgunStockWhateverTheHandgunFires) {
+  GameManager& gm = Boot();
+  gm.nowUseHandGun = ItemDicManager::instance->GetGunByIndex(102);  // fires 5.56
+  gm.HGBulletNum = 4;
+  gm.SMGBulletNum = 6;
+  StartLevel(gm, 0, 0, 20);
+  gm.SaveData();
+  EXPECT_EQ(prefs().GetInt("HGBulletNum"), 24);
+  EXPECT_EQ(prefs().GetInt("SMGBulletNum"), 6);
+}
+
+TEST_F(GameStateTest, StartShowsTheCoinsAndAppliesBothSwitchesAsStored) {
+  prefs().SetInt("coinNum", 4321);
+  prefs().SetInt("voiceSwtich", 0);
+  prefs().SetInt("soundSwtich", 1);
+  platform::Node& node = scene().CreateNode("Managers");
+  node.AddComponent<ItemDicManager>();
+  GameManager* gm = node.AddComponent<GameManager>();
+  // What the panel and audio managers hand over before anything starts.
+  std::vector<int> shown;
+  std::vector<bool> music, effects;
+  gm->hooks.showCoin = [&](int coins) { shown.push_back(coins); };
+  gm->hooks.applyVoiceSwitch = [&](bool on) { music.push_back(on); };
+  gm->hooks.applySoundSwitch = [&](bool on) { effects.push_back(on); };
+  Step();
+  EXPECT_EQ(shown, std::vector<int>{4321});
+  EXPECT_EQ(music, std::vector<bool>{false});
+  EXPECT_EQ(effects, std::vector<bool>{true});
+  EXPECT_EQ(prefs().GetInt("voiceSwtich", -1), 0);
+  EXPECT_EQ(prefs().GetInt("soundSwtich", -1), 1);
+}
+
 TEST_F(GameStateTest, AHandgunInTheMainSlotIsNotCountedDuringARaid) {
   GameManager& gm = Boot();
   gm.nowUseMainWeapon = ItemDicManager::instance->GetGunByIndex(301);  // bulletType 1
@@ -337,6 +373,12 @@ TEST_F(GameStateTest, LevelClearDispatch) {
   gm.LevelClear(MapType::DarkZone);
   gm.LevelClear(MapType::ChickenZone);
   EXPECT_EQ(opened, std::vector<PanelType>{PanelType::GameClearPanel});
+  // No live level: no map to change from, so no loading panel that would never finish.
+  gm.LevelClear(MapType::RougeZone);
+  EXPECT_EQ(opened, std::vector<PanelType>{PanelType::GameClearPanel});
+  EXPECT_TRUE(rogueChanges.empty());
+  EXPECT_TRUE(log().Contains(LogLevel::Error, "没有正在进行的关卡"));
+  log().Clear();
   FakeLevel& level = StartLevel(gm, 0, 0, 0);
   level.thisMapName = MapName::RougeMap2;
   level.thisMapType = MapType::RougeZone;

@@ -170,6 +170,19 @@ TEST(ItemCatalog, ABadRowEndsTheReading) {
   }
 }
 
+// Only weapons and armour keep -1 for their placeholders; another kind may use it.
+TEST(ItemCatalog, IndexMinusOneIsRefusedOnlyForWeaponsAndArmour) {
+  LogCapture log;
+  ItemCatalog catalog;
+  const auto result = catalog.ReadTable("-1:旧绷带:14:10:1\n1301:5.56子弹:13:50:30\n");
+  EXPECT_TRUE(result.complete) << result.error;
+  EXPECT_EQ(result.rowsRead, 2);
+  ASSERT_NE(catalog.healItemDic.Find(-1), nullptr);
+  EXPECT_EQ(catalog.healItemDic.Find(-1)->itemName, "旧绷带");
+  EXPECT_EQ(*catalog.itemTypeDic.Find(-1), ItemType::回复药);
+  EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
+}
+
 TEST(ItemCatalog, AnAmmunitionRowWithAnUnknownNameIsKeptWithKindZero) {
   LogCapture log;
   ItemCatalog catalog;
@@ -296,6 +309,21 @@ TEST(ItemCatalog, RandomDrawsFollowTheSharedSource) {
   platform::Random::Shared().Seed(99);
   for (int i = 0; i < 20; ++i) second.push_back(catalog.RandomGetGun()->itemIndex);
   EXPECT_EQ(first, second);
+}
+
+// Candidate k is the one the platform's integer range [0, candidates) names: the same seed
+// drawing Range(0, 5) gives the same weapons in the same order (101, 102, 201, 301, 401).
+TEST(ItemCatalog, RandomDrawsTakeTheCandidateThePlatformRangeNames) {
+  const ItemCatalog catalog = MakeCatalog();
+  const std::vector<int> guns = {101, 102, 201, 301, 401};
+  const std::vector<int> heads = {1101, 1102};
+  platform::Random draws(31), reference(31);
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(catalog.RandomGetGun(draws)->itemIndex,
+              guns[static_cast<std::size_t>(reference.Range(0, 5))]);
+    EXPECT_EQ(catalog.RandomGetHeadArmor(draws)->itemIndex,
+              heads[static_cast<std::size_t>(reference.Range(0, 2))]);
+  }
 }
 
 TEST(ItemCatalog, RandomDrawsWithNoCandidate) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/ToolsManager.h"
@@ -33,10 +34,21 @@ TEST(ToolsManager, AngleToUnitVector) {
 }
 
 TEST(ToolsManager, JoystickPositionToAngle) {
-  const std::tuple<Vec2, float> cases[] = {{{0, 1}, 90},    {{0, -1}, -90},   {{-1, 0}, 180},
-                                           {{0, 0}, 0},     {{1, 0}, 0},      {{0.3f, 0}, 0},
-                                           {{1, 1}, 45},    {{-1, -1}, -135}, {{-1, -0.0f}, 180},
-                                           {{1e-9f, 0}, 0}, {{0, 0.5f}, 90},  {{-1, 1e-7f}, 180}};
+  const std::tuple<Vec2, float> cases[] = {{{0, 1}, 90},
+                                           {{0, -1}, -90},
+                                           {{-1, 0}, 180},
+                                           {{0, 0}, 0},
+                                           {{1, 0}, 0},
+                                           {{0.3f, 0}, 0},
+                                           {{1, 1}, 45},
+                                           {{-1, -1}, -135},
+                                           {{-1, -0.0f}, 180},
+                                           {{1e-9f, 0}, 0},
+                                           {{0, 0.5f}, 90},
+                                           {{-1, 1e-7f}, 180},
+                                           // a hair below -x rounds to 180, never to -180
+                                           {{-1, -1e-7f}, 180},
+                                           {{-1, -1e-30f}, 180}};
   for (const auto& [pos, angle] : cases) {
     const Vec3 rot = ToolsManager::JoyPosToRotVector(pos);
     EXPECT_EQ(rot.x, 0);
@@ -85,6 +97,22 @@ TEST_F(FixedTicks, TheSameMillisecondGivesTheSameOrder) {
   platform::Random::Shared().Seed(1);
   const auto afterReseed = ToolsManager::RandomListIndexs(30, 30);
   EXPECT_EQ(afterReseed, a);
+}
+
+TEST_F(FixedTicks, CandidatesAreSortedByKeysDrawnInTheirOrderFromTheTick) {
+  // A generator seeded with the tick gives candidate 0, 1, 2, ... one key each; the candidates
+  // come out by ascending key. (A shuffle, a descending sort or keys drawn in another order
+  // would all give some other permutation.)
+  platform::Random keys(4242);
+  std::vector<std::pair<int, int>> keyed;
+  for (int i = 0; i < 12; ++i) keyed.emplace_back(keys.Next(), i);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<int> expected;
+  for (const auto& [key, candidate] : keyed) expected.push_back(candidate);
+  EXPECT_EQ(ToolsManager::RandomListIndexs(12, 12), expected);
+  expected.resize(4);
+  EXPECT_EQ(ToolsManager::RandomListIndexs(12, 4), expected);
 }
 
 TEST_F(FixedTicks, AnotherMillisecondGivesAnotherOrder) {

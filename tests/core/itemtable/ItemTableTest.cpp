@@ -206,6 +206,21 @@ TEST(ItemTable, StatsStayInTheRangesTheBarsShow) {
   }
 }
 
+// The detail bars show damage and rate as value / 10: most weapons sit inside 1-12, so only a
+// few (the sniper rifles) run past a full bar.
+TEST(ItemTable, MostWeaponsFitTheDetailBars) {
+  int weapons = 0, damageInBar = 0, rateInBar = 0;
+  for (const Row& r : ReadRows()) {
+    if (!IsWeapon(r.kind())) continue;
+    ++weapons;
+    damageInBar += r.Int(4) >= 1 && r.Int(4) <= 12;
+    rateInBar += r.Int(5) >= 1 && r.Int(5) <= 12;
+  }
+  ASSERT_GT(weapons, 0);
+  EXPECT_GE(damageInBar * 5, weapons * 4) << damageInBar << " of " << weapons;
+  EXPECT_EQ(rateInBar, weapons);
+}
+
 TEST(ItemTable, WeaponKindsAreToldApartByRangeAndRate) {
   std::map<int, std::vector<Row>> byKind;
   for (const Row& r : ReadRows())
