@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "bench/render/BenchScene.h"
+#include "bench/platform/render/BenchScene.h"
 #include "platform/assets/Resources.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/render/Camera.h"

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "bench/render/BenchScene.h"
+#include "bench/platform/render/BenchScene.h"
 #include "platform/ui/Fonts.h"
 
 using namespace bench_render;

@@ -1,7 +1,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
-#include "bench/render/BenchScene.h"
+#include "bench/platform/render/BenchScene.h"
 
 namespace bench_render {
 

@@ -13,7 +13,7 @@
 // Box2D: contacts begun); box2d_pairs (Box2D's contacts, including those whose fattened bounds
 // overlap without touching).
 //
-//   build/<dir>/bench/engine/bench_engine
+//   build/<dir>/bench/platform/engine/bench_engine
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
