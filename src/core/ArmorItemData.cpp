@@ -1,7 +1,5 @@
 #include "core/ArmorItemData.h"
 
-#include <string>
-
 #include "core/ItemText.h"
 
 ArmorItemData::ArmorItemData() {
@@ -13,13 +11,9 @@ ArmorItemData::ArmorItemData() {
 }
 
 ArmorItemData::ArmorItemData(std::string_view index, std::string_view name, std::string_view iType,
-                             std::string_view pri, std::string_view level, int dur) {
-  itemIndex = ItemText::ToInt(index);
-  itemName = std::string(name);
-  itemType = static_cast<ItemType>(ItemText::ToInt(iType));
-  price = ItemText::ToInt(pri);
-  defendLevel = ItemText::ToInt(level);
-  durability = itemIndex == -1 ? 0 : dur;
+                             std::string_view pri, std::string_view level, int dur)
+    : ItemDataBase(index, name, iType, pri, dur), defendLevel(ItemText::ToInt(level)) {
+  if (itemIndex == -1) durability = 0;
 }
 
 ArmorItemData::ArmorItemData(const ArmorItemData& copy)

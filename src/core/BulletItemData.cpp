@@ -1,20 +1,14 @@
 #include "core/BulletItemData.h"
 
-#include <string>
-
 #include "core/ItemText.h"
 #include "platform/log/Log.h"
 
 BulletItemData::BulletItemData(std::string_view index, std::string_view name,
-                               std::string_view iType, std::string_view pri, std::string_view num) {
-  itemIndex = ItemText::ToInt(index);
-  itemName = std::string(name);
-  itemType = static_cast<ItemType>(ItemText::ToInt(iType));
-  price = ItemText::ToInt(pri);
-  saveNum = ItemText::ToInt(num);
-  bulletType = BulletTypeOfName(itemName);
+                               std::string_view iType, std::string_view pri, std::string_view num)
+    : ItemDataBase(index, name, iType, pri, 1),
+      saveNum(ItemText::ToInt(num)),
+      bulletType(BulletTypeOfName(name)) {
   if (ToInt(bulletType) == 0) platform::Log::Error("类型错误");
-  durability = 1;
 }
 
 BulletItemData::BulletItemData(const BulletItemData& copy)

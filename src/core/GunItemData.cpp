@@ -1,7 +1,5 @@
 #include "core/GunItemData.h"
 
-#include <string>
-
 #include "core/ItemText.h"
 
 GunItemData::GunItemData() {
@@ -15,17 +13,14 @@ GunItemData::GunItemData() {
 GunItemData::GunItemData(std::string_view index, std::string_view name, std::string_view iType,
                          std::string_view pri, std::string_view dam, std::string_view speed,
                          std::string_view dis, std::string_view bType, std::string_view saveBullets,
-                         int dur) {
-  itemIndex = ItemText::ToInt(index);
-  itemName = std::string(name);
-  itemType = static_cast<ItemType>(ItemText::ToInt(iType));
-  price = ItemText::ToInt(pri);
-  damage = ItemText::ToInt(dam);
-  shotSpeed = ItemText::ToInt(speed);
-  shotDis = ItemText::ToInt(dis);
-  bulletType = static_cast<BulletType>(ItemText::ToInt(bType));
-  saveBulletsNum = ItemText::ToInt(saveBullets);
-  durability = itemIndex == -1 ? 0 : dur;
+                         int dur)
+    : ItemDataBase(index, name, iType, pri, dur),
+      damage(ItemText::ToInt(dam)),
+      shotSpeed(ItemText::ToInt(speed)),
+      shotDis(ItemText::ToInt(dis)),
+      bulletType(static_cast<BulletType>(ItemText::ToInt(bType))),
+      saveBulletsNum(ItemText::ToInt(saveBullets)) {
+  if (itemIndex == -1) durability = 0;
 }
 
 GunItemData::GunItemData(const GunItemData& copy)

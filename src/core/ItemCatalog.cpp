@@ -40,8 +40,8 @@ std::shared_ptr<Rec> CopyOrFallback(const OrderedDic<int, Rec>& dic, int index) 
 }  // namespace
 
 ItemCatalog::ItemCatalog() {
-  gunItemDic.TryEmplace(-1, "-1", "无武器", "-1", "0", "0", "0", "0", "-1", "0", 400);
-  armorItemDic.TryEmplace(-1, "-1", "无护甲", "-1", "0", "0", 400);
+  gunItemDic.TryEmplace(-1);
+  armorItemDic.TryEmplace(-1);
 }
 
 std::vector<std::string_view> ItemCatalog::SplitRows(std::string_view text) {
@@ -243,11 +243,8 @@ ItemPtr ItemCatalog::ReviveDataFromBase(const ItemDataBase& itemBase, bool isGun
       revived = CopyOf(sellItemDic, itemBase.itemIndex);
       break;
     case ItemGroup::None:
-      if (isGun) {
-        return std::make_shared<GunItemData>("-1", "无武器", "-1", "0", "0", "0", "0", "-1", "0",
-                                             400);
-      }
-      return std::make_shared<ArmorItemData>("-1", "无护甲", "-1", "0", "0", 400);
+      if (isGun) return std::make_shared<GunItemData>();
+      return std::make_shared<ArmorItemData>();
   }
   if (!revived) {
     platform::Log::Error("key值错误: 存档物品 " + std::to_string(itemBase.itemIndex) + " (类型 " +

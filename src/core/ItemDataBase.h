@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/Enums.h"
 
@@ -21,6 +22,12 @@ class ItemDataBase {
   ItemType itemType{};   // kind (0 here, which is no kind, until set)
   int price = 0;         // value in coins
   int durability = 0;    // 400 new for weapons and armour, 1 for the other kinds
+
+ protected:
+  // The four fields every item table row starts with (numbers as text, see ItemText) and the
+  // record's durability; the kinds add their own fields.
+  ItemDataBase(std::string_view index, std::string_view name, std::string_view iType,
+               std::string_view pri, int dur);
 };
 
 using ItemPtr = std::shared_ptr<ItemDataBase>;
