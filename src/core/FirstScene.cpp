@@ -31,18 +31,8 @@ T* AddManager(platform::Scene& scene, const char* name) {
 // The HUD's teaching overlay: how to move, shoot, open boxes and leave, over a dimmed screen.
 // The panel manager shows it the first time a map kind is played; a tap anywhere closes it.
 platform::Node& BuildControllerTeachHint(platform::Node& uiRoot) {
-  ui::Button& closer = ui::AddButton(uiRoot, "ControllerTeachHint", "", ui::anchor::kCenter, {0, 0},
-                                     {0, 0}, style::kSecondaryButton);
+  ui::Button& closer = ui::AddScrimButton(uiRoot, "ControllerTeachHint");
   platform::Node& node = closer.GetNode();
-  node.GetComponent<ui::RectTransform>()->Stretch();
-  auto* scrim = node.GetComponent<ui::Image>();
-  scrim->SetColor(style::kScrim);
-  scrim->SetCornerRadius(0);
-  scrim->SetOutline(style::kScrim, 0);
-  // The whole screen is the button: no shrink or tint on a press.
-  closer.SetLook({style::kScrim, style::kText, style::kScrim, 0, 0, style::kBodySize,
-                  platform::Color::White(), 1, platform::Color::White()});
-  if (platform::Node* label = node.Find("Text")) label->SetActive(false);
 
   ui::Image& box = ui::AddPanel(node, "Box", ui::anchor::kCenter, {0, 0}, {1000, 600});
   box.SetRaycastTarget(false);

@@ -11,17 +11,6 @@ namespace {
 
 constexpr platform::Vec2 kBoxSize{1040, 400};
 
-// A full-screen button must not shrink or darken while held: the box would jump.
-constexpr ui::style::ButtonLook kScrimLook{ui::style::kScrim,
-                                           ui::style::kText,
-                                           ui::style::kScrim,
-                                           0,
-                                           0,
-                                           ui::style::kBodySize,
-                                           platform::Color::White(),
-                                           1.0f,
-                                           platform::Color::White()};
-
 }  // namespace
 
 void MainHintPanel::Start() {
@@ -59,11 +48,8 @@ MainHintPanel& MainHintPanel::Build(platform::Node& uiRoot) {
   platform::Node& root = rootRect.GetNode();
   auto* panel = root.AddComponent<MainHintPanel>();
 
-  ui::RectTransform& btnRect = ui::AddStretch(root, "TouchBtn");
-  platform::Node& btnNode = btnRect.GetNode();
-  btnNode.AddComponent<ui::Image>()->SetColor(ui::style::kScrim);
-  auto* button = btnNode.AddComponent<ui::Button>();
-  button->SetLook(kScrimLook);
+  ui::Button& button = ui::AddScrimButton(root, "TouchBtn");
+  platform::Node& btnNode = button.GetNode();
 
   ui::Image& box = ui::AddPanel(btnNode, "Box", ui::anchor::kCenter, {0, 0}, kBoxSize);
   box.SetRaycastTarget(false);
@@ -83,7 +69,7 @@ MainHintPanel& MainHintPanel::Build(platform::Node& uiRoot) {
   tap.GetNode().AddComponent<LocalizationText>("common.tapToClose");
 
   panel->hintText = &text;
-  panel->touchBtn = button;
+  panel->touchBtn = &button;
   root.SetActive(false);
   return *panel;
 }

@@ -7,7 +7,6 @@
 #include "core/localization/LocalizationManager.h"
 #include "core/localization/LocalizationText.h"
 #include "platform/log/Log.h"
-#include "platform/render/Sprite.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Widgets.h"
 
@@ -35,18 +34,12 @@ void Localize(ui::Text& text, std::string_view key) {
   text.GetNode().AddComponent<LocalizationText>(std::string(key));
 }
 
-// The label text of a button made by AddButton.
-ui::Text* LabelOf(ui::Button& button) {
-  platform::Node* textNode = button.GetNode().Find("Text");
-  return textNode ? textNode->GetComponent<ui::Text>() : nullptr;
-}
-
 // A button whose label is the table text of `key`, with an icon on its left when `icon` is set.
 ui::Button& AddLabelledButton(platform::Node& parent, std::string name, std::string_view key,
                               platform::Vec2 point, platform::Vec2 offset, platform::Vec2 size,
                               const style::ButtonLook& look, std::string_view icon = {}) {
   ui::Button& button = ui::AddButton(parent, std::move(name), "", point, offset, size, look);
-  if (ui::Text* label = LabelOf(button)) {
+  if (ui::Text* label = ui::LabelOf(button)) {
     Localize(*label, key);
     if (!icon.empty()) {
       // Leave room for the icon on the left.
@@ -56,11 +49,7 @@ ui::Button& AddLabelledButton(platform::Node& parent, std::string name, std::str
   }
   if (!icon.empty()) {
     const float side = size.y - 36;
-    ui::Image& image = ui::AddImage(button.GetNode(), "Icon", ui::anchor::kLeft, {24, 0},
-                                    {side, side}, platform::Color::White());
-    image.SetSprite(platform::Sprite::Load(icon));
-    image.SetPreserveAspect(true);
-    image.SetRaycastTarget(false);
+    ui::AddIcon(button.GetNode(), "Icon", icon, ui::anchor::kLeft, {24, 0}, {side, side});
   }
   return button;
 }
@@ -72,7 +61,7 @@ void Restyle(ui::Button* button, const style::ButtonLook& look) {
     image->SetColor(look.fill);
     image->SetOutline(look.outline, look.outlineWidth);
   }
-  if (ui::Text* label = LabelOf(*button)) label->SetColor(look.label);
+  if (ui::Text* label = ui::LabelOf(*button)) label->SetColor(look.label);
   button->SetLook(look);
 }
 
@@ -175,12 +164,8 @@ SettingPanel& SettingPanel::Build(platform::Node& parent) {
 
   ui::Button& close = ui::AddButton(body, "CloseBtn", "", ui::anchor::kTopRight, {-24, 24},
                                     {style::kMinTouch, style::kMinTouch});
-  if (ui::Text* label = LabelOf(close)) label->GetNode().SetActive(false);
-  ui::Image& cross = ui::AddImage(close.GetNode(), "Icon", ui::anchor::kCenter, {0, 0}, {64, 64},
-                                  platform::Color::White());
-  cross.SetSprite(platform::Sprite::Load("UI/icon_close"));
-  cross.SetPreserveAspect(true);
-  cross.SetRaycastTarget(false);
+  if (ui::Text* label = ui::LabelOf(close)) label->GetNode().SetActive(false);
+  ui::AddIcon(close.GetNode(), "Icon", "UI/icon_close", ui::anchor::kCenter, {0, 0}, {64, 64});
   self->closeBtn = &close;
 
   // One row per setting: its name on the left, its control on the right.

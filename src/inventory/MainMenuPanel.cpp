@@ -76,14 +76,12 @@ ui::Button& AddStyledButton(platform::Node& parent, std::string name, std::strin
   image->SetSliceBorder(kSliceBorder);
   image->SetColor(platform::Color::White());
   image->SetOutline(platform::Color::White(), 0);
-  platform::Node* label = button.GetNode().Find("Text");
-  if (label) {
+  if (ui::Text* text = ui::LabelOf(button)) {
     // The bevel is at the bottom of the sprite: lift the label a little off it.
-    label->GetComponent<ui::RectTransform>()->Stretch({16, 6, 16, 14});
-    auto* text = label->GetComponent<ui::Text>();
+    text->GetRectTransform()->Stretch({16, 6, 16, 14});
     text->SetRaycastTarget(false);
     if (key.empty()) {
-      label->SetActive(false);
+      text->GetNode().SetActive(false);
     } else {
       Localize(*text, std::move(key));
     }
@@ -100,12 +98,9 @@ ui::Button& AddIconButton(platform::Node& parent, std::string name, std::string_
   image->SetSprite(platform::Sprite::Load("UI/btn_round"));
   image->SetColor(platform::Color::White());
   image->SetOutline(platform::Color::White(), 0);
-  if (platform::Node* label = button.GetNode().Find("Text")) label->SetActive(false);
-  ui::Image& glyph = ui::AddImage(button.GetNode(), "Icon", ui::anchor::kCenter, {0, -3},
-                                  {side * 0.62f, side * 0.62f}, platform::Color::White());
-  glyph.SetSprite(platform::Sprite::Load(icon));
-  glyph.SetPreserveAspect(true);
-  glyph.SetRaycastTarget(false);
+  if (ui::Text* label = ui::LabelOf(button)) label->GetNode().SetActive(false);
+  ui::AddIcon(button.GetNode(), "Icon", icon, ui::anchor::kCenter, {0, -3},
+              {side * 0.62f, side * 0.62f});
   return button;
 }
 
@@ -140,7 +135,7 @@ ui::Button& AddModeCard(platform::Node& parent, const ModeCard& card, Vec2 offse
   frame->SetColor(style::kPanel);
   frame->SetCornerRadius(style::kCorner);
   frame->SetOutline(card.highlight ? style::kAccent : style::kOutline, card.highlight ? 4 : 3);
-  if (platform::Node* label = node.Find("Text")) label->SetActive(false);
+  if (ui::Text* label = ui::LabelOf(button)) label->GetNode().SetActive(false);
 
   const float inset = 12;
   const float pictureH = size.y - 2 * inset;
@@ -165,11 +160,7 @@ ui::Button& AddModeCard(platform::Node& parent, const ModeCard& card, Vec2 offse
                {textW, size.y - 118}, style::kSmallSize, style::kTextDim, ui::TextAlign::UpperLeft);
   desc.SetWrap(true);
 
-  ui::Image& chevron = ui::AddImage(node, "Chevron", ui::anchor::kRight, {-28, 0}, {54, 72},
-                                    platform::Color::White());
-  chevron.SetSprite(platform::Sprite::Load("UI/arrow_right"));
-  chevron.SetPreserveAspect(true);
-  chevron.SetRaycastTarget(false);
+  ui::AddIcon(node, "Chevron", "UI/arrow_right", ui::anchor::kRight, {-28, 0}, {54, 72});
   return button;
 }
 
@@ -388,11 +379,7 @@ MainMenuPanel& MainMenuPanel::Build(platform::Node& parent) {
   coinBox.SetColor(style::kBarTrack);
   coinBox.SetCornerRadius(48);
   coinBox.SetRaycastTarget(false);
-  ui::Image& coinIcon = ui::AddImage(coinBox.GetNode(), "CoinIcon", ui::anchor::kLeft, {10, 0},
-                                     {76, 76}, platform::Color::White());
-  coinIcon.SetSprite(platform::Sprite::Load("UI/icon_coin"));
-  coinIcon.SetPreserveAspect(true);
-  coinIcon.SetRaycastTarget(false);
+  ui::AddIcon(coinBox.GetNode(), "CoinIcon", "UI/icon_coin", ui::anchor::kLeft, {10, 0}, {76, 76});
   ui::Text& coins = ui::AddText(coinBox.GetNode(), "CoinText", "0", ui::anchor::kRight, {-30, 0},
                                 {coinW - 120, 90}, style::kNumberSize * 1.15f, style::kGold,
                                 ui::TextAlign::MiddleRight);
@@ -428,7 +415,7 @@ MainMenuPanel& MainMenuPanel::Build(platform::Node& parent) {
     auto* image = b.GetNode().GetComponent<ui::Image>();
     image->SetColor(Color{0, 0, 0, 0});
     image->SetOutline(platform::Color::White(), 0);
-    if (platform::Node* label = b.GetNode().Find("Text")) label->SetActive(false);
+    if (ui::Text* label = ui::LabelOf(b)) label->GetNode().SetActive(false);
     ui::Image& glyph = ui::AddImage(b.GetNode(), "Icon", ui::anchor::kCenter, {0, 0}, {120, 160},
                                     platform::Color::White());
     glyph.SetSprite(platform::Sprite::Load(sprite));

@@ -72,6 +72,10 @@ inline constexpr ButtonLook kDangerButton{kBad,
                                           Color{0.80f, 0.80f, 0.80f, 1},
                                           0.94f,
                                           Color{0.50f, 0.50f, 0.50f, 0.65f}};
+// A full-screen dimmed button (tap anywhere to close an overlay): no shrink and no tint while
+// held, so the box it holds does not jump.
+inline constexpr ButtonLook kScrimButton{kScrim,         kText, kScrim,        0, 0, kBodySize,
+                                         Color::White(), 1.0f,  Color::White()};
 
 // --- on-screen sticks ---
 inline constexpr Color kStickBase = Color::Rgba(0x0B, 0x0F, 0x13, 0x70);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/render/Sprite.h"
 #include "platform/scene/Node.h"
 
 namespace platform::ui {
@@ -61,6 +62,28 @@ Button& AddButton(Node& parent, std::string name, std::string_view label, Vec2 p
   auto* button = node.AddComponent<Button>();
   button->SetLook(look);
   return *button;
+}
+
+Text* LabelOf(Button& button) {
+  Node* label = button.GetNode().Find("Text");
+  return label ? label->GetComponent<Text>() : nullptr;
+}
+
+Button& AddScrimButton(Node& parent, std::string name) {
+  Node& node = AddStretch(parent, std::move(name)).GetNode();
+  node.AddComponent<Image>()->SetColor(style::kScrim);
+  auto* button = node.AddComponent<Button>();
+  button->SetLook(style::kScrimButton);
+  return *button;
+}
+
+Image& AddIcon(Node& parent, std::string name, std::string_view sprite, Vec2 point, Vec2 offset,
+               Vec2 size) {
+  Image& image = AddImage(parent, std::move(name), point, offset, size, Color::White());
+  image.SetSprite(Sprite::Load(sprite));
+  image.SetPreserveAspect(true);
+  image.SetRaycastTarget(false);
+  return image;
 }
 
 Image& AddBar(Node& parent, std::string name, Vec2 point, Vec2 offset, Vec2 size, Color fill) {

@@ -49,6 +49,17 @@ Text& AddText(Node& parent, std::string name, std::string_view text, Vec2 point,
 Button& AddButton(Node& parent, std::string name, std::string_view label, Vec2 point, Vec2 offset,
                   Vec2 size, const style::ButtonLook& look = style::kSecondaryButton);
 
+// The label of a button made by AddButton (its child "Text"); nullptr once that child is gone.
+Text* LabelOf(Button& button);
+
+// A dimmed button filling the parent in the kScrimButton look, without a label.
+Button& AddScrimButton(Node& parent, std::string name);
+
+// A picture of the sprite resource `sprite`, its aspect kept inside the rectangle, letting every
+// touch through to what is under it (a glyph on a button, an icon beside a text).
+Image& AddIcon(Node& parent, std::string name, std::string_view sprite, Vec2 point, Vec2 offset,
+               Vec2 size);
+
 // A bar: a dark track with a child "Fill" image; returns the fill (set its fill amount).
 Image& AddBar(Node& parent, std::string name, Vec2 point, Vec2 offset, Vec2 size, Color fill);
 
