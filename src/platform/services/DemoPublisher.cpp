@@ -102,9 +102,7 @@ void DemoPublisher::ShowNext() {
   ui::RectTransform& dim = ui::AddStretch(root, "Screen");
   dim.GetNode().AddComponent<ui::Image>()->SetColor(Color::Rgba(0x03, 0x04, 0x06));
 
-  ui::Image& video = ui::AddImage(root, "Video", ui::anchor::kCenter, {0, -20}, kScreenSize,
-                                  ui::style::kPanel, ui::style::kCorner);
-  video.SetOutline(ui::style::kOutline, 2);
+  ui::Image& video = ui::AddPanel(root, "Video", ui::anchor::kCenter, {0, -20}, kScreenSize);
   Node& videoNode = video.GetNode();
   ui::AddText(videoNode, "Title", Label("demoVideo.title", "Demo ad"), ui::anchor::kCenter,
               {0, -110}, {kScreenSize.x - 120, 120}, ui::style::kTitleSize * 1.4f,
