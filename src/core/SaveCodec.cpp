@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "core/ArmorItemData.h"
 #include "core/BulletItemData.h"
@@ -63,6 +66,75 @@ bool ReadInt(const json& obj, const char* name, int& out) {
   return false;
 }
 
+// One array element as an item; nullopt when it cannot be read as one.
+std::optional<ItemDataBase> ReadElement(const json& element) {
+  if (!element.is_object()) return std::nullopt;
+  ItemDataBase item;
+  int kind = 0;
+  const bool ok = ReadInt(element, "itemIndex", item.itemIndex) &&
+                  ReadInt(element, "itemType", kind) &&
+                  ReadInt(element, "durability", item.durability);
+  if (!ok) return std::nullopt;
+  item.itemType = static_cast<ItemType>(kind);
+  // Name and price come from the item table on revival; a bad one costs nothing.
+  if (const auto it = element.find("itemName"); it != element.end() && it->is_string())
+    item.itemName = it->get<std::string>();
+  int price = 0;
+  if (ReadInt(element, "price", price)) item.price = price;
+  return item;
+}
+
+// The whole elements at the start of an array text that is not valid JSON as a whole (cut off
+// in the middle, or damaged further on): each top-level element is parsed on its own, up to
+// the first one that does not parse. Positions are kept, so the equipment slots before the
+// damage keep their items.
+std::vector<json> LeadingElements(std::string_view text) {
+  std::vector<json> out;
+  std::size_t i = text.find_first_not_of(" \t\r\n");
+  if (i == std::string_view::npos || text[i] != '[') return out;
+  std::size_t start = ++i;
+  int depth = 0;
+  bool inString = false, escaped = false;
+  // False once an element does not parse: nothing after it is taken.
+  auto take = [&](std::size_t end) {
+    const std::string_view piece = text.substr(start, end - start);
+    if (piece.find_first_not_of(" \t\r\n") == std::string_view::npos) return false;
+    json element = json::parse(piece.begin(), piece.end(), nullptr, /*allow_exceptions=*/false);
+    if (element.is_discarded()) return false;
+    out.push_back(std::move(element));
+    return true;
+  };
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if (c == '}' || c == ']') {
+      if (depth == 0) {  // the array's own end
+        take(i);
+        return out;
+      }
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      if (!take(i)) return out;
+      start = i + 1;
+    }
+  }
+  take(text.size());  // cut off: the last element counts only if it is whole
+  return out;
+}
+
 }  // namespace
 
 std::string SaveCodec::WriteList(const std::vector<ItemPtr>& items) {
@@ -78,6 +150,8 @@ SaveCodec::ReadResult SaveCodec::ReadList(std::string_view text) {
   const json parsed = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded()) {
     result.error = "不是有效的JSON";
+    for (const json& element : LeadingElements(text))
+      result.elements.push_back(ReadElement(element));
     return result;
   }
   if (!parsed.is_array()) {
@@ -86,26 +160,6 @@ SaveCodec::ReadResult SaveCodec::ReadList(std::string_view text) {
   }
   result.valid = true;
   result.elements.reserve(parsed.size());
-  for (const auto& element : parsed) {
-    if (!element.is_object()) {
-      result.elements.emplace_back(std::nullopt);
-      continue;
-    }
-    ItemDataBase item;
-    int kind = 0;
-    bool ok = ReadInt(element, "itemIndex", item.itemIndex) && ReadInt(element, "itemType", kind) &&
-              ReadInt(element, "durability", item.durability);
-    item.itemType = static_cast<ItemType>(kind);
-    // Name and price come from the item table on revival; a bad one costs nothing.
-    if (const auto it = element.find("itemName"); it != element.end() && it->is_string())
-      item.itemName = it->get<std::string>();
-    int price = 0;
-    if (ReadInt(element, "price", price)) item.price = price;
-    if (ok) {
-      result.elements.emplace_back(std::move(item));
-    } else {
-      result.elements.emplace_back(std::nullopt);
-    }
-  }
+  for (const auto& element : parsed) result.elements.push_back(ReadElement(element));
   return result;
 }

@@ -24,6 +24,8 @@ class SaveCodec final {
     // One entry per array element; nullopt for an element that cannot be read as an item
     // (not an object, or itemIndex / itemType / durability present but not a 32-bit integer).
     // Members the reader does not know are ignored; missing members keep ItemDataBase's zeros.
+    // For a text that is not valid JSON but begins as an array (a save cut off, or damaged
+    // further on), the whole elements before the damage, in their places; `valid` stays false.
     std::vector<std::optional<ItemDataBase>> elements;
     std::string error;  // why the text is not valid
   };

@@ -91,13 +91,11 @@ SaveLoader::Loaded SaveLoader::Load(const ItemCatalog& catalog,
     platform::Log::Error(out.problems.back());
   } else {
     const auto read = SaveCodec::ReadList(*whData);
-    if (!read.valid) {
-      wh.Problem(read.error);
-    } else {
-      for (std::size_t i = 0; i < read.elements.size(); ++i) {
-        if (auto item = ReviveForList(catalog, wh, i, read.elements[i]))
-          out.wareHourseItems.push_back(std::move(item));
-      }
+    if (!read.valid) wh.Problem(read.error);
+    // A damaged text still gives the whole elements before the damage.
+    for (std::size_t i = 0; i < read.elements.size(); ++i) {
+      if (auto item = ReviveForList(catalog, wh, i, read.elements[i]))
+        out.wareHourseItems.push_back(std::move(item));
     }
   }
 

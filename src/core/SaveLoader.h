@@ -6,8 +6,10 @@
 // A sound save: "BPData" is the five equipped items (main, secondary, handgun, body armour,
 // helmet) followed by the backpack, "WHData" the warehouse. What counts as damage, and what is
 // done about it:
-//   - a list that is not a JSON array (or is missing while the other one exists): nothing can
-//     be read from it; its slots get placeholders, its list stays empty;
+//   - a list that is not valid JSON: the whole elements before the damage are read in their
+//     places (a save cut off keeps what was written whole), the rest is lost but for the
+//     backup; a list that is valid JSON but no array, or is missing while the other one
+//     exists: nothing can be read from it; its slots get placeholders, its list stays empty;
 //   - an element that cannot be read as an item, or whose index the item table no longer has:
 //     left out (a slot gets its placeholder);
 //   - "BPData" with fewer than five elements: the missing slots get placeholders;

@@ -418,8 +418,8 @@ TEST_F(GameStateTest, RoundTripThroughTheStore) {
   const std::string writtenBP = prefs().GetString("BPData");
   const std::string writtenWH = prefs().GetString("WHData");
 
-  GameManager& back = Reboot();
-  EXPECT_NE(&back, &gm);
+  GameManager& back = Reboot();  // a new manager (it may reuse the old one's memory)
+  EXPECT_EQ(GameManager::instance.Get(), &back);
   EXPECT_FALSE(log().Contains(LogLevel::Error, ""));
   EXPECT_EQ(back.coinNum, 12345);
   EXPECT_EQ(back.HGBulletNum, 11);

@@ -113,6 +113,63 @@ std::vector<int> Indices(const std::vector<ItemPtr>& items) {
   return out;
 }
 
+TEST(SaveCodec, ADamagedListStillGivesTheWholeElementsBeforeTheDamage) {
+  const std::string a = Item(101, 1, 150), b = Item(301, 3, 400), c = Item(1101, 11, 7);
+  // A name holding brackets, a comma and an escaped quote must not end the element early.
+  const std::string tricky =
+      R"({"itemIndex":2101,"itemType":21,"durability":1,"itemName":"a]\"},{x"})";
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<int> indices;  // of the elements read
+  } cases[] = {
+      {"cut inside the third element", "[" + a + "," + b + ",{\"itemIndex\":", {101, 301}},
+      {"cut right after a whole element", "[" + a + "," + b, {101, 301}},
+      {"cut after a comma", "[" + a + ",", {101}},
+      {"junk in the middle", "[" + a + ",garbage," + c + "]", {101}},
+      {"junk after the array", "[" + a + "," + c + "]]", {101, 1101}},
+      {"strings with brackets and quotes", "[" + tricky + "," + a + ",{", {2101, 101}},
+      {"cut in the first element", "[{\"itemIndex\":101,", {}},
+      {"not an array", "{\"itemIndex\":101", {}},
+      {"empty", "", {}},
+  };
+  for (const auto& k : cases) {
+    const auto read = SaveCodec::ReadList(k.text);
+    EXPECT_FALSE(read.valid) << k.name;
+    EXPECT_EQ(read.error, "不是有效的JSON") << k.name;
+    std::vector<int> got;
+    for (const auto& e : read.elements) got.push_back(e ? e->itemIndex : -99);
+    EXPECT_EQ(got, k.indices) << k.name;
+  }
+  const auto read = SaveCodec::ReadList("[" + tricky + ",");
+  ASSERT_EQ(read.elements.size(), 1u);
+  ASSERT_TRUE(read.elements[0]);
+  EXPECT_EQ(read.elements[0]->itemName, "a]\"},{x");
+}
+
+TEST(SaveLoader, ACutOffSaveKeepsTheSlotsAndItemsBeforeTheCut) {
+  const ItemCatalog catalog = MakeCatalog();
+  LogCapture log;
+  const std::string whole = List({Item(101, 1, 150), kNoGun, Item(301, 3, 400), Item(1201, 12, 400),
+                                  Item(1101, 11, 9), Item(1401, 14, 1), Item(2101, 21, 1)});
+  // The backpack's last element is cut in half.
+  const std::string bp = whole.substr(0, whole.rfind("{") + 8);
+  const std::string wh = List({Item(1302, 13, 1), Item(301, 3, 5)});
+  const auto loaded = SaveLoader::Load(catalog, bp, wh.substr(0, wh.size() - 4));
+  EXPECT_EQ(loaded.nowUseMainWeapon->itemIndex, 101);
+  EXPECT_EQ(loaded.nowUseMainWeapon->durability, 150);
+  EXPECT_EQ(loaded.nowUseSupWeapon->itemIndex, -1);
+  EXPECT_EQ(loaded.nowUseHandGun->itemIndex, 301);
+  EXPECT_EQ(loaded.nowUseBodyArmor->itemIndex, 1201);
+  EXPECT_EQ(loaded.nowUseHeadArmor->itemIndex, 1101);
+  EXPECT_EQ(Indices(loaded.backpackItems), (std::vector<int>{1401}));
+  EXPECT_EQ(Indices(loaded.wareHourseItems), (std::vector<int>{1302}));
+  EXPECT_TRUE(loaded.keepBPData);
+  EXPECT_TRUE(loaded.keepWHData);
+  EXPECT_TRUE(loaded.damaged);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "不是有效的JSON"));
+}
+
 TEST(SaveLoader, ASoundSaveComesBackWhole) {
   LogCapture log;
   const ItemCatalog catalog = MakeCatalog();
