@@ -118,6 +118,7 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
     gameManager->hooks.openPanel = [](PanelType type) {
       if (PanelManager* manager = PanelManager::instance.Get()) manager->OpenPanel(type);
     };
+    PanelManager::ConnectTo(*gameManager);
   }
 
   // --- wave 2, start: runs in the first frame, in creation order. The game state revives the

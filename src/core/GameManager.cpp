@@ -102,6 +102,7 @@ void GameManager::LoadEquipment(const ItemCatalog& catalog) {
   if (loaded.keepWHData) KeepAside("WHData");
   pendingSaveNotice = std::string(kSaveDamagedNotice);
   SaveData();
+  if (hooks.saveNoticeLeft) hooks.saveNoticeLeft();
 }
 
 void GameManager::KeepAside(std::string_view key) {

@@ -57,8 +57,9 @@ class GameManager final : public platform::Component {
   PlayerSkin nowSkin = PlayerSkin::悟空;  // not saved: 0 at every start-up
   std::vector<PlayerSkin> allSkin;        // every skin in ascending order, filled at creation
 
-  // A message for the main hint panel, left by the start-up when the save had to be repaired;
-  // the panel manager shows it once (TakePendingSaveNotice empties it).
+  // A message for the main hint panel, left by the start-up when the save had to be repaired
+  // (then hooks.saveNoticeLeft runs); the panel manager shows it once (TakePendingSaveNotice
+  // empties it).
   std::string pendingSaveNotice;
   std::string TakePendingSaveNotice();
 
@@ -69,6 +70,7 @@ class GameManager final : public platform::Component {
     std::function<void(bool on)> applyVoiceSwitch;  // the audio manager's music sources
     std::function<void(bool on)> applySoundSwitch;  // the audio manager's effect sources
     std::function<void(PanelType type)> openPanel;  // the panel manager's OpenPanel
+    std::function<void()> saveNoticeLeft;           // the panel manager's ShowPendingNotice
     // The rogue map change from the scene of that name (the loading panel's InsRougeLevelScene).
     std::function<void(std::string_view nowLevelName)> startRougeLevelChange;
   };

@@ -68,14 +68,19 @@ void PanelManager::Start() {
 
   OpenPanel(defaultPanel);
   if (mainHintPanel) mainHintPanel->CloseMainHintPanel();
+  started_ = true;
   ShowPendingNotice();
 }
 
-void PanelManager::Update() {
-  ShowPendingNotice();
+void PanelManager::ConnectTo(GameManager& gameManager) {
+  gameManager.hooks.saveNoticeLeft = [] {
+    if (PanelManager* manager = instance.Get()) manager->ShowPendingNotice();
+  };
 }
 
 void PanelManager::ShowPendingNotice() {
+  // Start closes the main hint panel: a message shown before it would vanish unread.
+  if (!started_) return;
   GameManager* gm = GameManager::instance.Get();
   if (!gm || gm->pendingSaveNotice.empty() || !mainHintPanel) return;
   mainHintPanel->OpenMainHintPanel(gm->TakePendingSaveNotice());

@@ -11,7 +11,8 @@
 // When it starts it registers every PanelBase under `canvas` by its thisType (the first found
 // wins), fills the direct references left unset from what it registered, opens defaultPanel and
 // closes the main hint panel. A message GameManager left for the player (a repaired save) is
-// shown once on the main hint panel.
+// shown once on the main hint panel: when the manager starts, or when the game state leaves it
+// later (see ConnectTo).
 
 #include <cstdint>
 #include <map>
@@ -31,6 +32,7 @@ namespace platform {
 class AudioSource;
 }
 
+class GameManager;
 class LevelHintPanel;
 class MainHintPanel;
 
@@ -97,6 +99,13 @@ class PanelManager final : public platform::Component {
   // (kept and edited by the panel). Any view but 2 or type but 2 logs "错误的开启路径", goes on.
   void OpenPanel(std::vector<ItemPtr>& enemyData, BP_PanelType openType, PanelType type);
 
+  // Makes `gameManager` tell the panel manager of the moment (looked up when it happens) that
+  // it left a message for the player, for a game state that starts after the manager.
+  static void ConnectTo(GameManager& gameManager);
+  // Shows the message GameManager left for the player on the main hint panel, once. Before the
+  // manager has started it does nothing: Start shows what is waiting then.
+  void ShowPendingNotice();
+
   // Shows the HUD's teaching overlay the first time a map of the live level's kind is played
   // (once per kind and installation).
   void TryOpenTeachHint();
@@ -120,16 +129,16 @@ class PanelManager final : public platform::Component {
  protected:
   // Registers (destroying an older manager's node) and adds thisSource.
   void Awake() override;
-  // Registers the panels, opens defaultPanel, closes the main hint panel.
+  // Registers the panels, opens defaultPanel, closes the main hint panel, then shows a message
+  // GameManager left for the player.
   void Start() override;
-  // Shows a message GameManager left for the player, once.
-  void Update() override;
 
  private:
   // The switch step shared by the three OpenPanel forms; true when it switched.
   bool SwitchPanel(PanelType type);
-  void ShowPendingNotice();
   bool HasPanel(PanelType type) const;
   // Logs and answers true when the panel to open is not there (nothing changes then).
   bool RefuseMissing(PanelType type, bool present) const;
+
+  bool started_ = false;
 };

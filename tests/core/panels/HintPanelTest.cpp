@@ -116,6 +116,28 @@ TEST_F(HintPanelTest, ARepairedSaveIsToldOnceOnTheMessageBoxAfterStartUp) {
   EXPECT_FALSE(mainHint->IsOpen());
 }
 
+TEST_F(HintPanelTest, ARepairedSaveIsToldWhenTheGameStateStartsAfterThePanelManager) {
+  prefs().SetString("BPData", "[{\"itemIndex\": 101,");  // cut off mid-write
+  // The panel manager first: it starts before the game state has read the save.
+  BuildUi();
+  pm = scene().CreateNode("PanelManager").AddComponent<PanelManager>();
+  pm->canvas = uiRoot;
+  mainHint = &MainHintPanel::Build(*uiRoot);
+  pm->mainHintPanel = mainHint;
+  platform::Node& managers = scene().CreateNode("GameManager");
+  managers.AddComponent<ItemDicManager>();
+  gm = managers.AddComponent<GameManager>();
+  PanelManager::ConnectTo(*gm);
+  Step(1);
+  EXPECT_TRUE(mainHint->IsOpen());
+  EXPECT_EQ(mainHint->hintText->GetText(), GameManager::kSaveDamagedNotice);
+  EXPECT_TRUE(gm->pendingSaveNotice.empty());
+  Tap({960, 540});
+  EXPECT_FALSE(mainHint->IsOpen());
+  Step(30);
+  EXPECT_FALSE(mainHint->IsOpen());
+}
+
 TEST_F(HintPanelTest, AnIntactSaveShowsNoMessage) {
   Boot({.hints = true});
   Step(5);
