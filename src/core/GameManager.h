@@ -9,7 +9,8 @@
 // "WHData" (JSON: the warehouse). A damaged list is kept aside under "<key>.backup-<n>" before
 // it is rewritten (see SaveLoader for what is recovered).
 //
-// Saving happens only when asked (SaveData), whole and at once into the store.
+// Saving happens when asked (SaveData) and when the app loses focus, goes to the background or
+// quits; each time whole and at once into the store.
 
 #include <functional>
 #include <string>

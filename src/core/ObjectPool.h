@@ -11,7 +11,7 @@
 // `tag` is the PoolObjType value, `prefab` the resource path of a template registered in the
 // world's Templates, `size` the objects made in advance (>= 0). A malformed entry is logged as
 // an error naming the file and the entry, and skipped. A well-formed entry whose template is not
-// registered (an object that comes with a later part of the game) is skipped with one
+// registered (an object whose code is not in the game yet) is skipped with one
 // information line naming the file and the entry: that kind has no pool until it is there.
 //
 // Steady state allocates nothing: a queue's storage only grows when the pool holds more objects

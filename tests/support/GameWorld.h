@@ -12,7 +12,7 @@
 //
 //   class MenuTest : public GameWorld {};
 //   TEST_F(MenuTest, Coins) {
-//     ASSERT_TRUE(Tap("MainMenuPanel/TopBar/AddCoin"));
+//     ASSERT_TRUE(Tap("MainMenuPanel/TopBar/AddCoinBtn"));
 //     EXPECT_EQ(GameManager::instance->coinNum, 10000);
 //   }
 
@@ -44,7 +44,7 @@ class GameWorld : public TestWorld {
   FirstSceneParts& parts() { return parts_; }
   platform::Input& input();
 
-  // The node at `path` under the UI root ("MainMenuPanel/TopBar/AddCoin"), or nullptr.
+  // The node at `path` under the UI root ("MainMenuPanel/TopBar/AddCoinBtn"), or nullptr.
   platform::Node* UiNode(std::string_view path) const;
 
   // Pointer events in output pixels, each in a frame of its own.
