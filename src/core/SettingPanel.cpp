@@ -25,6 +25,14 @@ void SetVisible(const platform::Ref<ui::Button>& button, bool visible) {
   if (ui::Button* b = button.Get()) b->GetNode().SetActive(visible);
 }
 
+// Of a switch's pair only the button that changes the state is shown: the "on" button (voiceOnBtn,
+// soundOnBtn) while the switch is off.
+void ShowSwitch(const platform::Ref<ui::Button>& onBtn, const platform::Ref<ui::Button>& offBtn,
+                bool on) {
+  SetVisible(onBtn, !on);
+  SetVisible(offBtn, on);
+}
+
 void OnClick(const platform::Ref<ui::Button>& button, std::function<void()> action) {
   if (ui::Button* b = button.Get()) b->OnClick().AddListener(std::move(action));
 }
@@ -83,30 +91,19 @@ void SettingPanel::Wire() {
     AudioManager::Click();
     CloseSettingPanel();
   });
-  OnClick(voiceOnBtn, [this] {
-    AudioManager::Click();
-    if (GameManager* gm = GameManager::instance.Get()) gm->ChangeVoiceSwtich(true);
-    SetVisible(voiceOnBtn, false);
-    SetVisible(voiceOffBtn, true);
-  });
-  OnClick(voiceOffBtn, [this] {
-    AudioManager::Click();
-    if (GameManager* gm = GameManager::instance.Get()) gm->ChangeVoiceSwtich(false);
-    SetVisible(voiceOnBtn, true);
-    SetVisible(voiceOffBtn, false);
-  });
-  OnClick(soundOnBtn, [this] {
-    AudioManager::Click();
-    if (GameManager* gm = GameManager::instance.Get()) gm->ChangeSoundSwtich(true);
-    SetVisible(soundOnBtn, false);
-    SetVisible(soundOffBtn, true);
-  });
-  OnClick(soundOffBtn, [this] {
-    AudioManager::Click();
-    if (GameManager* gm = GameManager::instance.Get()) gm->ChangeSoundSwtich(false);
-    SetVisible(soundOnBtn, true);
-    SetVisible(soundOffBtn, false);
-  });
+  // Both buttons of a pair set the switch through the game state and hand over to the other.
+  auto wireSwitch = [this](platform::Ref<ui::Button>& onBtn, platform::Ref<ui::Button>& offBtn,
+                           void (GameManager::*change)(bool)) {
+    auto set = [&onBtn, &offBtn, change](bool on) {
+      AudioManager::Click();
+      if (GameManager* gm = GameManager::instance.Get()) (gm->*change)(on);
+      ShowSwitch(onBtn, offBtn, on);
+    };
+    OnClick(onBtn, [set] { set(true); });
+    OnClick(offBtn, [set] { set(false); });
+  };
+  wireSwitch(voiceOnBtn, voiceOffBtn, &GameManager::ChangeVoiceSwtich);
+  wireSwitch(soundOnBtn, soundOffBtn, &GameManager::ChangeSoundSwtich);
   OnClick(zhBtn, [this] {
     AudioManager::Click();
     LocalizationManager::GetInstance().setLang(LocalizationManager::chinese);
@@ -130,12 +127,8 @@ void SettingPanel::ShowLanguage() {
 void SettingPanel::OpenSettingPanel() {
   // The actions must be there before the first press, even if the window never ran a frame.
   Wire();
-  const bool voiceOn = AudioManager::VoiceOn();
-  const bool soundOn = AudioManager::SoundOn();
-  SetVisible(voiceOnBtn, !voiceOn);
-  SetVisible(voiceOffBtn, voiceOn);
-  SetVisible(soundOnBtn, !soundOn);
-  SetVisible(soundOffBtn, soundOn);
+  ShowSwitch(voiceOnBtn, voiceOffBtn, AudioManager::VoiceOn());
+  ShowSwitch(soundOnBtn, soundOffBtn, AudioManager::SoundOn());
   ShowLanguage();
   GetNode().SetActive(true);
 }
