@@ -62,19 +62,20 @@ platform::Node* GameWorld::UiNode(std::string_view path) const {
   return canvas->GetNode().Find(path);
 }
 
-void GameWorld::Press(platform::Vec2 screen, int pointerId) {
+void GameWorld::PointerFrame(platform::PointerPhase phase, platform::Vec2 screen, int pointerId) {
   input().BeginFrame();
-  input().PushPointer({pointerId, platform::PointerPhase::Down, screen, false});
+  input().PushPointer({pointerId, phase, screen, false});
   Step(1);
   // The events belong to that frame only (the backend clears them at the start of each frame).
   input().BeginFrame();
 }
 
+void GameWorld::Press(platform::Vec2 screen, int pointerId) {
+  PointerFrame(platform::PointerPhase::Down, screen, pointerId);
+}
+
 void GameWorld::Release(platform::Vec2 screen, int pointerId) {
-  input().BeginFrame();
-  input().PushPointer({pointerId, platform::PointerPhase::Up, screen, false});
-  Step(1);
-  input().BeginFrame();
+  PointerFrame(platform::PointerPhase::Up, screen, pointerId);
 }
 
 platform::Vec2 GameWorld::ScreenCentre(const platform::Node& node) const {

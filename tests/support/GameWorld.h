@@ -26,6 +26,7 @@
 namespace platform {
 class Input;
 class Node;
+enum class PointerPhase;
 }  // namespace platform
 namespace platform::ui {
 class Button;
@@ -60,6 +61,9 @@ class GameWorld : public TestWorld {
   bool Tap(std::string_view path);
 
  private:
+  // One frame with a single pointer event of `phase`.
+  void PointerFrame(platform::PointerPhase phase, platform::Vec2 screen, int pointerId);
+
   FirstSceneParts parts_;
   bool built_ = false;
 };
