@@ -92,8 +92,8 @@ void SettingPanel::Wire() {
     CloseSettingPanel();
   });
   // Both buttons of a pair set the switch through the game state and hand over to the other.
-  auto wireSwitch = [this](platform::Ref<ui::Button>& onBtn, platform::Ref<ui::Button>& offBtn,
-                           void (GameManager::*change)(bool)) {
+  auto wireSwitch = [](platform::Ref<ui::Button>& onBtn, platform::Ref<ui::Button>& offBtn,
+                       void (GameManager::*change)(bool)) {
     auto set = [&onBtn, &offBtn, change](bool on) {
       AudioManager::Click();
       if (GameManager* gm = GameManager::instance.Get()) (gm->*change)(on);
