@@ -2,13 +2,7 @@
 
 #include "core/ItemText.h"
 
-ArmorItemData::ArmorItemData() {
-  itemIndex = -1;
-  itemName = "无护甲";
-  itemType = ItemType::无;
-  price = 0;
-  durability = 0;
-}
+ArmorItemData::ArmorItemData() : ItemDataBase(Placeholder{"无护甲"}) {}
 
 ArmorItemData::ArmorItemData(std::string_view index, std::string_view name, std::string_view iType,
                              std::string_view pri, std::string_view level, int dur)

@@ -2,13 +2,7 @@
 
 #include "core/ItemText.h"
 
-GunItemData::GunItemData() {
-  itemIndex = -1;
-  itemName = "无武器";
-  itemType = ItemType::无;
-  price = 0;
-  durability = 0;
-}
+GunItemData::GunItemData() : ItemDataBase(Placeholder{"无武器"}) {}
 
 GunItemData::GunItemData(std::string_view index, std::string_view name, std::string_view iType,
                          std::string_view pri, std::string_view dam, std::string_view speed,

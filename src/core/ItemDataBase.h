@@ -28,6 +28,11 @@ class ItemDataBase {
   // record's durability; the kinds add their own fields.
   ItemDataBase(std::string_view index, std::string_view name, std::string_view iType,
                std::string_view pri, int dur);
+  // An empty-slot placeholder: index -1, no kind, no price, no durability, the given name.
+  struct Placeholder {
+    std::string_view name;
+  };
+  explicit ItemDataBase(Placeholder p) : itemIndex(-1), itemName(p.name), itemType(ItemType::无) {}
 };
 
 using ItemPtr = std::shared_ptr<ItemDataBase>;

@@ -45,15 +45,20 @@ struct ButtonLook {
   Color disabledTint;  // when not interactable
 };
 
-inline constexpr ButtonLook kPrimaryButton{kAccent,
-                                           kTextOnAccent,
-                                           kAccent,
-                                           0,
-                                           kCorner,
-                                           kBodySize,
-                                           Color{0.80f, 0.80f, 0.80f, 1},
-                                           0.94f,
-                                           Color{0.50f, 0.50f, 0.50f, 0.65f}};
+// A button filled with one colour and no outline (the primary and the danger button).
+constexpr ButtonLook FilledButton(Color fill, Color label) {
+  return {fill,
+          label,
+          fill,
+          0,
+          kCorner,
+          kBodySize,
+          Color{0.80f, 0.80f, 0.80f, 1},
+          0.94f,
+          Color{0.50f, 0.50f, 0.50f, 0.65f}};
+}
+
+inline constexpr ButtonLook kPrimaryButton = FilledButton(kAccent, kTextOnAccent);
 inline constexpr ButtonLook kSecondaryButton{kPanelRaised,
                                              kText,
                                              kOutline,
@@ -63,15 +68,7 @@ inline constexpr ButtonLook kSecondaryButton{kPanelRaised,
                                              Color{0.78f, 0.78f, 0.78f, 1},
                                              0.94f,
                                              Color{0.55f, 0.55f, 0.55f, 0.6f}};
-inline constexpr ButtonLook kDangerButton{kBad,
-                                          kText,
-                                          kBad,
-                                          0,
-                                          kCorner,
-                                          kBodySize,
-                                          Color{0.80f, 0.80f, 0.80f, 1},
-                                          0.94f,
-                                          Color{0.50f, 0.50f, 0.50f, 0.65f}};
+inline constexpr ButtonLook kDangerButton = FilledButton(kBad, kText);
 // A full-screen dimmed button (tap anywhere to close an overlay): no shrink and no tint while
 // held, so the box it holds does not jump.
 inline constexpr ButtonLook kScrimButton{kScrim,         kText, kScrim,        0, 0, kBodySize,

@@ -27,7 +27,20 @@ bool Inside(const ui::Rect& inner, const ui::Rect& outer) {
          inner.y + inner.h <= outer.y + outer.h;
 }
 
-class HintPanelTest : public PanelWorld {};
+class HintPanelTest : public PanelWorld {
+ protected:
+  // The repaired-save message is on the message box, taken from the game state, closes on a
+  // tap and does not come back.
+  void ExpectSaveNoticeToldOnce() {
+    EXPECT_TRUE(mainHint->IsOpen());
+    EXPECT_EQ(mainHint->hintText->GetText(), GameManager::kSaveDamagedNotice);
+    EXPECT_TRUE(gm->pendingSaveNotice.empty());
+    Tap({960, 540});
+    EXPECT_FALSE(mainHint->IsOpen());
+    Step(30);
+    EXPECT_FALSE(mainHint->IsOpen());
+  }
+};
 
 // --- the message box ---
 
@@ -107,13 +120,7 @@ TEST_F(HintPanelTest, MessageBoxOpensOverTheOtherOverlays) {
 TEST_F(HintPanelTest, ARepairedSaveIsToldOnceOnTheMessageBoxAfterStartUp) {
   prefs().SetString("BPData", "[{\"itemIndex\": 101,");  // cut off mid-write
   Boot({.hints = true});
-  EXPECT_TRUE(mainHint->IsOpen());
-  EXPECT_EQ(mainHint->hintText->GetText(), GameManager::kSaveDamagedNotice);
-  EXPECT_TRUE(gm->pendingSaveNotice.empty());
-  Tap({960, 540});
-  EXPECT_FALSE(mainHint->IsOpen());
-  Step(30);
-  EXPECT_FALSE(mainHint->IsOpen());
+  ExpectSaveNoticeToldOnce();
 }
 
 TEST_F(HintPanelTest, ARepairedSaveIsToldWhenTheGameStateStartsAfterThePanelManager) {
@@ -129,13 +136,7 @@ TEST_F(HintPanelTest, ARepairedSaveIsToldWhenTheGameStateStartsAfterThePanelMana
   gm = managers.AddComponent<GameManager>();
   PanelManager::ConnectTo(*gm);
   Step(1);
-  EXPECT_TRUE(mainHint->IsOpen());
-  EXPECT_EQ(mainHint->hintText->GetText(), GameManager::kSaveDamagedNotice);
-  EXPECT_TRUE(gm->pendingSaveNotice.empty());
-  Tap({960, 540});
-  EXPECT_FALSE(mainHint->IsOpen());
-  Step(30);
-  EXPECT_FALSE(mainHint->IsOpen());
+  ExpectSaveNoticeToldOnce();
 }
 
 TEST_F(HintPanelTest, AnIntactSaveShowsNoMessage) {
