@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "core/ObjectPool.h"
-#include "core/PoolObjBase.h"
+#include "core/pool/ObjectPool.h"
+#include "core/pool/PoolObjBase.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"

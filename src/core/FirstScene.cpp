@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "core/AudioManager.h"
 #include "core/GameManager.h"
-#include "core/ItemDicManager.h"
-#include "core/LevelHintPanel.h"
-#include "core/MainHintPanel.h"
-#include "core/ObjectPool.h"
-#include "core/PanelManager.h"
+#include "core/audio/AudioManager.h"
+#include "core/items/ItemDicManager.h"
 #include "core/localization/LocalizationText.h"
+#include "core/panels/LevelHintPanel.h"
+#include "core/panels/MainHintPanel.h"
+#include "core/panels/PanelManager.h"
+#include "core/pool/ObjectPool.h"
 #include "inventory/MainMenuPanel.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Node.h"

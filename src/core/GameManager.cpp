@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/ItemDicManager.h"
-#include "core/SaveCodec.h"
-#include "core/SaveLoader.h"
+#include "core/items/ItemDicManager.h"
+#include "core/save/SaveCodec.h"
+#include "core/save/SaveLoader.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"
 #include "platform/store/PrefStore.h"

@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ArmorItemData.h"
 #include "core/Enums.h"
-#include "core/GunItemData.h"
 #include "core/LevelBase.h"
+#include "core/items/ArmorItemData.h"
+#include "core/items/GunItemData.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/World.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/AudioManager.h"
 #include "core/GameManager.h"
-#include "core/ItemDicManager.h"
-#include "core/PanelManager.h"
-#include "core/SettingPanel.h"
+#include "core/audio/AudioManager.h"
+#include "core/audio/SettingPanel.h"
+#include "core/items/ItemDicManager.h"
 #include "core/localization/LocalizationText.h"
+#include "core/panels/PanelManager.h"
 #include "platform/log/Log.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Node.h"

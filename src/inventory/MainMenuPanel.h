@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/Enums.h"
-#include "core/PanelBase.h"
+#include "core/panels/PanelBase.h"
 #include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 

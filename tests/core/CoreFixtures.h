@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/ItemCatalog.h"
+#include "core/items/ItemCatalog.h"
 #include "platform/assets/Resources.h"
 
 namespace core_test {

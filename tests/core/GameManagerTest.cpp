@@ -7,9 +7,9 @@
 
 #include "core/CoreFixtures.h"
 #include "core/GameManager.h"
-#include "core/ItemDicManager.h"
 #include "core/LevelBase.h"
-#include "core/SaveLoader.h"
+#include "core/items/ItemDicManager.h"
+#include "core/save/SaveLoader.h"
 #include "platform/scene/Node.h"
 #include "support/TestWorld.h"
 

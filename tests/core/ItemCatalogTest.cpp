@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/CoreFixtures.h"
-#include "core/ItemCatalog.h"
-#include "core/ItemText.h"
+#include "core/items/ItemCatalog.h"
+#include "core/items/ItemText.h"
 #include "platform/log/Log.h"
 
 namespace {

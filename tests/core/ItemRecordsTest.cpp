@@ -2,12 +2,12 @@
 
 #include <tuple>
 
-#include "core/ArmorItemData.h"
-#include "core/BulletItemData.h"
-#include "core/GunItemData.h"
-#include "core/HealItemData.h"
-#include "core/ItemKinds.h"
-#include "core/SellItemData.h"
+#include "core/items/ArmorItemData.h"
+#include "core/items/BulletItemData.h"
+#include "core/items/GunItemData.h"
+#include "core/items/HealItemData.h"
+#include "core/items/ItemKinds.h"
+#include "core/items/SellItemData.h"
 #include "platform/log/Log.h"
 
 namespace {

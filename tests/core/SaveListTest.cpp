@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/CoreFixtures.h"
-#include "core/SaveCodec.h"
-#include "core/SaveLoader.h"
+#include "core/save/SaveCodec.h"
+#include "core/save/SaveLoader.h"
 #include "platform/log/Log.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/ItemCatalog.h"
-#include "core/ItemKinds.h"
+#include "core/items/ItemCatalog.h"
+#include "core/items/ItemKinds.h"
 #include "platform/log/Log.h"
 
 namespace {

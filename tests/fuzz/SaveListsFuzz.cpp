@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/ItemKinds.h"
-#include "core/SaveCodec.h"
-#include "core/SaveLoader.h"
+#include "core/items/ItemKinds.h"
+#include "core/save/SaveCodec.h"
+#include "core/save/SaveLoader.h"
 #include "platform/log/Log.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "core/GameManager.h"
-#include "core/PanelManager.h"
+#include "core/panels/PanelManager.h"
 #include "inventory/MainMenuPanel.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "core/AudioManager.h"
 #include "core/GameManager.h"
-#include "core/ItemDicManager.h"
+#include "core/audio/AudioManager.h"
+#include "core/items/ItemDicManager.h"
 #include "core/localization/LocalizationManager.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"

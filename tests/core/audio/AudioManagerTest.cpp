@@ -5,8 +5,8 @@
 #include <string>
 
 #include "AudioFixture.h"
-#include "core/AudioManager.h"
 #include "core/GameManager.h"
+#include "core/audio/AudioManager.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/Node.h"

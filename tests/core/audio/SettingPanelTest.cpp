@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "AudioFixture.h"
-#include "core/SettingPanel.h"
+#include "core/audio/SettingPanel.h"
 #include "core/localization/LocalizationText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ItemCatalog.h"
+#include "core/items/ItemCatalog.h"
 #include "platform/log/Log.h"
 
 namespace fs = std::filesystem;

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/AudioManager.h"
 #include "core/GameManager.h"
-#include "core/ItemDicManager.h"
-#include "core/LevelHintPanel.h"
-#include "core/MainHintPanel.h"
-#include "core/ObjectPool.h"
-#include "core/PanelManager.h"
+#include "core/audio/AudioManager.h"
+#include "core/items/ItemDicManager.h"
+#include "core/panels/LevelHintPanel.h"
+#include "core/panels/MainHintPanel.h"
+#include "core/panels/PanelManager.h"
+#include "core/pool/ObjectPool.h"
 #include "inventory/MainMenuPanel.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"

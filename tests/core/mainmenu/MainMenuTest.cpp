@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "core/BackPackPanelBase.h"
 #include "core/GameManager.h"
-#include "core/ItemDicManager.h"
-#include "core/PanelManager.h"
-#include "core/SettingPanel.h"
+#include "core/audio/SettingPanel.h"
+#include "core/items/ItemDicManager.h"
 #include "core/localization/LocalizationManager.h"
 #include "core/localization/LocalizationText.h"
+#include "core/panels/BackPackPanelBase.h"
+#include "core/panels/PanelManager.h"
 #include "inventory/MainMenuPanel.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/render/Sprite.h"

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/GameManager.h"
-#include "core/LevelHintPanel.h"
-#include "core/MainHintPanel.h"
 #include "core/localization/LocalizationText.h"
+#include "core/panels/LevelHintPanel.h"
+#include "core/panels/MainHintPanel.h"
 #include "core/panels/PanelFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/LevelHintPanel.h"
-#include "core/MainHintPanel.h"
+#include "core/panels/LevelHintPanel.h"
+#include "core/panels/MainHintPanel.h"
 #include "core/panels/PanelFixture.h"
 #include "platform/services/DemoPublisher.h"
 #include "platform/ui/Fonts.h"

@@ -14,16 +14,16 @@
 #include <string_view>
 #include <vector>
 
-#include "core/AudioManager.h"
-#include "core/BackPackPanelBase.h"
-#include "core/ControllerPanelBase.h"
 #include "core/GameManager.h"
-#include "core/ItemDicManager.h"
 #include "core/LevelBase.h"
-#include "core/LevelHintPanel.h"
-#include "core/MainHintPanel.h"
-#include "core/PanelManager.h"
+#include "core/audio/AudioManager.h"
+#include "core/items/ItemDicManager.h"
 #include "core/localization/LocalizationManager.h"
+#include "core/panels/BackPackPanelBase.h"
+#include "core/panels/ControllerPanelBase.h"
+#include "core/panels/LevelHintPanel.h"
+#include "core/panels/MainHintPanel.h"
+#include "core/panels/PanelManager.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/backend/Input.h"
 #include "platform/scene/Node.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/PanelManager.h"
 #include "core/panels/PanelFixture.h"
+#include "core/panels/PanelManager.h"
 
 namespace panels_test {
 namespace {

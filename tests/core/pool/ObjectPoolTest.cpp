@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ObjectPool.h"
-#include "core/PoolObjBase.h"
+#include "core/pool/ObjectPool.h"
+#include "core/pool/PoolObjBase.h"
 #include "platform/assets/Resources.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
