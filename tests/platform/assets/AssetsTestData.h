@@ -5,8 +5,10 @@
 
 #include "platform/assets/Resources.h"
 
+// The folder comes from CMake as an absolute path: __FILE__ is relative to the build folder when
+// ccache rewrites paths under a shared base directory, and the tests run from elsewhere.
 inline std::filesystem::path AssetsTestData() {
-  return std::filesystem::path(__FILE__).parent_path() / "data";
+  return RAIDLINE_ASSETS_TEST_DATA;
 }
 
 // Points the resource root at the fixture folder for the life of a test, then restores it.
