@@ -616,13 +616,14 @@ void Physics::VisitBox(const Aabb& box, Visit&& visit) const {
   VisitCells(x0, y0, x1, y1, visit);
 }
 
-Collider* Physics::OverlapPoint(Vec2 point, std::uint32_t layerMask, std::string_view tag) const {
+Ref<Collider> Physics::OverlapPoint(Vec2 point, std::uint32_t layerMask,
+                                    std::string_view tag) const {
   return OverlapBox(point, {0, 0}, layerMask, tag);
 }
 
-Collider* Physics::OverlapBox(Vec2 center, Vec2 size, std::uint32_t layerMask,
-                              std::string_view tag) const {
-  if (!Finite(center) || !Finite(size)) return nullptr;
+Ref<Collider> Physics::OverlapBox(Vec2 center, Vec2 size, std::uint32_t layerMask,
+                                  std::string_view tag) const {
+  if (!Finite(center) || !Finite(size)) return {};
   const Vec2 h{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
   const Proxy* best = nullptr;
   VisitBox({center - h, center + h}, [&](std::uint32_t s) {
@@ -631,10 +632,10 @@ Collider* Physics::OverlapBox(Vec2 center, Vec2 size, std::uint32_t layerMask,
     if (!Passes(s, layerMask, tag)) return;
     if (InsideRounded(center - p.center, p.core + h, p.radius)) best = &p;
   });
-  return best ? best->collider : nullptr;
+  return best ? Ref<Collider>(best->collider) : Ref<Collider>();
 }
 
-int Physics::OverlapBoxAll(Vec2 center, Vec2 size, std::vector<Collider*>& out,
+int Physics::OverlapBoxAll(Vec2 center, Vec2 size, std::vector<Ref<Collider>>& out,
                            std::uint32_t layerMask, std::string_view tag) const {
   if (!Finite(center) || !Finite(size)) return 0;
   const Vec2 h{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
@@ -644,9 +645,11 @@ int Physics::OverlapBoxAll(Vec2 center, Vec2 size, std::vector<Collider*>& out,
     if (Passes(s, layerMask, tag) && InsideRounded(center - p.center, p.core + h, p.radius))
       out.push_back(p.collider);
   });
-  auto serialOf = [this](const Collider* c) { return proxies_[c->slot_].serial; };
-  std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-            [&](const Collider* a, const Collider* b) { return serialOf(a) < serialOf(b); });
+  // Everything appended here is alive: it was just found registered.
+  auto serialOf = [this](const Ref<Collider>& c) { return proxies_[c->slot_].serial; };
+  std::sort(
+      out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+      [&](const Ref<Collider>& a, const Ref<Collider>& b) { return serialOf(a) < serialOf(b); });
   return static_cast<int>(out.size() - first);
 }
 

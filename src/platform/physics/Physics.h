@@ -32,7 +32,8 @@
 //
 // Queries see the colliders as they stood at the last step (positions, sizes, enabled state
 // except that colliders disabled or destroyed since are left out). Walls do not move, so
-// checks against walls are exact.
+// checks against walls are exact. They answer with Ref<Collider>, never a raw pointer: a result
+// kept past the frame tests false once its collider is destroyed.
 //
 // A frame step allocates nothing once its containers have grown to the scene's size.
 
@@ -49,10 +50,10 @@ namespace platform {
 inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
 
 struct RaycastHit {
-  Collider* collider = nullptr;  // not owned; valid until the collider is destroyed
-  Vec2 point{};        // where the ray enters the shape (the origin when it starts inside)
-  Vec2 normal{};       // outward unit normal at `point`; (0, 0) when it starts inside
-  float distance = 0;  // world units from the origin to `point`
+  Ref<Collider> collider;  // what the ray met; tests false once that collider is destroyed
+  Vec2 point{};            // where the ray enters the shape (the origin when it starts inside)
+  Vec2 normal{};           // outward unit normal at `point`; (0, 0) when it starts inside
+  float distance = 0;      // world units from the origin to `point`
   explicit operator bool() const { return collider != nullptr; }
 };
 
@@ -85,16 +86,16 @@ class Physics final {
 
   // --- queries (see the header comment for what they see) ---
   // `tag` empty: any tag. `layerMask`: layers whose colliders may be reported.
-  // A collider whose shape contains `point`, or nullptr. With several, the one enabled first.
-  Collider* OverlapPoint(Vec2 point, std::uint32_t layerMask = kAllLayers,
-                         std::string_view tag = {}) const;
-  // A collider whose shape overlaps the axis-aligned box (`size` full width and height), or
-  // nullptr. With several, the one enabled first.
-  Collider* OverlapBox(Vec2 center, Vec2 size, std::uint32_t layerMask = kAllLayers,
-                       std::string_view tag = {}) const;
+  // A collider whose shape contains `point`, or an empty Ref. With several, the one enabled first.
+  Ref<Collider> OverlapPoint(Vec2 point, std::uint32_t layerMask = kAllLayers,
+                             std::string_view tag = {}) const;
+  // A collider whose shape overlaps the axis-aligned box (`size` full width and height), or an
+  // empty Ref. With several, the one enabled first.
+  Ref<Collider> OverlapBox(Vec2 center, Vec2 size, std::uint32_t layerMask = kAllLayers,
+                           std::string_view tag = {}) const;
   // Appends every collider overlapping the box to `out` (in enabling order) and returns how
-  // many it appended. `out` is not cleared.
-  int OverlapBoxAll(Vec2 center, Vec2 size, std::vector<Collider*>& out,
+  // many it appended. `out` is not cleared; a caller that reserves it allocates nothing.
+  int OverlapBoxAll(Vec2 center, Vec2 size, std::vector<Ref<Collider>>& out,
                     std::uint32_t layerMask = kAllLayers, std::string_view tag = {}) const;
   // The first collider met by the ray from `origin` along `direction` (any length; a zero
   // direction hits only what contains the origin) within `distance` world units.

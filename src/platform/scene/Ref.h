@@ -2,6 +2,12 @@
 // Weak references between scene objects. Nodes own their children and components; every other
 // link is a Ref<T>, which tests false once its target has been destroyed (DestroyImmediate, or
 // the end of the frame after Destroy). Copying a Ref never allocates.
+//
+// Equality is identity: two Refs are equal when they were made from the same object, whether or
+// not it is still alive, so two Refs to different destroyed objects differ (a list of Refs can
+// still find and remove the entry of an object that has gone). Two empty Refs are equal. Against
+// a raw pointer a Ref compares its live target (a destroyed Ref equals nullptr), and
+// `ref == nullptr` asks "absent?", like `!ref`.
 
 #include <memory>
 
@@ -41,20 +47,28 @@ class Ref {
   Ref(T* target) : target_(target) {
     if (target) liveness_ = static_cast<const Object*>(target)->liveness_;
   }
+  // From a Ref to a derived type; keeps the identity also when the target is already gone.
   template <class U>
-  Ref(const Ref<U>& other) : Ref(other.Get()) {}
+  Ref(const Ref<U>& other) : target_(other.Get()), liveness_(other.liveness_) {}
 
   // The target, or nullptr once it has been destroyed.
   T* Get() const { return liveness_ && liveness_->alive ? target_ : nullptr; }
   explicit operator bool() const { return Get() != nullptr; }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
-  void Reset() { target_ = nullptr; liveness_.reset(); }
+  void Reset() {
+    target_ = nullptr;
+    liveness_.reset();
+  }
 
-  friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+  // Same object (alive or not), or both empty.
+  friend bool operator==(const Ref& a, const Ref& b) { return a.liveness_ == b.liveness_; }
   friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
+  friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
 
  private:
+  template <class U>
+  friend class Ref;
   T* target_ = nullptr;
   std::shared_ptr<detail::Liveness> liveness_;
 };

@@ -11,6 +11,7 @@ namespace physics_test {
 namespace {
 
 using platform::RaycastHit;
+using platform::Ref;
 
 constexpr std::uint32_t Bit(int layer) {
   return 1u << layer;
@@ -81,11 +82,11 @@ TEST_F(QueryTest, OverlapBoxAndAll) {
   Frame();
   EXPECT_EQ(physics().OverlapBox({1, 0}, {0.2f, 0.2f}), nullptr);  // gap between A and B
   EXPECT_EQ(physics().OverlapBox({1, 0}, {1.2f, 0.2f}), a.GetComponent<BoxCollider>());
-  std::vector<Collider*> out{nullptr};  // appended to, not cleared
+  std::vector<Ref<Collider>> out{Ref<Collider>()};  // appended to, not cleared
   EXPECT_EQ(physics().OverlapBoxAll({1, 1}, {4, 5}, out), 3);
-  EXPECT_EQ(out, (std::vector<Collider*>{nullptr, a.GetComponent<BoxCollider>(),
-                                         b.GetComponent<CircleCollider>(),
-                                         c.GetComponent<BoxCollider>()}));
+  EXPECT_EQ(out, (std::vector<Ref<Collider>>{Ref<Collider>(), a.GetComponent<BoxCollider>(),
+                                             b.GetComponent<CircleCollider>(),
+                                             c.GetComponent<BoxCollider>()}));
   out.clear();
   EXPECT_EQ(physics().OverlapBoxAll({1, 1}, {4, 5}, out, platform::kAllLayers, "Wall"), 2);
   // The box's corner near the circle: bounds overlap, the disc does not.
@@ -251,6 +252,28 @@ TEST_F(QueryTest, QueriesSeeTheLastStep) {
   Get<BoxCollider>(w).SetEnabled(false);
   EXPECT_EQ(physics().OverlapPoint({10, 0}), nullptr);
   EXPECT_FALSE(physics().Raycast({10, -5}, {0, 1}, 10));
+}
+
+TEST_F(QueryTest, AResultKeptPastItsColliderTestsFalse) {
+  Node& w = Wall("W", {0, 0}, {1, 1});
+  Node& other = Wall("Other", {0, 0}, {1, 1});
+  Frame();
+  const Ref<Collider> point = physics().OverlapPoint({0, 0});
+  const RaycastHit hit = physics().Raycast({-5, 0}, {1, 0}, 10);
+  std::vector<Ref<Collider>> all;
+  physics().OverlapBoxAll({0, 0}, {1, 1}, all);
+  ASSERT_TRUE(point && hit && all.size() == 2);
+  ASSERT_EQ(point, &Get<BoxCollider>(w));
+  world().Destroy(w);
+  Frame();  // memory released at the end of this frame
+  Frame();
+  EXPECT_FALSE(point);
+  EXPECT_FALSE(hit.collider);
+  EXPECT_FALSE(all[0]);
+  EXPECT_EQ(all[1], &Get<BoxCollider>(other));
+  // The kept result is still that collider, not whatever answers now.
+  EXPECT_NE(point, physics().OverlapPoint({0, 0}));
+  EXPECT_EQ(all[0], point);
 }
 
 TEST_F(QueryTest, BadInputGivesNoHit) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "RecorderComponent.h"
 #include "platform/scene/World.h"
 #include "support/TestWorld.h"
@@ -118,7 +120,44 @@ TEST_F(RefTest, RefComparisonAndReset) {
   a.Reset();
   EXPECT_FALSE(a);
   world().DestroyImmediate(n);
-  EXPECT_TRUE(b == none);  // a destroyed target compares like null
+  // Gone, it tests absent but keeps its identity: it is not the empty Ref.
+  EXPECT_TRUE(b == nullptr);
+  EXPECT_FALSE(b == none);
+}
+
+// Equality is identity, alive or not: a list of Refs can still find the entry of an object that
+// has gone, and two different dead objects never look like the same one.
+TEST_F(RefTest, DestroyedRefsCompareByIdentity) {
+  Node& n1 = scene().CreateNode("N1");
+  Node& n2 = scene().CreateNode("N2");
+  Plain* c1 = n1.AddComponent<Plain>();
+  Ref<Node> r1(&n1), r1Again(&n1), r2(&n2);
+  Ref<Plain> p1(c1);
+  Ref<platform::Component> base1(p1);
+  world().DestroyImmediate(n1);
+  world().DestroyImmediate(n2);
+  Step();  // memory released too
+
+  struct Case {
+    const char* what;
+    bool equal;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"two destroyed objects", r1 == r2, false},
+      {"the same destroyed object twice", r1 == r1Again, true},
+      {"a destroyed object and the empty Ref", r1 == Ref<Node>(), false},
+      {"a destroyed object and nullptr", r1 == nullptr, true},
+      {"two empty Refs", Ref<Node>() == Ref<Node>(nullptr), true},
+      {"a destroyed component through its base type", base1 == Ref<platform::Component>(p1), true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.equal, c.expected) << c.what;
+  EXPECT_TRUE(r1 != r2);
+
+  std::vector<Ref<Node>> list{r2, r1};
+  std::erase(list, r1Again);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_TRUE(list[0] == r2);
 }
 
 TEST_F(RefTest, ComponentsInChildrenFindsActiveOnesUnlessAskedForAll) {
