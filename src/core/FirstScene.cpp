@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "combat/CombatTemplates.h"
+
 #include "core/GameManager.h"
 #include "core/audio/AudioManager.h"
 #include "core/items/ItemDicManager.h"
@@ -69,6 +71,9 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
   camera->SetMain(true);
   camera->SetBackground(style::kBackground);
   parts.camera = camera;
+
+  // The templates of a fight, before the object pool starts and reads what it should make.
+  RegisterCombatTemplates(world.GetTemplates());
 
   // --- wave 1, creation: each manager registers itself and reads what it needs ---------------
   // The game state reads its integers, the item dictionary its table, the audio manager its

@@ -1,5 +1,7 @@
 #include "core/GameManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -251,6 +253,61 @@ void GameManager::NewGameInit() {
   ARBulletNum = 100;
   stateLoaded_ = true;
   SaveData();
+}
+
+int GameManager::DamageCompute(int damage, int defense, CharacterType from, MapType mapType,
+                               const RougeRunValues& rouge) {
+  // Float on purpose: the truncation of these exact float steps is what the balance was tuned on
+  // (30 raw damage on no armour is 528, not 527).
+  float value = 0;
+  switch (from) {
+    case CharacterType::Player:
+    case CharacterType::Teammate:
+      value = static_cast<float>(std::int64_t{damage} + 3) * 4.0f /
+              static_cast<float>(std::int64_t{defense} + 15) * 60.0f;
+      break;
+    case CharacterType::Enemy:
+      value = static_cast<float>(std::int64_t{damage} + 2) * 4.0f /
+              static_cast<float>(std::int64_t{defense} + 15) * 95.0f;
+      break;
+    default:
+      return 0;
+  }
+  // A defence of -15 (corrupt armour data) divides by zero; such values must not reach the
+  // float-to-int conversion, which is undefined outside the int range.
+  int result = 0;
+  if (std::isnan(value))
+    result = 0;
+  else if (value >= 2147483520.0f)
+    result = std::numeric_limits<int>::max();
+  else if (value <= -2147483648.0f)
+    result = std::numeric_limits<int>::min();
+  else
+    result = static_cast<int>(value);
+  if (mapType == MapType::RougeZone) {
+    switch (from) {
+      case CharacterType::Player:
+        result = AddClamped(result, rouge.playerFinalDamageUp);
+        break;
+      case CharacterType::Teammate:
+        result = AddClamped(result, rouge.teammateFinalDamageUp);
+        break;
+      case CharacterType::Enemy:
+        result = AddClamped(
+            result, static_cast<int>(std::clamp<std::int64_t>(std::int64_t{10} * rouge.mapLevel,
+                                                              std::numeric_limits<int>::min(),
+                                                              std::numeric_limits<int>::max())));
+        break;
+    }
+  }
+  return result;
+}
+
+int GameManager::DamageCompute(int damage, int defense, CharacterType from) {
+  const LevelBase* level = instance ? instance->nowPlayLevel.Get() : nullptr;
+  // Without a live level there is no rogue map, hence no bonus.
+  const MapType mapType = level ? level->thisMapType : MapType::DarkZone;
+  return DamageCompute(damage, defense, from, mapType, RougeRunValues::Current());
 }
 
 void GameManager::LevelClear(MapType mapType) {

@@ -19,6 +19,7 @@
 
 #include "core/Enums.h"
 #include "core/LevelBase.h"
+#include "core/RougeRunValues.h"
 #include "core/items/ArmorItemData.h"
 #include "core/items/GunItemData.h"
 #include "platform/scene/Component.h"
@@ -101,6 +102,16 @@ class GameManager final : public platform::Component {
   // The state of a new game: weapon 101 as main weapon, the other slots empty, no items,
   // 100 7.62 rounds (coins and other stocks keep their values); saves.
   void NewGameInit();
+
+  // Hit points a hit takes: `damage` is the weapon's, `defense` the target's armour levels,
+  // `from` the side that fired. Single-precision arithmetic, in this order, then truncated:
+  // player or teammate (damage + 3) * 4 / (defense + 15) * 60, enemy (damage + 2) * 4 /
+  // (defense + 15) * 95, any other side 0 (and no bonus). On a rogue map a flat bonus follows:
+  // playerFinalDamageUp, teammateFinalDamageUp, or 10 * mapLevel for an enemy.
+  static int DamageCompute(int damage, int defense, CharacterType from, MapType mapType,
+                           const RougeRunValues& rouge);
+  // The same on the live level's map (no bonus without a live level) with the current run values.
+  static int DamageCompute(int damage, int defense, CharacterType from);
 
   // A level's goal was reached: DarkZone opens the clear panel, ChickenZone does nothing,
   // RougeZone opens the loading panel and starts the rogue map change (nothing without a live

@@ -97,12 +97,13 @@ TEST_F(MainMenuStartTest, OpensFirstWithTheStoredCoinsAndTheNewGameWeapon) {
   ASSERT_EQ(gm().nowUseMainWeapon->itemIndex, 101);
   EXPECT_TRUE(Shown(menu().dogMainWeapon));
   EXPECT_EQ(menu().dogMainWeapon->GetSprite(), ItemDicManager::instance->TryToFindItemImg(101));
-  // Start-up reports nothing wrong. The object pool's templates of bullets and flashes come with
-  // the weapons; until then it names each of them once, as information.
+  // Start-up reports nothing wrong. The bullet template is there; the muzzle flash's comes with
+  // its animation, and until then the object pool names it once, as information.
   for (const platform::LogRecord& r : log().Records()) {
     if (r.level == LogLevel::Error) ADD_FAILURE() << "start-up logged: " << r.message;
   }
-  EXPECT_EQ(log().Count(LogLevel::Info, "config/pools.json"), 2);
+  EXPECT_EQ(log().Count(LogLevel::Info, "config/pools.json"), 1);
+  EXPECT_EQ(log().Count(LogLevel::Info, "Prefabs/GameCore/FireEffect"), 1);
 }
 
 TEST_F(MainMenuTest, CoinTextFollowsEveryChange) {
