@@ -2,12 +2,45 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace platform {
 
 namespace {
 float Axis(Sint16 v) {
   return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f);
+}
+
+// Our keys are the USB HID usage codes, as SDL's scancodes are: the numbers carry over.
+static_assert(static_cast<int>(Key::A) == SDL_SCANCODE_A);
+static_assert(static_cast<int>(Key::Num1) == SDL_SCANCODE_1);
+static_assert(static_cast<int>(Key::Escape) == SDL_SCANCODE_ESCAPE);
+static_assert(static_cast<int>(Key::F12) == SDL_SCANCODE_F12);
+static_assert(static_cast<int>(Key::Up) == SDL_SCANCODE_UP);
+static_assert(static_cast<int>(Key::KeypadEnter) == SDL_SCANCODE_KP_ENTER);
+static_assert(static_cast<int>(Key::RightGui) == SDL_SCANCODE_RGUI);
+static_assert(kKeyCount == SDL_NUM_SCANCODES);
+// And our pad buttons are in SDL's game controller order.
+static_assert(static_cast<int>(PadButton::A) == SDL_CONTROLLER_BUTTON_A);
+static_assert(static_cast<int>(PadButton::Start) == SDL_CONTROLLER_BUTTON_START);
+static_assert(static_cast<int>(PadButton::RightShoulder) == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+static_assert(static_cast<int>(PadButton::DpadRight) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+
+std::optional<MouseButton> FromSdlMouse(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return MouseButton::Left;
+    case SDL_BUTTON_MIDDLE:
+      return MouseButton::Middle;
+    case SDL_BUTTON_RIGHT:
+      return MouseButton::Right;
+    case SDL_BUTTON_X1:
+      return MouseButton::X1;
+    case SDL_BUTTON_X2:
+      return MouseButton::X2;
+    default:
+      return std::nullopt;
+  }
 }
 }  // namespace
 
@@ -67,9 +100,13 @@ bool SdlInput::Apply(const SDL_Event& e, Input& input) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) return true;
-      if (e.button.button != SDL_BUTTON_LEFT) return true;
       const bool down = e.type == SDL_MOUSEBUTTONDOWN;
       mouse_ = {e.button.x * scale_.x, e.button.y * scale_.y};
+      if (e.button.button != SDL_BUTTON_LEFT) {
+        // Only the left button is a pointer; the others are buttons the actions may bind.
+        if (auto button = FromSdlMouse(e.button.button)) input.SetMouseButton(*button, down);
+        return true;
+      }
       if (down == mouseHeld_) return true;  // a release we never saw pressed (or twice)
       mouseHeld_ = down;
       input.SetMouseLeft(down);
@@ -85,8 +122,21 @@ bool SdlInput::Apply(const SDL_Event& e, Input& input) {
       return true;
     }
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      input.SetKey(static_cast<int>(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+    case SDL_KEYUP: {
+      const Key key = static_cast<Key>(e.key.keysym.scancode);
+      if (e.type == SDL_KEYDOWN && e.key.repeat) {
+        input.RepeatKey(key);
+      } else {
+        input.SetKey(key, e.type == SDL_KEYDOWN);
+      }
+      return true;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (e.cbutton.button < kPadButtonCount) {
+        input.SetPadButton(static_cast<PadButton>(e.cbutton.button),
+                           e.type == SDL_CONTROLLERBUTTONDOWN);
+      }
       return true;
     case SDL_CONTROLLERDEVICEADDED: {
       SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
@@ -110,7 +160,11 @@ bool SdlInput::Apply(const SDL_Event& e, Input& input) {
           break;
         }
       }
-      if (pads_.empty()) axes_.fill(0);
+      if (pads_.empty()) {
+        axes_.fill(0);
+        for (int b = 0; b < kPadButtonCount; ++b)
+          input.SetPadButton(static_cast<PadButton>(b), false);
+      }
       return true;
     }
     case SDL_CONTROLLERAXISMOTION:
@@ -131,6 +185,8 @@ void SdlInput::EndEvents(Input& input) {
     // SDL's stick y grows downwards; ours grows upwards.
     input.SetGamepadSticks({axes_[SDL_CONTROLLER_AXIS_LEFTX], -axes_[SDL_CONTROLLER_AXIS_LEFTY]},
                            {axes_[SDL_CONTROLLER_AXIS_RIGHTX], -axes_[SDL_CONTROLLER_AXIS_RIGHTY]});
+    input.SetPadTriggers(axes_[SDL_CONTROLLER_AXIS_TRIGGERLEFT],
+                         axes_[SDL_CONTROLLER_AXIS_TRIGGERRIGHT]);
   }
 }
 
@@ -145,10 +201,8 @@ void SdlInput::CancelAll(Input& input) {
     input.SetMouseLeft(false);
     input.PushPointer({Input::kMousePointer, PointerPhase::Cancel, mouse_, true});
   }
-  // Key releases that happen while another window has focus never reach us.
-  for (int key = 0; key < Input::kKeyCount; ++key) {
-    if (input.KeyHeld(key)) input.SetKey(key, false);
-  }
+  // Key and button releases that happen while another window has focus never reach us.
+  input.ReleaseAll();
   axes_.fill(0);
 }
 

@@ -1,11 +1,10 @@
 #include "platform/ui/FixedJoystick.h"
 
-#include <SDL2/SDL_scancode.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/backend/Input.h"
+#include "platform/input/ActionMap.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/World.h"
 #include "platform/ui/EventSystem.h"
@@ -27,24 +26,15 @@ Vec2 ClampLength(Vec2 v, float max) {
   return len > max && len > 0 ? v * (max / len) : v;
 }
 
-Vec2 Keys(const platform::Input& in) {
-  Vec2 v;
-  if (in.KeyHeld(SDL_SCANCODE_D) || in.KeyHeld(SDL_SCANCODE_RIGHT)) v.x += 1;
-  if (in.KeyHeld(SDL_SCANCODE_A) || in.KeyHeld(SDL_SCANCODE_LEFT)) v.x -= 1;
-  if (in.KeyHeld(SDL_SCANCODE_W) || in.KeyHeld(SDL_SCANCODE_UP)) v.y += 1;
-  if (in.KeyHeld(SDL_SCANCODE_S) || in.KeyHeld(SDL_SCANCODE_DOWN)) v.y -= 1;
-  return v.Normalized();  // diagonals are no faster
-}
-
-// Past the dead zone the stick's travel is rescaled to start from 0.
-Vec2 PadStick(Vec2 raw, float deadZone) {
-  const float len = raw.Length();
-  if (len <= deadZone || len <= 0) return {};
-  const float scaled = std::min(1.0f, (len - deadZone) / std::max(1e-3f, 1.0f - deadZone));
-  return raw * (scaled / len);
-}
-
 }  // namespace
+
+Vec2 FixedJoystick::AimOrigin() const {
+  return ActionMap::Of(GetWorld()).AimOrigin();
+}
+
+void FixedJoystick::SetAimOrigin(Vec2 screenPixels) {
+  ActionMap::Of(GetWorld()).SetAimOrigin(screenPixels);
+}
 
 void FixedJoystick::OnEnable() {
   EventSystem::Of(GetWorld()).AddJoystick(this);
@@ -110,24 +100,31 @@ void FixedJoystick::PollDevices(const platform::Input& input, float unscaledDt) 
                                      : std::max(target, visibility_ - step);
   if (source_ == Source::Touch) return;  // a finger on the stick wins until it lifts
 
+  // The desktop devices come through the action map: the movement stick is Move; the shooting
+  // stick is held while Fire is (unless only by a mouse press that landed on a widget) or, on a
+  // pad, while the aiming stick is pushed, and points where Aim points.
+  ActionMap& actions = ActionMap::Of(GetWorld());
+  const ActionState& state = actions.State();
   Source source = Source::None;
   Vec2 v;
-  if (device == InputDevice::MouseKeyboard) {
-    if (role_ == StickRole::Move) {
-      v = Keys(input);
-      if (v.SqrLength() > 0) source = Source::Keyboard;
-    } else if (role_ == StickRole::Shoot && input.MouseLeftHeld() &&
-               !EventSystem::Of(GetWorld()).IsPressOverUi(platform::Input::kMousePointer)) {
-      const Vec2 origin = hasAimOrigin_ ? aimOrigin_ : input.ScreenSize() * 0.5f;
-      const Vec2 d = input.MousePosition() - origin;
-      v = Vec2{d.x, -d.y}.Normalized();
-      source = Source::Mouse;
+  if (role_ == StickRole::Move) {
+    v = state.move;
+    if (v.SqrLength() > 0) {
+      source = device == InputDevice::Gamepad ? Source::Gamepad : Source::Keyboard;
     }
-  } else if (device == InputDevice::Gamepad) {
-    if (role_ == StickRole::Move || role_ == StickRole::Shoot) {
-      v = PadStick(role_ == StickRole::Move ? input.GamepadLeft() : input.GamepadRight(),
-                   gamepadDeadZone_);
-      if (v.SqrLength() > 0) source = Source::Gamepad;
+  } else if (role_ == StickRole::Shoot && device != InputDevice::Touch) {
+    const bool firing =
+        state.Held(Action::Fire) &&
+        !(state.HeldOnlyByMouse(Action::Fire) &&
+          EventSystem::Of(GetWorld()).IsPressOverUi(platform::Input::kMousePointer));
+    const bool padAiming = device == InputDevice::Gamepad && state.aim.SqrLength() > 0;
+    if (firing || padAiming) {
+      // Fired with the aiming stick at rest: the way it pointed last.
+      if (state.aim.SqrLength() > 0) lastAim_ = state.aim;
+      v = lastAim_;
+      source = state.HeldOnlyByMouse(Action::Fire) || device == InputDevice::MouseKeyboard
+                   ? Source::Mouse
+                   : Source::Gamepad;
     }
   }
   if (source != Source::None) {

@@ -8,12 +8,15 @@
 // base radius. Each finger is tracked on its own: the stick keeps the finger that pressed it until
 // that finger lifts, whatever the other fingers do, so two sticks can be held at once.
 //
-// Desktop devices drive the same stick, by role, when they were used last (Input::LastDevice):
-//   - Move: the keyboard (W A S D and the arrow keys) and the gamepad's left stick;
-//   - Shoot: holding the left mouse button (unless the press landed on a widget), aimed from
-//     AimOrigin() toward the cursor, and the gamepad's right stick past GamepadDeadZone().
-// Gamepad sticks past the dead zone are rescaled to start from 0. While the gamepad is the last
-// device the stick fades out (it stays usable by touch, which brings it back).
+// Desktop devices drive the same stick, by role, through the world's action map (ActionMap.h:
+// bindings, dead zone and the rule that only the device used last counts):
+//   - Move: the Move action (by default W A S D, the arrow keys, the gamepad's left stick);
+//   - Shoot: held while Fire is held (the left mouse button, unless its press landed on a
+//     widget, or the right trigger) and, on a gamepad, while the Aim stick is pushed; it points
+//     where Aim points (from AimOrigin() toward the cursor, or the right stick), or where it
+//     pointed last when Aim is at rest.
+// While the gamepad is the last device the stick fades out (it stays usable by touch, which
+// brings it back).
 //
 // Pointer-down / pointer-up events are raised when the stick becomes held and when it is let go,
 // whatever the device.
@@ -47,19 +50,14 @@ class FixedJoystick final : public Graphic, public PointerHandler {
   // Fraction of the full travel below which touch input reads 0 (default 0.08).
   float DeadZone() const { return deadZone_; }
   void SetDeadZone(float fraction) { deadZone_ = fraction; }
-  float GamepadDeadZone() const { return gamepadDeadZone_; }
-  void SetGamepadDeadZone(float fraction) { gamepadDeadZone_ = fraction; }
   // The handle's travel as a fraction of the base radius (default 0.75).
   float HandleRange() const { return handleRange_; }
   void SetHandleRange(float fraction) { handleRange_ = fraction > 0.05f ? fraction : 0.05f; }
 
   // Output pixel that the mouse aims from (the player's place on the screen); the centre of the
-  // screen until set.
-  Vec2 AimOrigin() const { return aimOrigin_; }
-  void SetAimOrigin(Vec2 screenPixels) {
-    aimOrigin_ = screenPixels;
-    hasAimOrigin_ = true;
-  }
+  // screen until set. The action map's aim origin (one for the world, as there is one mouse).
+  Vec2 AimOrigin() const;
+  void SetAimOrigin(Vec2 screenPixels);
 
   UiEvent& PointerDownEvent() { return downEvent_; }
   UiEvent& PointerUpEvent() { return upEvent_; }
@@ -99,10 +97,8 @@ class FixedJoystick final : public Graphic, public PointerHandler {
   int touchId_ = 0;
   Vec2 axes_{};
   float deadZone_ = 0.08f;
-  float gamepadDeadZone_ = 0.25f;
   float handleRange_ = 0.75f;
-  Vec2 aimOrigin_{};
-  bool hasAimOrigin_ = false;
+  Vec2 lastAim_{1, 0};
   float visibility_ = 1;
   UiEvent downEvent_;
   UiEvent upEvent_;

@@ -141,11 +141,11 @@ TEST_F(SdlInputTest, KeysWheelAndGamepad) {
   key.type = SDL_KEYDOWN;
   key.key.keysym.scancode = SDL_SCANCODE_W;
   translator_.Apply(key, input_);
-  EXPECT_TRUE(input_.KeyHeld(SDL_SCANCODE_W));
-  EXPECT_TRUE(input_.KeyPressed(SDL_SCANCODE_W));
+  EXPECT_TRUE(input_.KeyHeld(Key::W));
+  EXPECT_TRUE(input_.KeyPressed(Key::W));
   key.type = SDL_KEYUP;
   translator_.Apply(key, input_);
-  EXPECT_FALSE(input_.KeyHeld(SDL_SCANCODE_W));
+  EXPECT_FALSE(input_.KeyHeld(Key::W));
 
   SDL_Event wheel{};
   wheel.type = SDL_MOUSEWHEEL;
@@ -174,7 +174,7 @@ TEST_F(SdlInputTest, KeysWheelAndGamepad) {
 TEST_F(SdlInputTest, CancelAllReleasesEverythingHeld) {
   translator_.Apply(Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), input_);
   translator_.Apply(MouseButton(SDL_MOUSEBUTTONDOWN, 1, 1), input_);
-  input_.SetKey(SDL_SCANCODE_A, true);
+  input_.SetKey(Key::A, true);
   input_.BeginFrame();
   translator_.CancelAll(input_);
   const auto& ev = input_.PointerEvents();
@@ -182,7 +182,7 @@ TEST_F(SdlInputTest, CancelAllReleasesEverythingHeld) {
   EXPECT_EQ(ev[0].phase, PointerPhase::Cancel);
   EXPECT_EQ(ev[1].phase, PointerPhase::Cancel);
   EXPECT_FALSE(input_.MouseLeftHeld());
-  EXPECT_FALSE(input_.KeyHeld(SDL_SCANCODE_A));
+  EXPECT_FALSE(input_.KeyHeld(Key::A));
   EXPECT_EQ(translator_.HeldFingers(), 0);
 }
 

@@ -31,10 +31,10 @@ class JoystickTest : public UiTest {
     moveCentre_ = {100 + 150, 1080 - 100 - 150};
     shootCentre_ = {1920 - 100 - 150, 1080 - 100 - 150};
   }
-  void Keys(std::initializer_list<int> down, std::initializer_list<int> up = {}) {
+  void Keys(std::initializer_list<Key> down, std::initializer_list<Key> up = {}) {
     input().BeginFrame();
-    for (int k : down) input().SetKey(k, true);
-    for (int k : up) input().SetKey(k, false);
+    for (Key k : down) input().SetKey(k, true);
+    for (Key k : up) input().SetKey(k, false);
     Step(1);
   }
   void Pad(Vec2 left, Vec2 right) {
@@ -133,7 +133,7 @@ TEST_F(JoystickTest, KeyboardDrivesTheMovementStickOnly) {
   using namespace ui_test;
   const struct {
     const char* name;
-    std::initializer_list<int> keys;
+    std::initializer_list<Key> keys;
     Vec2 expect;
   } cases[] = {
       {"W", {kKeyW}, {0, 1}},

@@ -22,9 +22,11 @@ struct Touch {
   bool mouse = false;
 };
 
-// SDL scancodes of the keys the movement stick reads.
-inline constexpr int kKeyA = 4, kKeyD = 7, kKeyS = 22, kKeyW = 26;
-inline constexpr int kKeyRight = 79, kKeyLeft = 80, kKeyDown = 81, kKeyUp = 82;
+// The keys the movement stick reads by default.
+inline constexpr platform::Key kKeyA = platform::Key::A, kKeyD = platform::Key::D,
+                               kKeyS = platform::Key::S, kKeyW = platform::Key::W;
+inline constexpr platform::Key kKeyRight = platform::Key::Right, kKeyLeft = platform::Key::Left,
+                               kKeyDown = platform::Key::Down, kKeyUp = platform::Key::Up;
 
 class UiTest : public TestWorld {
  protected:
