@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/input/ActionMap.h"
 #include "platform/ui/PixelProbe.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/UiTestSupport.h"
@@ -288,4 +289,31 @@ TEST_F(JoystickTest, TheDrawnStickFadesAwayForTheGamepadAndComesBackWithATouch) 
       shot.PixelColor(static_cast<int>(area.Center().x), static_cast<int>(area.Center().y));
   EXPECT_GT(handle.r, 0.5f);
   EXPECT_LT(centre.r, 0.2f) << "the handle left the centre";
+}
+
+TEST_F(JoystickTest, TheRightTriggerHoldsTheShootingStickWhereTheRightStickPointedLast) {
+  Pad({}, {0, -1});  // aim down
+  EXPECT_TRUE(shoot_->IsHeld());
+  Pad({}, {});  // let go of the stick: no longer held
+  EXPECT_FALSE(shoot_->IsHeld());
+  input().BeginFrame();
+  input().SetPadTriggers(0, 1);
+  Step(1);
+  EXPECT_TRUE(shoot_->IsHeld()) << "the trigger fires";
+  EXPECT_NEAR(shoot_->Vertical(), -1, 1e-4f) << "where the stick pointed last";
+  input().BeginFrame();
+  input().SetPadTriggers(0, 0);
+  Step(1);
+  EXPECT_FALSE(shoot_->IsHeld());
+  EXPECT_EQ(shootDowns_, 2);
+  EXPECT_EQ(shootUps_, 2);
+}
+
+TEST_F(JoystickTest, ReboundMoveKeysDriveTheMovementStick) {
+  ASSERT_TRUE(ActionMap::Of(world()).SetBindings(
+      Action::Move, {Binding::OfKeys(Key::I, Key::J, Key::K, Key::L)}));
+  Keys({Key::W});
+  EXPECT_EQ(move_->Direction(), Vec2{}) << "W is no longer bound";
+  Keys({Key::J});
+  EXPECT_NEAR(move_->Horizontal(), -1, 1e-4f);
 }
