@@ -32,7 +32,7 @@ void Backend::Attach(World& world) {
   Detach();
   world_ = &world;
   world.AddSystem(this);
-  world.Service<Renderer>().SetTarget(WindowRenderer(), width_, height_);
+  world.Service<Renderer>().SetOutputSize(width_, height_);
   world.Service<platform::Input>().SetScreenSize(
       {static_cast<float>(width_), static_cast<float>(height_)});
 }
@@ -52,7 +52,7 @@ void Backend::SetOutputSize(int width, int height, float scaleX, float scaleY) {
   width_ = width;
   height_ = height;
   sdlInput_.SetOutput({static_cast<float>(width), static_cast<float>(height)}, {scaleX, scaleY});
-  if (world_) world_->Service<Renderer>().SetTarget(WindowRenderer(), width_, height_);
+  if (world_) world_->Service<Renderer>().SetOutputSize(width_, height_);
 }
 
 bool Backend::Step() {

@@ -1,29 +1,14 @@
 #include "platform/render/Camera.h"
 
+#include <algorithm>
+
+#include "platform/render/Renderer.h"
+
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/World.h"
 
 namespace platform {
-
-namespace {
-
-Camera* FindMain(const Node& node, Camera*& firstScreen) {
-  if (!node.ActiveInHierarchy()) return nullptr;
-  for (const auto& c : node.Components()) {
-    if (!c->Alive() || !c->Enabled()) continue;
-    if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && !cam->TargetTexture()) {
-      if (cam->IsMain()) return cam;
-      if (!firstScreen) firstScreen = cam;
-    }
-  }
-  for (const auto& child : node.Children()) {
-    if (Camera* found = FindMain(*child, firstScreen)) return found;
-  }
-  return nullptr;
-}
-
-}  // namespace
 
 float Camera::VisibleHeight() const {
   const float z = GetNode().LocalPosition().z;
@@ -49,25 +34,42 @@ Vec2 Camera::Center() const {
   return GetNode().Position().xy();
 }
 
+void Camera::SetViewport(Viewport v) {
+  v.x = std::clamp(v.x, 0.0f, 1.0f);
+  v.y = std::clamp(v.y, 0.0f, 1.0f);
+  v.w = std::clamp(v.w, 0.0f, 1.0f - v.x);
+  v.h = std::clamp(v.h, 0.0f, 1.0f - v.y);
+  viewport_ = v;
+}
+
 Vec2 Camera::WorldToScreen(Vec2 world, Vec2 outputSize) const {
-  const float ppu = PixelsPerUnit(outputSize.y);
+  const Vec2 origin{viewport_.x * outputSize.x, viewport_.y * outputSize.y};
+  const Vec2 size{viewport_.w * outputSize.x, viewport_.h * outputSize.y};
+  const float ppu = PixelsPerUnit(size.y > 0 ? size.y : 1);
   const Vec2 c = Center();
-  return {outputSize.x * 0.5f + (world.x - c.x) * ppu, outputSize.y * 0.5f - (world.y - c.y) * ppu};
+  return {origin.x + size.x * 0.5f + (world.x - c.x) * ppu,
+          origin.y + size.y * 0.5f - (world.y - c.y) * ppu};
 }
 
 Vec2 Camera::ScreenToWorld(Vec2 screen, Vec2 outputSize) const {
-  const float ppu = PixelsPerUnit(outputSize.y);
+  const Vec2 origin{viewport_.x * outputSize.x, viewport_.y * outputSize.y};
+  const Vec2 size{viewport_.w * outputSize.x, viewport_.h * outputSize.y};
+  const float ppu = PixelsPerUnit(size.y > 0 ? size.y : 1);
   const Vec2 c = Center();
-  return {c.x + (screen.x - outputSize.x * 0.5f) / ppu,
-          c.y - (screen.y - outputSize.y * 0.5f) / ppu};
+  return {c.x + (screen.x - origin.x - size.x * 0.5f) / ppu,
+          c.y - (screen.y - origin.y - size.y * 0.5f) / ppu};
+}
+
+void Camera::OnEnable() {
+  GetWorld().Service<Renderer>().AddCamera(*this);
+}
+
+void Camera::OnDisable() {
+  GetWorld().Service<Renderer>().RemoveCamera(*this);
 }
 
 Camera* Camera::Main(World& world) {
-  Camera* firstScreen = nullptr;
-  for (const auto& scene : world.Scenes()) {
-    if (Camera* found = FindMain(scene->Root(), firstScreen)) return found;
-  }
-  return firstScreen;
+  return world.Service<Renderer>().MainCamera();
 }
 
 }  // namespace platform

@@ -5,9 +5,16 @@
 // negative z shows proportionally more (z = -20 shows twice as much, everything at half size).
 // A z of 0 or more is treated as the default -10. Cameras do not rotate.
 //
-// A camera without a target texture draws to the screen; the first enabled one of those (in
-// scene order, or the one marked main) is the main camera. A camera with a target texture draws
-// into it each frame before the screen is drawn.
+// A camera without a target texture draws to the screen, into its viewport (the whole output by
+// default); the enabled one marked main, else the first enabled one created, is the main camera.
+// A camera with a target texture draws into it before the screen is drawn, in the frames in which
+// something shows the texture (RenderTexture::Viewers() > 0), and not otherwise.
+//
+// Cameras register with the world's Renderer while enabled on an active node. Following a target
+// happens in the frame's late step (after Update, tasks and destruction, before drawing), also
+// headless, so what a test reads of a camera is what a window would show.
+
+#include <cstddef>
 
 #include "platform/render/RenderTexture.h"
 #include "platform/scene/Component.h"
@@ -38,10 +45,21 @@ class Camera final : public Component {
   void Follow(Node* target, Vec2 offset = {});
   Node* Target() const { return target_.Get(); }
 
-  // Colour the view is cleared to before drawing.
+  // The part of the output drawn into, in fractions of the output (origin top-left, y down):
+  // {0, 0, 1, 1} is the whole output. Sizes are clamped to 0..1; an empty viewport draws nothing.
+  struct Viewport {
+    float x = 0, y = 0, w = 1, h = 1;
+    constexpr bool operator==(const Viewport&) const = default;
+  };
+  Viewport GetViewport() const { return viewport_; }
+  void SetViewport(Viewport viewport);
+
+  // Colour the view is cleared to before drawing (a screen camera other than the first clears its
+  // viewport only when the viewport is not the whole output and the colour is not transparent).
   Color Background() const { return background_; }
   void SetBackground(Color c) { background_ = c; }
-  // Bit i set: nodes on layer i are drawn. All layers by default.
+  // Bit i set: nodes whose render layer (Node::RenderLayer, not the physics layer) is i are
+  // drawn. All layers by default.
   unsigned CullingMask() const { return cullingMask_; }
   void SetCullingMask(unsigned mask) { cullingMask_ = mask; }
   // Screen cameras draw in ascending depth; the lowest-depth one clears the screen.
@@ -57,18 +75,27 @@ class Camera final : public Component {
   // Centre of the view in world units (the node's world x, y after following).
   Vec2 Center() const;
   // Conversions between world units and pixels of an output of `outputSize` pixels (origin
-  // top-left, y down), as this camera draws.
+  // top-left, y down), as this camera draws (inside its viewport).
   Vec2 WorldToScreen(Vec2 world, Vec2 outputSize) const;
   Vec2 ScreenToWorld(Vec2 screen, Vec2 outputSize) const;
 
-  // Moves the camera's node onto its target (the renderer calls it before drawing).
+  // Moves the camera's node onto its target (the renderer calls it in the frame's late step and
+  // again before drawing).
   void ApplyFollow();
 
   // The main camera of `world`: the enabled screen camera marked main, else the first enabled
-  // screen camera in scene order; nullptr when there is none.
+  // screen camera created; nullptr when there is none.
   static Camera* Main(World& world);
 
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
+  friend class Renderer;
+  Viewport viewport_;
+  std::size_t slot_ = 0;  // index in the renderer's camera list while registered
+  bool registered_ = false;
   float viewHeight_ = kDefaultViewHeight;
   Ref<Node> target_;
   Vec2 offset_;

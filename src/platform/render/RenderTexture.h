@@ -28,6 +28,15 @@ class RenderTexture final {
   void* TextureFor(void* sdlRenderer);
   // The texture made by the last TextureFor, or nullptr. What a UI image draws.
   void* NativeTexture() const { return texture_; }
+  // What shows the picture (a UI image while it is drawn on an active node, or anything else that
+  // says so). A camera draws into the texture only while there is at least one viewer, so a
+  // closed small map costs nothing. Every AddViewer needs its RemoveViewer.
+  void AddViewer() { ++viewers_; }
+  void RemoveViewer() {
+    if (viewers_ > 0) --viewers_;
+  }
+  int Viewers() const { return viewers_; }
+
   // True once a camera has drawn into it.
   bool HasContent() const { return hasContent_; }
   void MarkDrawn() { hasContent_ = true; }
@@ -41,6 +50,7 @@ class RenderTexture final {
   void* owner_ = nullptr;    // SDL_Renderer*
   void* texture_ = nullptr;  // SDL_Texture*
   bool hasContent_ = false;
+  int viewers_ = 0;
 };
 
 }  // namespace platform

@@ -5,9 +5,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Node.h"
-#include "platform/scene/Scene.h"
 
 namespace platform {
 
@@ -17,21 +15,61 @@ Uint8 ToByte(float v) {
   return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
 }
 
+bool SeesLayer(const Camera& camera, const Node& node) {
+  return (camera.CullingMask() & (1u << node.RenderLayer())) != 0;
+}
+
+// Viewport of `camera` on a width x height output, in whole pixels.
+SDL_Rect ViewportPixels(const Camera& camera, int width, int height) {
+  const Camera::Viewport v = camera.GetViewport();
+  const int x0 = static_cast<int>(std::lround(v.x * width));
+  const int y0 = static_cast<int>(std::lround(v.y * height));
+  const int x1 = static_cast<int>(std::lround((v.x + v.w) * width));
+  const int y1 = static_cast<int>(std::lround((v.y + v.h) * height));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace
+
+void Drawable::RegisterDrawable(Renderer& renderer) {
+  if (renderer_ == &renderer) return;
+  UnregisterDrawable();
+  renderer.Add(*this);
+}
+
+void Drawable::UnregisterDrawable() {
+  if (renderer_) renderer_->Remove(*this);
+}
 
 Renderer::Renderer(World& world) : world_(world) {
   items_.reserve(1024);
+  drawables_.reserve(1024);
   cameras_.reserve(8);
+  drawCameras_.reserve(8);
+  layers_.reserve(16);
+  drawOrder_.reserve(16);
+  world_.AddSystem(this);
 }
 
 Renderer::~Renderer() {
+  world_.RemoveSystem(this);
+  for (Drawable* d : drawables_) d->renderer_ = nullptr;
+  for (Camera* c : cameras_) c->registered_ = false;
   for (auto& [sdl, cache] : caches_) RenderTexture::ForgetRenderer(sdl);
 }
 
 void Renderer::SetTarget(SDL_Renderer* renderer, int width, int height) {
   target_ = renderer;
+  SetOutputSize(width, height);
+}
+
+void Renderer::SetOutputSize(int width, int height) {
   width_ = width;
   height_ = height;
+}
+
+void Renderer::LateUpdate() {
+  for (Camera* cam : cameras_) cam->ApplyFollow();
 }
 
 void Renderer::LateFrame() {
@@ -47,6 +85,61 @@ void Renderer::RemoveLayer(DrawLayer* layer) {
   layers_.erase(std::remove(layers_.begin(), layers_.end(), layer), layers_.end());
 }
 
+void Renderer::Add(Drawable& d) {
+  d.renderer_ = this;
+  d.slot_ = drawables_.size();
+  drawables_.push_back(&d);
+}
+
+void Renderer::Remove(Drawable& d) {
+  if (d.renderer_ != this) return;
+  // Swap with the last: order here does not matter, the frame sorts.
+  Drawable* last = drawables_.back();
+  drawables_[d.slot_] = last;
+  last->slot_ = d.slot_;
+  drawables_.pop_back();
+  d.renderer_ = nullptr;
+  // A drawable leaving while a frame draws must not be drawn by a later camera; between frames
+  // the list is rebuilt anyway.
+  if (drawing_) {
+    for (Item& item : items_) {
+      if (item.drawable == &d) item.drawable = nullptr;
+    }
+  }
+}
+
+void Renderer::AddCamera(Camera& camera) {
+  if (camera.registered_) return;
+  camera.registered_ = true;
+  camera.slot_ = cameras_.size();
+  cameras_.push_back(&camera);
+}
+
+void Renderer::RemoveCamera(Camera& camera) {
+  if (!camera.registered_) return;
+  Camera* last = cameras_.back();
+  cameras_[camera.slot_] = last;
+  last->slot_ = camera.slot_;
+  cameras_.pop_back();
+  camera.registered_ = false;
+  for (Camera*& c : drawCameras_) {
+    if (c == &camera) c = nullptr;
+  }
+}
+
+Camera* Renderer::MainCamera() const {
+  Camera* best = nullptr;
+  for (Camera* c : cameras_) {
+    if (c->TargetTexture()) continue;
+    if (c->IsMain() != (best && best->IsMain())) {
+      if (c->IsMain()) best = c;
+      continue;
+    }
+    if (!best || c->CreationOrder() < best->CreationOrder()) best = c;
+  }
+  return best;
+}
+
 TextureCache& Renderer::Textures(SDL_Renderer* renderer) {
   auto& slot = caches_[renderer];
   if (!slot) slot = std::make_unique<TextureCache>(renderer);
@@ -58,124 +151,118 @@ void Renderer::ForgetRenderer(SDL_Renderer* renderer) {
   RenderTexture::ForgetRenderer(renderer);
 }
 
-void Renderer::CollectNode(const Node& node) {
-  if (!node.ActiveInHierarchy()) return;
-  for (const auto& c : node.Components()) {
-    if (!c->Alive() || !c->Enabled()) continue;
-    Component* comp = c.get();
-    if (auto* sr = dynamic_cast<SpriteRenderer*>(comp)) {
-      const SpritePtr& sprite = sr->GetSprite();
-      if (!sprite || sr->GetColor().a <= 0) continue;
-      items_.push_back({sr->SortingOrder(), sprite->Id(), sr, node.Position(), node.Euler().z,
-                        node.LossyScale()});
-    } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
-      cameras_.push_back(cam);
-    }
-  }
-  for (const auto& child : node.Children()) CollectNode(*child);
-}
-
-void Renderer::Collect() {
+int Renderer::Collect() {
+  for (Camera* cam : cameras_) cam->ApplyFollow();
   items_.clear();
-  cameras_.clear();
-  for (const auto& scene : world_.Scenes()) CollectNode(scene->Root());
-  // Equal orders keep scene order among themselves but are grouped by texture for batching.
-  std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+  for (Drawable* d : drawables_) {
+    if (!d->Prepare()) continue;
+    items_.push_back({d->DrawOrder(), d->BatchKey(), d->Sequence(), d});
+  }
+  // Sequences are unique, so the order is total and an unstable (allocation-free) sort gives the
+  // same result every time.
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.order != b.order) return a.order < b.order;
-    return a.spriteId < b.spriteId;
+    if (a.key != b.key) return a.key < b.key;
+    return a.sequence < b.sequence;
   });
+  drawCameras_.assign(cameras_.begin(), cameras_.end());
+  std::sort(drawCameras_.begin(), drawCameras_.end(), [](const Camera* a, const Camera* b) {
+    if (a->Depth() != b->Depth()) return a->Depth() < b->Depth();
+    return a->CreationOrder() < b->CreationOrder();
+  });
+  return static_cast<int>(items_.size());
 }
 
-void Renderer::DrawCamera(SDL_Renderer* sdl, TextureCache& cache, const Camera& camera, int width,
-                          int height) {
-  const float ppu = camera.PixelsPerUnit(static_cast<float>(height));
-  const Vec2 centre = camera.Center();
-  const float halfW = width * 0.5f, halfH = height * 0.5f;
-  const unsigned mask = camera.CullingMask();
-  for (const Item& item : items_) {
-    const SpriteRenderer& sr = *item.renderer;
-    const int layer = sr.GetNode().Layer();
-    if (layer >= 0 && layer < 32 && !(mask & (1u << layer))) continue;
-    const Vec2 size = sr.Size();
-    const float w = size.x * std::fabs(item.scale.x) * ppu;
-    const float h = size.y * std::fabs(item.scale.y) * ppu;
-    if (w <= 0 || h <= 0) continue;
-    const float sx = halfW + (item.position.x - centre.x) * ppu;
-    const float sy = halfH - (item.position.y - centre.y) * ppu;
-    const bool flipX = (item.scale.x < 0) != sr.FlipX();
-    const bool flipY = (item.scale.y < 0) != sr.FlipY();
-    // Pivot inside the destination rectangle, y down, mirrored with the picture.
-    float px = sr.Pivot().x, py = 1 - sr.Pivot().y;
-    if (flipX) px = 1 - px;
-    if (flipY) py = 1 - py;
-    const float reach = std::hypot(std::max(px, 1 - px) * w, std::max(py, 1 - py) * h);
-    if (sx + reach < 0 || sx - reach > width || sy + reach < 0 || sy - reach > height) continue;
-
-    SDL_Texture* texture =
-        cache.Get(*sr.GetSprite(), static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h)));
-    if (!texture) continue;
-    const Color color = sr.GetColor();
-    SDL_SetTextureColorMod(texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
-    SDL_SetTextureAlphaMod(texture, ToByte(color.a));
-    const SDL_FRect dst{sx - px * w, sy - py * h, w, h};
-    const SDL_FPoint pivot{px * w, py * h};
-    int flip = SDL_FLIP_NONE;
-    if (flipX) flip |= SDL_FLIP_HORIZONTAL;
-    if (flipY) flip |= SDL_FLIP_VERTICAL;
-    // Our angles turn counter-clockwise with y up; SDL's turn clockwise with y down.
-    SDL_RenderCopyExF(sdl, texture, nullptr, &dst, -item.rotation, &pivot,
-                      static_cast<SDL_RendererFlip>(flip));
-    ++lastSpriteCount_;
+int Renderer::DrawCamera(SDL_Renderer* sdl, TextureCache& cache, const Camera& camera, int x, int y,
+                         int width, int height) {
+  if (width <= 0 || height <= 0) return 0;
+  WorldView view;
+  view.sdl = sdl;
+  view.textures = &cache;
+  view.centre = camera.Center();
+  view.pixelsPerUnit = camera.PixelsPerUnit(static_cast<float>(height));
+  view.width = static_cast<float>(width);
+  view.height = static_cast<float>(height);
+  const SDL_Rect viewport{x, y, width, height};
+  if (sdl) SDL_RenderSetViewport(sdl, &viewport);
+  int drawn = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    Drawable* d = items_[i].drawable;
+    if (!d || !SeesLayer(camera, d->DrawNode())) continue;
+    if (sdl) drawn += d->Draw(view);
   }
+  if (sdl) SDL_RenderSetViewport(sdl, nullptr);
+  return drawn;
 }
 
 void Renderer::Render(SDL_Renderer* renderer, int width, int height) {
   if (!renderer || width <= 0 || height <= 0) return;
   lastSpriteCount_ = 0;
+  lastTextureCameras_ = 0;
   Collect();
+  drawing_ = true;
   TextureCache& cache = Textures(renderer);
-  for (Camera* cam : cameras_) cam->ApplyFollow();
 
-  // Off-screen cameras first, so the UI can show their pictures this very frame.
-  for (Camera* cam : cameras_) {
+  // Off-screen cameras first, so the UI can show their pictures this very frame; only those
+  // whose picture something shows.
+  for (std::size_t i = 0; i < drawCameras_.size(); ++i) {
+    Camera* cam = drawCameras_[i];
+    if (!cam) continue;
     const RenderTexturePtr& rt = cam->TargetTexture();
-    if (!rt) continue;
+    if (!rt || rt->Viewers() <= 0) continue;
     auto* texture = static_cast<SDL_Texture*>(rt->TextureFor(renderer));
     if (!texture || SDL_SetRenderTarget(renderer, texture) != 0) continue;
     const Color bg = cam->Background();
     SDL_SetRenderDrawColor(renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), ToByte(bg.a));
     SDL_RenderClear(renderer);
-    DrawCamera(renderer, cache, *cam, rt->Width(), rt->Height());
+    const SDL_Rect vp = ViewportPixels(*cam, rt->Width(), rt->Height());
+    lastSpriteCount_ += DrawCamera(renderer, cache, *cam, vp.x, vp.y, vp.w, vp.h);
     SDL_SetRenderTarget(renderer, nullptr);
     rt->MarkDrawn();
+    ++lastTextureCameras_;
   }
 
-  std::stable_sort(cameras_.begin(), cameras_.end(),
-                   [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
   Color clear = Color::Black();
-  for (Camera* cam : cameras_) {
-    if (!cam->TargetTexture()) {
+  Camera* first = nullptr;
+  for (Camera* cam : drawCameras_) {
+    if (cam && !cam->TargetTexture()) {
+      first = cam;
       clear = cam->Background();
       break;
     }
   }
   SDL_SetRenderDrawColor(renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), 255);
   SDL_RenderClear(renderer);
-  for (Camera* cam : cameras_) {
-    if (!cam->TargetTexture()) DrawCamera(renderer, cache, *cam, width, height);
+  for (std::size_t i = 0; i < drawCameras_.size(); ++i) {
+    Camera* cam = drawCameras_[i];
+    if (!cam || cam->TargetTexture()) continue;
+    const SDL_Rect vp = ViewportPixels(*cam, width, height);
+    const Color bg = cam->Background();
+    // A camera over part of the screen (a picture in a picture) clears its own rectangle.
+    if (cam != first && bg.a > 0 && (vp.w < width || vp.h < height)) {
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), ToByte(bg.a));
+      SDL_RenderFillRect(renderer, &vp);
+    }
+    lastSpriteCount_ += DrawCamera(renderer, cache, *cam, vp.x, vp.y, vp.w, vp.h);
   }
 
   const DrawContext context{renderer, width, height, &cache};
-  // Lower orders first; equal orders in the order added (later ones over earlier ones).
+  // Lower orders first; equal orders in the order added (later ones over earlier ones). The index
+  // added breaks ties, so an unstable sort keeps that order without allocating.
   drawOrder_.assign(layers_.begin(), layers_.end());
-  std::stable_sort(drawOrder_.begin(), drawOrder_.end(),
-                   [](const DrawLayer* a, const DrawLayer* b) { return a->Order() < b->Order(); });
+  std::sort(drawOrder_.begin(), drawOrder_.end(), [this](const DrawLayer* a, const DrawLayer* b) {
+    if (a->Order() != b->Order()) return a->Order() < b->Order();
+    return std::find(layers_.begin(), layers_.end(), a) <
+           std::find(layers_.begin(), layers_.end(), b);
+  });
   for (std::size_t i = 0; i < drawOrder_.size(); ++i) {
     DrawLayer* layer = drawOrder_[i];
     // A layer removed by one drawn before it is not drawn.
     if (std::find(layers_.begin(), layers_.end(), layer) != layers_.end()) layer->Draw(context);
   }
   SDL_RenderFlush(renderer);
+  drawing_ = false;
 }
 
 }  // namespace platform

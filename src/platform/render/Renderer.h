@@ -1,12 +1,15 @@
 #pragma once
-// Draws a World: every camera with a target texture into its texture, then the screen cameras
-// in ascending depth, then every DrawLayer (the UI canvas) by ascending Order(), equal orders in
-// the order added.
-// A per-world service (world.Service<Renderer>()) and a WorldSystem whose LateFrame draws to
-// the target the backend set. Inside platform/ only: exposes SDL types.
+// Draws a World: every camera with a target texture that something shows into its texture, then
+// the screen cameras in ascending depth (each into its viewport), then every DrawLayer (the
+// screen UI canvases) by ascending Order(), equal orders in the order added.
+// A per-world service (world.Service<Renderer>()) and a WorldSystem: in the frame's late step it
+// moves the cameras onto their targets (also headless); its LateFrame draws to the target set
+// with SetTarget, if any (the backends draw themselves). Inside platform/ only: exposes SDL types.
 //
-// Draw calls go out sorted by sorting order, then by texture, so SDL's render batching can merge
-// them; sprites wholly outside a camera's view are skipped.
+// What draws registers here (see Drawable.h): no walk of the scene tree, no type tests, no
+// allocation in a steady frame. Draws go out sorted by sorting order, then by texture, then in
+// creation order, so SDL's render batching can merge them; what lies wholly outside a camera's
+// view is skipped.
 
 #include <SDL2/SDL.h>
 
@@ -15,14 +18,13 @@
 #include <vector>
 
 #include "platform/render/DrawLayer.h"
+#include "platform/render/Drawable.h"
 #include "platform/render/TextureCache.h"
 #include "platform/scene/World.h"
 
 namespace platform {
 
 class Camera;
-class Node;
-class SpriteRenderer;
 
 class Renderer final : public WorldSystem {
  public:
@@ -34,40 +36,57 @@ class Renderer final : public WorldSystem {
   // Where LateFrame draws (not owned; nullptr: LateFrame draws nothing, as headless).
   void SetTarget(SDL_Renderer* renderer, int width, int height);
   SDL_Renderer* Target() const { return target_; }
+  // The size of the output the world is shown on (set by the backend, or with SetTarget).
+  void SetOutputSize(int width, int height);
   int OutputWidth() const { return width_; }
   int OutputHeight() const { return height_; }
 
+  void LateUpdate() override;
   void LateFrame() override;
   // Draws one frame of the world into `renderer`, `width` x `height` pixels, and flushes the
   // batched commands (the pixels are in place when it returns; presenting is the caller's).
   void Render(SDL_Renderer* renderer, int width, int height);
+  // What Render does before drawing: follow, sort, and per camera the cull; without an SDL
+  // renderer nothing is drawn (for benchmarks). Returns the drawables that passed Prepare.
+  int Collect();
 
   // Layers drawn over the world, by ascending Order() and then in the order added. Not owned;
   // remove before destroying.
   void AddLayer(DrawLayer* layer);
   void RemoveLayer(DrawLayer* layer);
 
+  // Cameras and drawables register themselves (Camera, SpriteRenderer, SpriteBatch, world
+  // canvases); not owned, removed before they go.
+  void AddCamera(Camera& camera);
+  void RemoveCamera(Camera& camera);
+  // Registered cameras, in no particular order.
+  const std::vector<Camera*>& Cameras() const { return cameras_; }
+  // See Camera::Main.
+  Camera* MainCamera() const;
+  std::size_t DrawableCount() const { return drawables_.size(); }
+
   // The texture cache for `renderer` (made on first use, owned here).
   TextureCache& Textures(SDL_Renderer* renderer);
   // Drops every texture made for `renderer`; call before destroying it.
   void ForgetRenderer(SDL_Renderer* renderer);
 
-  // Sprites drawn in the last Render (all cameras), for tests and benchmarks.
+  // Sprites (and quads of batches) drawn in the last Render (all cameras), for tests and
+  // benchmarks; render-texture cameras drawn in it.
   int LastSpriteCount() const { return lastSpriteCount_; }
+  int LastTextureCameraCount() const { return lastTextureCameras_; }
 
  private:
+  friend class Drawable;
   struct Item {
     int order;
-    unsigned long long spriteId;
-    const SpriteRenderer* renderer;
-    Vec3 position;
-    float rotation;
-    Vec3 scale;
+    unsigned long long key;
+    unsigned long long sequence;
+    Drawable* drawable;
   };
-  void Collect();
-  void CollectNode(const Node& node);
-  void DrawCamera(SDL_Renderer* sdl, TextureCache& cache, const Camera& camera, int width,
-                  int height);
+  void Add(Drawable& drawable);
+  void Remove(Drawable& drawable);
+  int DrawCamera(SDL_Renderer* sdl, TextureCache& cache, const Camera& camera, int x, int y,
+                 int width, int height);
 
   World& world_;
   SDL_Renderer* target_ = nullptr;
@@ -75,9 +94,13 @@ class Renderer final : public WorldSystem {
   std::vector<DrawLayer*> layers_;     // in the order added
   std::vector<DrawLayer*> drawOrder_;  // this frame's drawing order
   std::unordered_map<SDL_Renderer*, std::unique_ptr<TextureCache>> caches_;
-  std::vector<Item> items_;
-  std::vector<Camera*> cameras_;
+  std::vector<Drawable*> drawables_;  // registered, in no particular order
+  std::vector<Item> items_;           // this frame's, sorted
+  std::vector<Camera*> cameras_;      // registered
+  std::vector<Camera*> drawCameras_;  // this frame's, by depth
   int lastSpriteCount_ = 0;
+  int lastTextureCameras_ = 0;
+  bool drawing_ = false;  // inside Render
 };
 
 }  // namespace platform

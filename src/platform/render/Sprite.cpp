@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -53,11 +54,35 @@ Sprite::Sprite(std::string path, void* surface, int width, int height, std::stri
       width_(width),
       height_(height),
       id_(nextSpriteId++),
-      vectorSource_(std::move(vectorSource)) {}
+      vectorSource_(std::move(vectorSource)),
+      region_{0, 0, width, height} {}
 
 Sprite::~Sprite() {
-  TextureCache::ForgetSprite(id_);
+  // A region holds no texture of its own: its picture's go with the picture.
+  if (!picture_) TextureCache::ForgetSprite(id_);
   if (surface_) SDL_FreeSurface(static_cast<SDL_Surface*>(surface_));
+}
+
+SpritePtr Sprite::Region(const SpritePtr& picture, PixelRect region, std::string name) {
+  if (!picture) return nullptr;
+  const PixelRect outer = picture->Region();
+  // Inside the region of a region; clipped to it.
+  const int x0 = std::max(region.x, 0), y0 = std::max(region.y, 0);
+  const int x1 = std::min(region.x + region.w, outer.w),
+            y1 = std::min(region.y + region.h, outer.h);
+  if (x1 <= x0 || y1 <= y0) return nullptr;
+  const PixelRect clipped{outer.x + x0, outer.y + y0, x1 - x0, y1 - y0};
+  if (name.empty()) {
+    name = picture->Picture().Path() + "#" + std::to_string(clipped.x) + "," +
+           std::to_string(clipped.y) + "," + std::to_string(clipped.w) + "," +
+           std::to_string(clipped.h);
+  }
+  auto sprite =
+      std::make_shared<Sprite>(std::move(name), nullptr, clipped.w, clipped.h, std::string{});
+  // The region keeps the picture alive (through the picture's own holder, never a region's).
+  sprite->picture_ = picture->IsRegion() ? picture->picture_ : picture;
+  sprite->region_ = clipped;
+  return sprite;
 }
 
 SpritePtr Sprite::Load(std::string_view path) {

@@ -1,17 +1,22 @@
 #pragma once
 // Draws a sprite at its node: centred on the node's world position (or on the pivot), turned by
 // the node's world z rotation, mirrored by a negative world scale component, tinted by a colour
-// whose alpha fades it. Drawn by the world's Renderer through every camera that sees the node's
-// layer, in ascending sorting order (equal orders: grouped by texture, otherwise in scene order).
+// whose alpha fades it. Drawn by the world's Renderer through every camera whose culling mask holds
+// the node's render layer, in ascending sorting order (equal orders: grouped by texture, then in
+// creation order). A fill amount below 1 shows only part of the sprite (a hit-point bar).
 
+#include "platform/render/Drawable.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Math.h"
 
 namespace platform {
 
-class SpriteRenderer final : public Component {
+class SpriteRenderer final : public Component, public Drawable {
  public:
+  // The side a partly filled sprite keeps, in the sprite's own axes (before mirroring).
+  enum class FillOrigin { Left, Right, Bottom, Top };
+
   static constexpr float kDefaultPixelsPerUnit = 100;
 
   SpriteRenderer() = default;
@@ -52,6 +57,24 @@ class SpriteRenderer final : public Component {
   void SetFlipX(bool f) { flipX_ = f; }
   void SetFlipY(bool f) { flipY_ = f; }
 
+  // The visible part of the sprite, 0 (nothing) to 1 (all; the default), cut across from the
+  // fill origin; what stays visible does not move. Clamped to 0..1 (NaN counts as 0). The cut
+  // falls on whole pixels of the sprite.
+  float FillAmount() const { return fillAmount_; }
+  void SetFillAmount(float amount);
+  FillOrigin GetFillOrigin() const { return fillOrigin_; }
+  void SetFillOrigin(FillOrigin origin) { fillOrigin_ = origin; }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  bool Prepare() override;
+  int DrawOrder() const override { return sortingOrder_; }
+  unsigned long long BatchKey() const override;
+  unsigned long long Sequence() const override { return CreationOrder(); }
+  const Node& DrawNode() const override { return GetNode(); }
+  int Draw(const WorldView& view) override;
+
  private:
   SpritePtr sprite_;
   Color color_ = Color::White();
@@ -61,6 +84,12 @@ class SpriteRenderer final : public Component {
   float pixelsPerUnit_ = kDefaultPixelsPerUnit;
   Vec2 pivot_{0.5f, 0.5f};
   bool flipX_ = false, flipY_ = false;
+  float fillAmount_ = 1;
+  FillOrigin fillOrigin_ = FillOrigin::Left;
+  // Read in Prepare for this frame's draws.
+  Vec3 drawPosition_;
+  float drawRotation_ = 0;
+  Vec2 drawScale_;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/log/Log.h"
@@ -62,8 +63,37 @@ std::size_t TextureCache::Size() const {
   return n;
 }
 
-SDL_Texture* TextureCache::Get(const Sprite& sprite, int drawWidth, int drawHeight) {
+TextureRegion TextureCache::Region(const Sprite& sprite, int drawWidth, int drawHeight) {
+  const Sprite& picture = sprite.Picture();
+  const PixelRect r = sprite.Region();
+  if (!sprite.IsRegion()) {
+    SDL_Texture* t = Get(picture, drawWidth, drawHeight);
+    return {t, {0, 0, r.w, r.h}};
+  }
+  // A vector picture is rasterised so that the region comes out at the asked size.
+  const int pw = std::max(1, picture.Width()), ph = std::max(1, picture.Height());
+  const int askW = drawWidth > 0 && r.w > 0
+                       ? static_cast<int>(std::ceil(static_cast<double>(drawWidth) * pw / r.w))
+                       : 0;
+  const int askH = drawHeight > 0 && r.h > 0
+                       ? static_cast<int>(std::ceil(static_cast<double>(drawHeight) * ph / r.h))
+                       : 0;
+  SDL_Texture* t = Get(picture, askW, askH);
+  if (!t) return {};
+  if (!picture.IsVector()) return {t, {r.x, r.y, r.w, r.h}};
+  int tw = 0, th = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+  const double kx = static_cast<double>(tw) / pw, ky = static_cast<double>(th) / ph;
+  const int x0 = static_cast<int>(std::lround(r.x * kx)),
+            y0 = static_cast<int>(std::lround(r.y * ky));
+  const int x1 = static_cast<int>(std::lround((r.x + r.w) * kx));
+  const int y1 = static_cast<int>(std::lround((r.y + r.h) * ky));
+  return {t, {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)}};
+}
+
+SDL_Texture* TextureCache::Get(const Sprite& whole, int drawWidth, int drawHeight) {
   if (!renderer_) return nullptr;
+  const Sprite& sprite = whole.Picture();
   PerSprite& per = textures_[sprite.Id()];
   ++useCounter_;
   const bool vector = sprite.IsVector();

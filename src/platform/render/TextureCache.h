@@ -21,6 +21,13 @@
 
 namespace platform {
 
+// Where a sprite's pixels are: a texture (shared by every sprite cut from one picture) and the
+// rectangle of it, in texture pixels.
+struct TextureRegion {
+  SDL_Texture* texture = nullptr;
+  SDL_Rect source{};
+};
+
 class TextureCache final {
  public:
   explicit TextureCache(SDL_Renderer* renderer);
@@ -28,14 +35,18 @@ class TextureCache final {
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
-  // The texture of `sprite` for drawing at about drawWidth x drawHeight output pixels (only vector
-  // sprites use the size; 0 means the native size). nullptr when the texture cannot be made
-  // (logged once per sprite). Blend mode is alpha blending; colour and alpha modulation are left
-  // to the caller, who sets them before each draw.
+  // The texture of `sprite`'s whole picture (see Sprite::Picture) for drawing at about drawWidth x
+  // drawHeight output pixels (only vector sprites use the size; 0 means the native size). nullptr
+  // when the texture cannot be made (logged once per sprite). Blend mode is alpha blending; colour
+  // and alpha modulation are left to the caller, who sets them before each draw.
   SDL_Texture* Get(const Sprite& sprite, int drawWidth = 0, int drawHeight = 0);
   SDL_Texture* Get(const SpritePtr& sprite, int drawWidth = 0, int drawHeight = 0) {
     return sprite ? Get(*sprite, drawWidth, drawHeight) : nullptr;
   }
+  // Get() for a sprite that may be a region of a picture: the picture's texture (made once for
+  // all its regions) and the sprite's rectangle in it. drawWidth x drawHeight is the size the
+  // sprite (not the picture) is drawn at. A null texture when it cannot be made.
+  TextureRegion Region(const Sprite& sprite, int drawWidth = 0, int drawHeight = 0);
 
   // Destroys every texture (for example before the renderer is recreated).
   void Clear();

@@ -124,7 +124,7 @@ void Node::SetParent(Node* parent, bool keepWorldPosition) {
   }
   if (target == parent_) return;
 
-  const Pose world = keepWorldPosition ? WorldPose() : Pose{};
+  const Pose world = keepWorldPosition ? WorldPose() : Pose{};  // a copy: the cache changes
   auto& siblings = parent_->children_;
   auto it = std::find_if(siblings.begin(), siblings.end(),
                          [this](const std::unique_ptr<Node>& n) { return n.get() == this; });
@@ -133,6 +133,7 @@ void Node::SetParent(Node* parent, bool keepWorldPosition) {
   target->children_.push_back(std::move(self));
   parent_ = target;
 
+  InvalidatePose();
   if (keepWorldPosition) {
     if (target->parent_ == nullptr) {
       localPosition_ = world.position;
@@ -208,22 +209,35 @@ Scene& Node::GetScene() const {
 
 // --- transform ---
 
-Node::Pose Node::WorldPose() const {
+const Node::Pose& Node::WorldPose() const {
+  if (!poseDirty_) return worldPose_;
   // Top-level nodes (children of a scene root) and roots: world = local.
   if (parent_ == nullptr || parent_->parent_ == nullptr) {
-    return {localPosition_, localEuler_, localScale_};
+    worldPose_ = {localPosition_, localEuler_, localScale_};
+  } else {
+    worldPose_ = Compose(parent_->WorldPose(), localPosition_, localEuler_, localScale_);
   }
-  return Compose(parent_->WorldPose(), localPosition_, localEuler_, localScale_);
+  poseDirty_ = false;
+  return worldPose_;
+}
+
+void Node::InvalidatePose() const {
+  if (poseDirty_) return;
+  poseDirty_ = true;
+  for (const auto& child : children_) child->InvalidatePose();
 }
 
 void Node::SetLocalPosition(Vec3 p) {
   localPosition_ = p;
+  InvalidatePose();
 }
 void Node::SetLocalEuler(Vec3 e) {
   localEuler_ = e;
+  InvalidatePose();
 }
 void Node::SetLocalScale(Vec3 s) {
   localScale_ = s;
+  InvalidatePose();
 }
 
 Vec3 Node::Position() const {
@@ -236,6 +250,7 @@ void Node::SetPosition(Vec3 p) {
   } else {
     localPosition_ = InversePoint(parent_->WorldPose(), p);
   }
+  InvalidatePose();
 }
 
 Vec3 Node::Euler() const {
@@ -248,14 +263,11 @@ void Node::SetEuler(Vec3 e) {
   } else {
     localEuler_ = InverseEuler(parent_->WorldPose(), e);
   }
+  InvalidatePose();
 }
 
 Vec3 Node::LossyScale() const {
-  Vec3 s = localScale_;
-  for (const Node* p = parent_; p != nullptr && p->parent_ != nullptr; p = p->parent_) {
-    s = {s.x * p->localScale_.x, s.y * p->localScale_.y, s.z * p->localScale_.z};
-  }
-  return s;
+  return WorldPose().scale;
 }
 
 Vec3 Node::TransformPoint(Vec3 local) const {

@@ -7,7 +7,9 @@
 // local position, parent z rotation); world z rotation adds up (a child's z rotation counts
 // negated under a parent mirrored on one axis, as the matrix product would have it); world scale
 // is the product of the scales; a negative scale component mirrors. Angles are not normalised.
-// World values are computed on demand by walking up the parents (nothing is cached).
+// World values are cached: the first read after a change recomputes them from the parent's
+// (itself cached); setting a local value, or moving the node under another parent, marks the
+// node and its whole subtree out of date. Reading a world value never allocates.
 
 #include <memory>
 #include <string>
@@ -39,6 +41,10 @@ class Node final : public Object {
   // 0..31; physics uses it with the contact matrix.
   int Layer() const { return layer_; }
   void SetLayer(int layer) { layer_ = layer; }
+  // 0..31, what cameras select with their culling mask; apart from the physics layer, so that
+  // what a camera shows never changes what collides. 0 by default; not inherited by children.
+  int RenderLayer() const { return renderLayer_; }
+  void SetRenderLayer(int layer) { renderLayer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
 
   bool ActiveSelf() const { return activeSelf_; }
   // Active itself and every ancestor active.
@@ -67,13 +73,13 @@ class Node final : public Object {
   World& GetWorld() const { return *world_; }
 
   // --- transform ---
-  // The world transform in one walk up the parents.
+  // The world transform (cached, see above).
   struct Pose {
     Vec3 position;
     Vec3 euler;
     Vec3 scale{1, 1, 1};
   };
-  Pose WorldPose() const;
+  const Pose& WorldPose() const;
   Vec3 LocalPosition() const { return localPosition_; }
   void SetLocalPosition(Vec3 p);
   Vec3 LocalEuler() const { return localEuler_; }
@@ -139,6 +145,9 @@ class Node final : public Object {
   friend class World;
   friend class Component;
   void Attach(std::unique_ptr<Component> component);
+  // Marks the cached world pose of this node and its subtree out of date. A node out of date has
+  // every descendant out of date too, which lets this stop at the first such node.
+  void InvalidatePose() const;
   // Sets activeInHierarchy_ down the subtree; true when this node's value changed.
   bool SetHierarchyFlags(bool parentActive);
   // Runs Awake / OnEnable / OnDisable down the subtree where the state changed.
@@ -147,6 +156,7 @@ class Node final : public Object {
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
+  int renderLayer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyQueued_ = false;
@@ -158,6 +168,8 @@ class Node final : public Object {
   Vec3 localPosition_{};
   Vec3 localEuler_{};
   Vec3 localScale_{1, 1, 1};
+  mutable Pose worldPose_;
+  mutable bool poseDirty_ = true;
 };
 
 }  // namespace platform

@@ -142,7 +142,10 @@ void World::Frame(float unscaledDt) {
   tasks_->Step();  // 5. tasks, delayed calls, tweens
   tweens_->Step();
   RunDestroys();                                       // 6. deferred destruction
-  for (std::size_t i = 0; i < systems_.size(); ++i) {  // 7. render, store
+  for (std::size_t i = 0; i < systems_.size(); ++i) {  // 7. late step, then render, store
+    if (systems_[i]) systems_[i]->LateUpdate();
+  }
+  for (std::size_t i = 0; i < systems_.size(); ++i) {
     if (systems_[i]) systems_[i]->LateFrame();
   }
 

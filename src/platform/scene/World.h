@@ -8,7 +8,8 @@
 //   4. Update() of every enabled, active component, in creation order.
 //   5. Tasks and delayed calls whose condition is met; tweens advance.
 //   6. Deferred destruction (Destroy).
-//   7. Every WorldSystem's LateFrame() (render, store flush).
+//   7. Every WorldSystem's LateUpdate() (cameras follow their targets), then every LateFrame()
+//      (render, store flush).
 // Components and nodes created during a step join from the next step on; a component created
 // during Update gets Start in the next frame, before its first Update.
 
@@ -36,6 +37,9 @@ class WorldSystem {
   virtual ~WorldSystem() = default;
   virtual void Input() {}
   virtual void Physics() {}
+  // After destruction, before any LateFrame: what must see the frame's final positions and must
+  // run headless too (a camera following its target).
+  virtual void LateUpdate() {}
   virtual void LateFrame() {}
   // The app is about to lose focus, go to the background or quit (World::Suspend, called by the
   // backend and at exit, outside any frame): write what must survive, the store is flushed

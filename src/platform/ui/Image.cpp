@@ -18,6 +18,22 @@ void Image::SetNativeSize() {
   rt->SetSize({static_cast<float>(sprite_->Width()), static_cast<float>(sprite_->Height())});
 }
 
+void Image::SetRenderTexture(RenderTexturePtr texture) {
+  if (viewing_ && renderTexture_) renderTexture_->RemoveViewer();
+  renderTexture_ = std::move(texture);
+  if (viewing_ && renderTexture_) renderTexture_->AddViewer();
+}
+
+void Image::OnEnable() {
+  viewing_ = true;
+  if (renderTexture_) renderTexture_->AddViewer();
+}
+
+void Image::OnDisable() {
+  if (viewing_ && renderTexture_) renderTexture_->RemoveViewer();
+  viewing_ = false;
+}
+
 void Image::SetFillAmount(float amount) {
   if (std::isnan(amount)) amount = 0;
   fillAmount_ = amount < 0 ? 0 : (amount > 1 ? 1 : amount);

@@ -22,8 +22,10 @@ class Image final : public Graphic {
   // A picture a camera draws into, shown stretched over the rectangle in place of the sprite
   // (tinted and filled like one); nothing is drawn until the camera has drawn into it. The
   // same pointer is given to the camera (Camera::SetTargetTexture). nullptr: the sprite again.
+  // While the image is enabled on an active node it counts as a viewer of the texture, so the
+  // camera draws only while the image can be seen.
   const RenderTexturePtr& GetRenderTexture() const { return renderTexture_; }
-  void SetRenderTexture(RenderTexturePtr texture) { renderTexture_ = std::move(texture); }
+  void SetRenderTexture(RenderTexturePtr texture);
 
   // The visible part, 0 (nothing) to 1 (all), cut along x from the fill origin; clamped to 0..1.
   float FillAmount() const { return fillAmount_; }
@@ -52,7 +54,12 @@ class Image final : public Graphic {
 
   void Render(detail::Painter& painter, const Rect& canvasRect) override;
 
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
+  bool viewing_ = false;  // counted as a viewer of renderTexture_
   SpritePtr sprite_;
   RenderTexturePtr renderTexture_;
   float fillAmount_ = 1;

@@ -122,24 +122,24 @@ void Painter::StrokeRounded(const Rect& r, float radius, float thickness, Color 
   const Sprite& mask = shapes_.Get(n, n, ri, ti);
   SDL_Texture* t = context_.textures->Get(mask);
   if (!t) return;
-  NineSlice(t, n, n, static_cast<float>(border), d, static_cast<float>(border), c);
+  NineSlice(t, SDL_Rect{0, 0, n, n}, static_cast<float>(border), d, static_cast<float>(border), c);
 }
 
 void Painter::DrawSprite(const Sprite& sprite, const Rect& r, Color c, float border) {
   if (!context_.renderer || !context_.textures || c.a <= 0) return;
   const SDL_FRect d = ToScreen(r);
-  SDL_Texture* t = context_.textures->Get(sprite, static_cast<int>(std::lround(d.w)),
-                                          static_cast<int>(std::lround(d.h)));
+  const TextureRegion region = context_.textures->Region(sprite, static_cast<int>(std::lround(d.w)),
+                                                         static_cast<int>(std::lround(d.h)));
+  SDL_Texture* t = region.texture;
   if (!t) return;
   if (border > 0) {
-    int tw = 0, th = 0;
-    SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
     // A vector sprite may be rasterised larger than its native size: scale the border with it.
-    const float k = sprite.Width() > 0 ? static_cast<float>(tw) / sprite.Width() : 1.0f;
-    NineSlice(t, tw, th, border * k, d, border * scale_, c);
+    const float k =
+        sprite.Width() > 0 ? static_cast<float>(region.source.w) / sprite.Width() : 1.0f;
+    NineSlice(t, region.source, border * k, d, border * scale_, c);
     return;
   }
-  DrawTexture(t, nullptr, d, c);
+  DrawTexture(t, &region.source, d, c);
 }
 
 void Painter::DrawRenderTexture(RenderTexture& texture, const Rect& r, Color c) {
@@ -157,13 +157,13 @@ void Painter::DrawTexture(SDL_Texture* texture, const SDL_Rect* source, const SD
   SDL_RenderCopyF(context_.renderer, texture, source, &dest);
 }
 
-void Painter::NineSlice(SDL_Texture* texture, int tw, int th, float sb, const SDL_FRect& d,
+void Painter::NineSlice(SDL_Texture* texture, const SDL_Rect& from, float sb, const SDL_FRect& d,
                         float db, Color c) {
   SetModulation(texture, c);
   db = std::min(db, std::min(d.w, d.h) * 0.5f);
   const int s = static_cast<int>(sb);
-  const int sx[4] = {0, s, tw - s, tw};
-  const int sy[4] = {0, s, th - s, th};
+  const int sx[4] = {from.x, from.x + s, from.x + from.w - s, from.x + from.w};
+  const int sy[4] = {from.y, from.y + s, from.y + from.h - s, from.y + from.h};
   // Every slice edge on a whole output pixel, shared by the slices on both sides of it: the
   // renderers truncate fractional rectangles each on its own, which leaves hairline seams.
   const auto snap = [](float v) { return std::round(v); };

@@ -70,8 +70,9 @@ class Painter final {
   void PopClip();
 
  private:
-  void NineSlice(SDL_Texture* texture, int tw, int th, float sourceBorder, const SDL_FRect& dest,
-                 float destBorder, Color c);
+  // `from`: the sprite's rectangle of the texture.
+  void NineSlice(SDL_Texture* texture, const SDL_Rect& from, float sourceBorder,
+                 const SDL_FRect& dest, float destBorder, Color c);
   void ApplyClip();
 
   DrawContext context_;

@@ -244,6 +244,7 @@ TEST_F(RenderTest, SecondCameraDrawsARegionIntoARenderTexture) {
   auto texture = RenderTexture::Create(200, 100);
   map->SetTargetTexture(texture);
   map->SetBackground({0, 1, 0, 1});
+  texture->AddViewer();  // as the small map's image does while it is shown
   Render();
   EXPECT_TRUE(IsColor(At(960, 540), kBlack));  // the main view shows nothing there
   ASSERT_TRUE(texture->HasContent());
