@@ -1,7 +1,8 @@
 // One frame of contacts in a busy raid: characters walking (a body collider and four wall
 // sensors each), bullets in flight (swept), thin walls. Two scenes: the heavy one (50 characters,
 // 500 bullets, 200 walls) and a typical fight (40 characters, 200 bullets, 300 walls).
-// BM_ContactsFrame runs our contact system; BM_ContactsFrame_Box2D has Box2D 2.4 detect the same
+// BM_ContactsFrame runs our contact system (walls as static colliders, as a map makes them);
+// BM_ContactsFrame_Box2D has Box2D 2.4 detect the same
 // contacts with dynamic sensor bodies (Box2D reports nothing between kinematic bodies). The
 // promise: no heap allocation in a steady-state frame, and our frame in at most half of Box2D's
 // time.
@@ -184,7 +185,7 @@ class ContactCounter final : public platform::Component {
   void OnTriggerEnter(platform::Collider&) override { ++enters; }
   void OnTriggerStay(platform::Collider&) override { ++stays; }
   void OnTriggerExit(platform::Collider&) override { ++exits; }
-  void OnCollisionStay(platform::Collider&) override { ++stays; }
+  void OnCollisionStay(platform::Collider&, const platform::ContactPoint&) override { ++stays; }
 };
 
 void BM_ContactsFrame(benchmark::State& state) {
@@ -206,7 +207,7 @@ void BM_ContactsFrame(benchmark::State& state) {
     n.SetTag("Wall");
     n.SetLayer(kWall);
     n.SetPosition(Vec3(w.center));
-    n.AddComponent<platform::BoxCollider>(w.size);
+    n.AddComponent<platform::BoxCollider>(w.size)->SetStatic(true);
   }
   std::vector<platform::Node*> characterNodes;
   for (const Mover& m : scene.characters) {

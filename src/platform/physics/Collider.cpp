@@ -38,6 +38,22 @@ void Collider::ResetSweep() {
 
 void Collider::SetOffset(Vec2 offset) {
   offset_ = {std::isfinite(offset.x) ? offset.x : 0.0f, std::isfinite(offset.y) ? offset.y : 0.0f};
+  if (static_) RefreshStatic();
+}
+
+void Collider::SetTrigger(bool trigger) {
+  trigger_ = trigger;
+  if (static_) RefreshStatic();
+}
+
+void Collider::SetStatic(bool isStatic) {
+  if (static_ == isStatic) return;
+  static_ = isStatic;
+  if (physics_) physics_->StaticChanged(*this);
+}
+
+void Collider::RefreshStatic() {
+  if (physics_ && static_) physics_->StaticChanged(*this);
 }
 
 const std::string& Collider::Tag() const {
@@ -75,10 +91,12 @@ Aabb Collider::WorldBounds() const {
 
 void BoxCollider::SetSize(Vec2 size) {
   size_ = {Sanitized(size.x), Sanitized(size.y)};
+  RefreshStatic();
 }
 
 void CircleCollider::SetRadius(float radius) {
   radius_ = Sanitized(radius);
+  RefreshStatic();
 }
 
 }  // namespace platform

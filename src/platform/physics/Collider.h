@@ -7,7 +7,8 @@
 // and the box stays axis-aligned whatever the rotation; a circle's radius is multiplied by the
 // larger absolute lossy scale component. Units are world units.
 //
-// The collider's tag and layer are its node's (Node::Tag, Node::Layer), read at every step.
+// The collider's tag and layer are its node's (Node::Tag, Node::Layer), read at every step
+// (a static collider's layer: when it is placed, see SetStatic).
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,17 @@ struct Aabb {
   constexpr bool operator==(const Aabb&) const = default;
 };
 
+// How two solid (non-trigger) colliders touch, as OnCollisionStay reports it to one of them.
+struct ContactPoint {
+  // Unit vector pointing from the other collider towards the receiving one: the way the
+  // receiver would move to get out. For a continuous collider that met the other along its path
+  // and ends clear of it, the normal of the other's surface where they met.
+  Vec2 normal{};
+  // How far the receiver would move along `normal` for the shapes no longer to overlap (world
+  // units, 0 when they only met along a path).
+  float depth = 0;
+};
+
 class Collider : public Component {
  public:
   enum class Shape : std::uint8_t { Box, Circle };
@@ -39,13 +51,23 @@ class Collider : public Component {
   // A trigger reports OnTriggerEnter / Stay / Exit; a contact between two non-triggers reports
   // OnCollisionStay (no physical response: nothing is pushed, the game moves its objects itself).
   bool IsTrigger() const { return trigger_; }
-  void SetTrigger(bool trigger) { trigger_ = trigger; }
+  void SetTrigger(bool trigger);
+
+  // A static collider (a wall, a fixed trigger zone) is placed once, from its node's transform
+  // at the first step after it is enabled, into the contact system's static grid, and stays
+  // there: moving its node, or changing the node's layer, is not seen until RefreshStatic() is
+  // called (changing its shape, offset or trigger flag through the setters refreshes it). Two
+  // static colliders never contact each other. Static colliders are never continuous.
+  bool IsStatic() const { return static_; }
+  void SetStatic(bool isStatic);
+  // Places a static collider again at the next step, from its node as it stands then.
+  void RefreshStatic();
 
   // Continuous colliders (small fast movers such as bullets) are swept from where they were at
   // the previous physics step to where they are now: everything touched along the way is
   // contacted, in the order met along the path, even when both end positions are clear. After
   // a jump that is not a flight (a teleport), call ResetSweep() so the jump is not swept.
-  bool IsContinuous() const { return continuous_; }
+  bool IsContinuous() const { return continuous_ && !static_; }
   void SetContinuous(bool continuous) { continuous_ = continuous; }
   // The next step starts this collider's sweep at its position of that step (no sweep).
   void ResetSweep();
@@ -85,6 +107,7 @@ class Collider : public Component {
   std::uint32_t slot_ = kNoSlot;
   Shape shape_;
   bool trigger_ = false;
+  bool static_ = false;
   bool continuous_ = false;
   Vec2 offset_{};
 };

@@ -18,6 +18,9 @@ namespace {
 constexpr std::int64_t kMaxCellsPerCollider = 64;
 // Queries that would walk more cells than this test every collider instead.
 constexpr std::int64_t kMaxQueryCells = 4096;
+// The static colliders' cells are kept in a table over their bounds when it has at most this many
+// cells (4 bytes each).
+constexpr std::int64_t kMaxDenseStaticCells = std::int64_t{1} << 20;
 // Cell coordinates are clamped to this so that far-away or huge values stay in range.
 constexpr float kMaxCell = 1.0e9f;
 
@@ -106,6 +109,21 @@ bool SegmentRounded(Vec2 p, Vec2 d, Vec2 h, float r, float& tOut, Vec2& normal) 
   return true;
 }
 
+// Where `p` lies inside the rounded rectangle (h, r): the way out along the shortest path and how
+// far it is. The normal points away from the rectangle's centre.
+ContactPoint Penetration(Vec2 p, Vec2 h, float r) {
+  const float ax = std::fabs(p.x), ay = std::fabs(p.y);
+  const float sx = p.x < 0 ? -1.0f : 1.0f, sy = p.y < 0 ? -1.0f : 1.0f;
+  if (r > 0 && ax > h.x && ay > h.y) {
+    const Vec2 q{ax - h.x, ay - h.y};
+    const float len = q.Length();
+    if (len > 0) return {{sx * q.x / len, sy * q.y / len}, std::max(0.0f, r - len)};
+  }
+  const float dx = h.x + r - ax, dy = h.y + r - ay;
+  if (dx <= dy) return {{sx, 0}, std::max(0.0f, dx)};
+  return {{0, sy}, std::max(0.0f, dy)};
+}
+
 std::uint32_t NextPow2(std::size_t v) {
   std::uint32_t n = 64;
   while (n < v) n <<= 1;
@@ -186,6 +204,8 @@ void Physics::Register(Collider& collider) {
   p.node = &collider.GetNode();
   p.serial = nextSerial_++;
   p.state = SlotState::Live;
+  p.needsPlace = collider.static_;
+  if (collider.static_) staticDirty_ = true;
   collider.slot_ = slot;
   ++registered_;
 }
@@ -196,6 +216,7 @@ void Physics::Unregister(Collider& collider) {
   collider.slot_ = Collider::kNoSlot;
   --registered_;
   Proxy& p = proxies_[slot];
+  if (p.isStatic) staticDirty_ = true;
   if (!p.placed) {
     // Never stepped, so no pair refers to it.
     FreeSlot(slot);
@@ -231,9 +252,19 @@ void Physics::ResetSweep(const Collider& collider) {
   if (collider.slot_ != Collider::kNoSlot) proxies_[collider.slot_].resetSweep = true;
 }
 
+void Physics::StaticChanged(const Collider& collider) {
+  if (collider.slot_ == Collider::kNoSlot) return;
+  Proxy& p = proxies_[collider.slot_];
+  if (p.isStatic || collider.static_) {
+    p.needsPlace = true;
+    staticDirty_ = true;
+  }
+}
+
 void Physics::Kill(std::uint32_t slot) {
   // Dead first, so nothing reached from the exits below delivers to it again; the collider
   // pointer stays until the survivors have been told.
+  if (proxies_[slot].isStatic) staticDirty_ = true;
   proxies_[slot].state = SlotState::Dead;
   ExitAtOnce(slot);
   proxies_[slot].collider = nullptr;
@@ -278,10 +309,10 @@ std::int32_t Physics::CellOf(float v) const {
   return static_cast<std::int32_t>(q);
 }
 
-std::uint32_t Physics::Bucket(std::int32_t cx, std::int32_t cy) const {
+std::uint32_t Physics::Bucket(std::int32_t cx, std::int32_t cy, std::uint32_t mask) {
   const std::uint32_t h =
       (static_cast<std::uint32_t>(cx) * 73856093u) ^ (static_cast<std::uint32_t>(cy) * 19349663u);
-  return (h ^ (h >> 15)) & bucketMask_;
+  return (h ^ (h >> 15)) & mask;
 }
 
 void Physics::Step() {
@@ -291,10 +322,21 @@ void Physics::Step() {
 
   placed_.clear();
   for (std::uint32_t s = 0; s < proxies_.size(); ++s) {
-    if (proxies_[s].state != SlotState::Live) continue;
+    Proxy& p = proxies_[s];
+    if (p.state != SlotState::Live) continue;
+    if (p.collider->static_) {
+      if (p.needsPlace || !p.isStatic) {
+        Place(s);
+        p.needsPlace = false;
+        staticDirty_ = true;
+      }
+      continue;
+    }
+    if (p.isStatic) staticDirty_ = true;  // turned into a moving collider
     Place(s);
-    if (proxies_[s].valid) placed_.push_back(s);
+    if (p.valid) placed_.push_back(s);
   }
+  if (staticDirty_) BuildStaticGrid();
   BuildGrid();
   FindPairs();
   Dispatch();
@@ -337,7 +379,8 @@ void Physics::Place(std::uint32_t slot) {
   p.valid = Finite(center) && Finite(p.core) && std::isfinite(p.radius);
   if (!p.valid) return;  // a NaN or infinite transform touches nothing
   p.trigger = c.trigger_;
-  p.continuous = c.continuous_;
+  p.isStatic = c.static_;
+  p.continuous = c.continuous_ && !c.static_;
   p.center = center;
   p.from = (p.continuous && p.placed && !p.resetSweep) ? p.last : center;
   p.last = center;
@@ -367,33 +410,109 @@ void Physics::BuildGrid() {
     for (std::int32_t cy = y0; cy <= y1; ++cy)
       for (std::int32_t cx = x0; cx <= x1; ++cx) entries_.push_back({cx, cy, s});
   }
-  const std::uint32_t buckets = NextPow2(entries_.size() * 2);
-  bucketMask_ = buckets - 1;
+  Bucketize(grid_);
+}
+
+void Physics::BuildStaticGrid() {
+  staticDirty_ = false;
+  ++staticBuilds_;
+  statics_.clear();
+  staticOversized_.clear();
+  staticLayers_ = 0;
+  entries_.clear();
+  const float inf = std::numeric_limits<float>::infinity();
+  Vec2 lo{inf, inf}, hi{-inf, -inf};
+  for (std::uint32_t s = 0; s < proxies_.size(); ++s) {
+    Proxy& p = proxies_[s];
+    if (p.state != SlotState::Live || !p.isStatic || !p.valid || p.needsPlace) continue;
+    staticLayers_ |= 1u << p.layer;
+    const std::int32_t x0 = CellOf(p.box.min.x), x1 = CellOf(p.box.max.x);
+    const std::int32_t y0 = CellOf(p.box.min.y), y1 = CellOf(p.box.max.y);
+    const std::int64_t cells = (std::int64_t{x1} - x0 + 1) * (std::int64_t{y1} - y0 + 1);
+    if (cells > kMaxStaticCells) {
+      p.oversized = true;
+      staticOversized_.push_back(s);
+      continue;
+    }
+    p.oversized = false;
+    statics_.push_back(s);
+    for (std::int32_t cy = y0; cy <= y1; ++cy)
+      for (std::int32_t cx = x0; cx <= x1; ++cx) entries_.push_back({cx, cy, s});
+    lo = {std::min(lo.x, p.box.min.x), std::min(lo.y, p.box.min.y)};
+    hi = {std::max(hi.x, p.box.max.x), std::max(hi.y, p.box.max.y)};
+  }
+  // Walls fill a map, so a table over the map's cells is small and needs no hashing; walls
+  // scattered over a huge area keep the hashed buckets.
+  const std::int64_t span = statics_.empty() ? 0
+                                             : (std::int64_t{CellOf(hi.x)} - CellOf(lo.x) + 1) *
+                                                   (std::int64_t{CellOf(hi.y)} - CellOf(lo.y) + 1);
+  staticGrid_.dense = span <= kMaxDenseStaticCells;
+  Bucketize(staticGrid_);
+  entries_.clear();
+}
+
+void Physics::Bucketize(Grid& grid) {
+  std::uint32_t buckets;
+  if (grid.dense) {
+    std::int32_t x0 = std::numeric_limits<std::int32_t>::max(), y0 = x0;
+    std::int32_t x1 = std::numeric_limits<std::int32_t>::min(), y1 = x1;
+    for (const CellEntry& e : entries_) {
+      x0 = std::min(x0, e.cx), x1 = std::max(x1, e.cx);
+      y0 = std::min(y0, e.cy), y1 = std::max(y1, e.cy);
+    }
+    grid.x0 = x0, grid.y0 = y0;
+    grid.width = entries_.empty() ? 0 : x1 - x0 + 1;
+    grid.height = entries_.empty() ? 0 : y1 - y0 + 1;
+    buckets = static_cast<std::uint32_t>(grid.width) * static_cast<std::uint32_t>(grid.height);
+  } else {
+    buckets = NextPow2(entries_.size() * 2);
+    grid.mask = buckets - 1;
+  }
+  auto bucket = [&](const CellEntry& e) {
+    return grid.dense ? static_cast<std::uint32_t>(e.cy - grid.y0) *
+                                static_cast<std::uint32_t>(grid.width) +
+                            static_cast<std::uint32_t>(e.cx - grid.x0)
+                      : Bucket(e.cx, e.cy, grid.mask);
+  };
   // Counting sort by bucket: count, running sum (end of each bucket), then place from the back
   // so that each bucket's start is left behind and its entries keep their order.
-  bucketStart_.assign(buckets + 1, 0);
-  for (const CellEntry& e : entries_) ++bucketStart_[Bucket(e.cx, e.cy)];
+  grid.start.assign(buckets + 1, 0);
+  for (const CellEntry& e : entries_) ++grid.start[bucket(e)];
   std::uint32_t sum = 0;
-  for (std::uint32_t& v : bucketStart_) {
+  for (std::uint32_t& v : grid.start) {
     sum += v;
     v = sum;
   }
-  grid_.resize(entries_.size());
+  grid.cells.resize(entries_.size());
   for (std::size_t i = entries_.size(); i-- > 0;) {
     const CellEntry& e = entries_[i];
-    grid_[--bucketStart_[Bucket(e.cx, e.cy)]] = e;
+    grid.cells[--grid.start[bucket(e)]] = e;
   }
+}
+
+bool Physics::BucketOf(const Grid& grid, std::int32_t cx, std::int32_t cy,
+                       std::uint32_t& bucket) const {
+  if (grid.cells.empty()) return false;
+  if (!grid.dense) {
+    bucket = Bucket(cx, cy, grid.mask);
+    return true;
+  }
+  const std::int64_t x = std::int64_t{cx} - grid.x0, y = std::int64_t{cy} - grid.y0;
+  if (x < 0 || y < 0 || x >= grid.width || y >= grid.height) return false;
+  bucket = static_cast<std::uint32_t>(y * grid.width + x);
+  return true;
 }
 
 void Physics::FindPairs() {
   cur_.clear();
-  const std::uint32_t buckets = bucketMask_ + 1;
+  candidates_ = 0;
+  const std::uint32_t buckets = grid_.mask + 1;
   for (std::uint32_t b = 0; b < buckets; ++b) {
-    const std::uint32_t begin = bucketStart_[b], end = bucketStart_[b + 1];
+    const std::uint32_t begin = grid_.start[b], end = grid_.start[b + 1];
     for (std::uint32_t u = begin; u + 1 < end; ++u) {
-      const CellEntry eu = grid_[u];
+      const CellEntry eu = grid_.cells[u];
       for (std::uint32_t v = u + 1; v < end; ++v) {
-        const CellEntry& ev = grid_[v];
+        const CellEntry& ev = grid_.cells[v];
         if (ev.cx == eu.cx && ev.cy == eu.cy) TestPair(eu.slot, ev.slot, true, eu.cx, eu.cy);
       }
     }
@@ -404,7 +523,36 @@ void Physics::FindPairs() {
       TestPair(o, s, false, 0, 0);
     }
   }
+  if (!statics_.empty() || !staticOversized_.empty()) {
+    for (std::uint32_t m : placed_) FindStaticPairs(m);
+  }
   std::sort(cur_.begin(), cur_.end(), [](const Pair& a, const Pair& b) { return a.key < b.key; });
+}
+
+void Physics::FindStaticPairs(std::uint32_t mover) {
+  const Proxy& m = proxies_[mover];
+  if (!(layerMasks_[m.layer] & staticLayers_)) return;
+  for (std::uint32_t s : staticOversized_) TestPair(mover, s, false, 0, 0);
+  if (staticGrid_.cells.empty()) return;
+  const std::int32_t x0 = CellOf(m.fat.min.x), x1 = CellOf(m.fat.max.x);
+  const std::int32_t y0 = CellOf(m.fat.min.y), y1 = CellOf(m.fat.max.y);
+  const std::int64_t cells = (std::int64_t{x1} - x0 + 1) * (std::int64_t{y1} - y0 + 1);
+  if (cells > kMaxQueryCells) {
+    // A huge mover: cheaper to try each static collider than to walk its cells.
+    for (std::uint32_t s : statics_) TestPair(mover, s, false, 0, 0);
+    return;
+  }
+  // A pair met in several cells is kept in one only (see TestPair), so no marks are needed.
+  for (std::int32_t cy = y0; cy <= y1; ++cy) {
+    for (std::int32_t cx = x0; cx <= x1; ++cx) {
+      std::uint32_t b;
+      if (!BucketOf(staticGrid_, cx, cy, b)) continue;
+      for (std::uint32_t k = staticGrid_.start[b], end = staticGrid_.start[b + 1]; k < end; ++k) {
+        const CellEntry& e = staticGrid_.cells[k];
+        if (e.cx == cx && e.cy == cy) TestPair(mover, e.slot, true, cx, cy);
+      }
+    }
+  }
 }
 
 void Physics::TestPair(std::uint32_t a, std::uint32_t b, bool checkCell, std::int32_t cx,
@@ -412,14 +560,15 @@ void Physics::TestPair(std::uint32_t a, std::uint32_t b, bool checkCell, std::in
   const Proxy& A = proxies_[a];
   const Proxy& B = proxies_[b];
   if (!((layerMasks_[A.layer] >> B.layer) & 1u)) return;
-  if (!Overlap(A.fat, B.fat)) return;
   if (checkCell) {
     // A pair sharing several cells is kept only in the cell holding the lower corner of the
-    // overlap of their bounds, so each pair is found once.
+    // overlap of their bounds' cells, so each pair is looked at once.
     if (CellOf(std::max(A.fat.min.x, B.fat.min.x)) != cx ||
         CellOf(std::max(A.fat.min.y, B.fat.min.y)) != cy)
       return;
   }
+  ++candidates_;
+  if (!Overlap(A.fat, B.fat)) return;
   if (A.node == B.node) return;
   const Vec2 h = A.core + B.core;
   const float r = A.radius + B.radius;
@@ -527,12 +676,41 @@ void Physics::Process(Pair& pair) {
     if ((flags & kEnteredB) && !Deliver(Call::Exit, b, a)) return;
     if (!Participating(a) || !Participating(b)) return;
   }
-  if (!Deliver(Call::CollisionStay, a, b)) return;
+  const ContactPoint contact = ContactOf(a, b, pair);
+  if (!Deliver(Call::CollisionStay, a, b, &contact)) return;
   if (!Participating(a) || !Participating(b)) return;
-  Deliver(Call::CollisionStay, b, a);
+  const ContactPoint mirrored{-contact.normal, contact.depth};
+  Deliver(Call::CollisionStay, b, a, &mirrored);
 }
 
-bool Physics::Deliver(Call call, std::uint32_t receiver, std::uint32_t other) {
+ContactPoint Physics::ContactOf(std::uint32_t receiver, std::uint32_t other,
+                                const Pair& pair) const {
+  const Proxy& A = proxies_[receiver];
+  const Proxy& B = proxies_[other];
+  const Vec2 h = A.core + B.core;
+  const float r = A.radius + B.radius;
+  const Vec2 p = A.center - B.center;
+  if (pair.flags & kSwept) {
+    // Met along the path: the surface where they met tells which side was hit, even when the
+    // mover ends deep inside (or past) the other.
+    const Vec2 start = A.from - B.from;
+    const Vec2 d = (A.center - A.from) - (B.center - B.from);
+    float t;
+    Vec2 n;
+    if ((d.x != 0 || d.y != 0) && SegmentRounded(start, d, h, r, t, n) && (n.x != 0 || n.y != 0)) {
+      float depth = 0;
+      if (InsideRounded(p, h, r)) {
+        const float support = std::fabs(n.x) * h.x + std::fabs(n.y) * h.y + r;
+        depth = std::max(0.0f, support - Vec2::Dot(p, n));
+      }
+      return {n, depth};
+    }
+  }
+  return Penetration(p, h, r);
+}
+
+bool Physics::Deliver(Call call, std::uint32_t receiver, std::uint32_t other,
+                      const ContactPoint* contact) {
   Collider* self = proxies_[receiver].collider;
   Collider* otherCollider = proxies_[other].collider;
   if (!self || !otherCollider) return false;
@@ -553,7 +731,7 @@ bool Physics::Deliver(Call call, std::uint32_t receiver, std::uint32_t other) {
         ContactDispatch::TriggerExit(*c, *otherCollider);
         break;
       case Call::CollisionStay:
-        ContactDispatch::CollisionStay(*c, *otherCollider);
+        ContactDispatch::CollisionStay(*c, *otherCollider, *contact);
         break;
     }
     // proxies_ may have grown (new colliders): index again. A destroyed collider (and with it
@@ -577,13 +755,15 @@ bool Physics::Passes(std::uint32_t slot, std::uint32_t layerMask, std::string_vi
 }
 
 template <class Visit>
-void Physics::VisitCells(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                         Visit&& visit) const {
+void Physics::VisitCells(const Grid& grid, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                         std::int32_t y1, Visit&& visit) const {
+  if (grid.cells.empty()) return;
   for (std::int32_t cy = y0; cy <= y1; ++cy) {
     for (std::int32_t cx = x0; cx <= x1; ++cx) {
-      const std::uint32_t b = Bucket(cx, cy);
-      for (std::uint32_t k = bucketStart_[b], end = bucketStart_[b + 1]; k < end; ++k) {
-        const CellEntry& e = grid_[k];
+      std::uint32_t b;
+      if (!BucketOf(grid, cx, cy, b)) continue;
+      for (std::uint32_t k = grid.start[b], end = grid.start[b + 1]; k < end; ++k) {
+        const CellEntry& e = grid.cells[k];
         if (e.cx != cx || e.cy != cy) continue;
         if (queryStamp_[e.slot] == queryMark_) continue;
         queryStamp_[e.slot] = queryMark_;
@@ -591,6 +771,13 @@ void Physics::VisitCells(std::int32_t x0, std::int32_t y0, std::int32_t x1, std:
       }
     }
   }
+}
+
+template <class Visit>
+void Physics::VisitAll(Visit&& visit) const {
+  for (std::uint32_t s : placed_)
+    if (!proxies_[s].oversized) visit(s);
+  for (std::uint32_t s : statics_) visit(s);
 }
 
 void Physics::NewQueryMark() const {
@@ -603,17 +790,17 @@ void Physics::NewQueryMark() const {
 template <class Visit>
 void Physics::VisitBox(const Aabb& box, Visit&& visit) const {
   for (std::uint32_t o : oversized_) visit(o);
-  if (bucketStart_.empty()) return;
+  for (std::uint32_t o : staticOversized_) visit(o);
   const std::int32_t x0 = CellOf(box.min.x), x1 = CellOf(box.max.x);
   const std::int32_t y0 = CellOf(box.min.y), y1 = CellOf(box.max.y);
   const std::int64_t cells = (std::int64_t{x1} - x0 + 1) * (std::int64_t{y1} - y0 + 1);
   if (cells > kMaxQueryCells) {
-    for (std::uint32_t s : placed_)
-      if (!proxies_[s].oversized) visit(s);
+    VisitAll(visit);
     return;
   }
   NewQueryMark();
-  VisitCells(x0, y0, x1, y1, visit);
+  VisitCells(grid_, x0, y0, x1, y1, visit);
+  VisitCells(staticGrid_, x0, y0, x1, y1, visit);
 }
 
 Ref<Collider> Physics::OverlapPoint(Vec2 point, std::uint32_t layerMask,
@@ -635,15 +822,26 @@ Ref<Collider> Physics::OverlapBox(Vec2 center, Vec2 size, std::uint32_t layerMas
   return best ? Ref<Collider>(best->collider) : Ref<Collider>();
 }
 
-int Physics::OverlapBoxAll(Vec2 center, Vec2 size, std::vector<Ref<Collider>>& out,
-                           std::uint32_t layerMask, std::string_view tag) const {
-  if (!Finite(center) || !Finite(size)) return 0;
-  const Vec2 h{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
-  const std::size_t first = out.size();
-  VisitBox({center - h, center + h}, [&](std::uint32_t s) {
+Ref<Collider> Physics::OverlapCircle(Vec2 center, float radius, std::uint32_t layerMask,
+                                     std::string_view tag) const {
+  if (!Finite(center) || !std::isfinite(radius)) return {};
+  const float r = std::fabs(radius);
+  const Proxy* best = nullptr;
+  VisitBox({center - Vec2{r, r}, center + Vec2{r, r}}, [&](std::uint32_t s) {
     const Proxy& p = proxies_[s];
-    if (Passes(s, layerMask, tag) && InsideRounded(center - p.center, p.core + h, p.radius))
-      out.push_back(p.collider);
+    if (best && p.serial >= best->serial) return;
+    if (!Passes(s, layerMask, tag)) return;
+    if (InsideRounded(center - p.center, p.core, p.radius + r)) best = &p;
+  });
+  return best ? Ref<Collider>(best->collider) : Ref<Collider>();
+}
+
+template <class Test>
+int Physics::OverlapAll(Vec2 center, Vec2 reach, std::vector<Ref<Collider>>& out,
+                        std::uint32_t layerMask, std::string_view tag, Test&& test) const {
+  const std::size_t first = out.size();
+  VisitBox({center - reach, center + reach}, [&](std::uint32_t s) {
+    if (Passes(s, layerMask, tag) && test(proxies_[s])) out.push_back(proxies_[s].collider);
   });
   // Everything appended here is alive: it was just found registered.
   auto serialOf = [this](const Ref<Collider>& c) { return proxies_[c->slot_].serial; };
@@ -653,8 +851,46 @@ int Physics::OverlapBoxAll(Vec2 center, Vec2 size, std::vector<Ref<Collider>>& o
   return static_cast<int>(out.size() - first);
 }
 
+int Physics::OverlapBoxAll(Vec2 center, Vec2 size, std::vector<Ref<Collider>>& out,
+                           std::uint32_t layerMask, std::string_view tag) const {
+  if (!Finite(center) || !Finite(size)) return 0;
+  const Vec2 h{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
+  return OverlapAll(center, h, out, layerMask, tag, [&](const Proxy& p) {
+    return InsideRounded(center - p.center, p.core + h, p.radius);
+  });
+}
+
+int Physics::OverlapCircleAll(Vec2 center, float radius, std::vector<Ref<Collider>>& out,
+                              std::uint32_t layerMask, std::string_view tag) const {
+  if (!Finite(center) || !std::isfinite(radius)) return 0;
+  const float r = std::fabs(radius);
+  return OverlapAll(center, {r, r}, out, layerMask, tag, [&](const Proxy& p) {
+    return InsideRounded(center - p.center, p.core, p.radius + r);
+  });
+}
+
 RaycastHit Physics::Raycast(Vec2 origin, Vec2 direction, float distance, std::uint32_t layerMask,
                             std::string_view tag) const {
+  return Cast(origin, {}, 0, direction, distance, layerMask, tag);
+}
+
+RaycastHit Physics::CircleCast(Vec2 origin, float radius, Vec2 direction, float distance,
+                               std::uint32_t layerMask, std::string_view tag) const {
+  if (!std::isfinite(radius)) return {};
+  return Cast(origin, {}, std::fabs(radius), direction, distance, layerMask, tag);
+}
+
+RaycastHit Physics::BoxCast(Vec2 origin, Vec2 size, Vec2 direction, float distance,
+                            std::uint32_t layerMask, std::string_view tag) const {
+  if (!Finite(size)) return {};
+  return Cast(origin, {std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f}, 0, direction, distance,
+              layerMask, tag);
+}
+
+// A ray is a cast of a shape with no extent: core (0, 0), radius 0. Either way the cast shape
+// meets a collider where its centre enters the collider's shape grown by the cast shape.
+RaycastHit Physics::Cast(Vec2 origin, Vec2 core, float radius, Vec2 direction, float distance,
+                         std::uint32_t layerMask, std::string_view tag) const {
   RaycastHit hit;
   if (!Finite(origin) || !Finite(direction) || !std::isfinite(distance) || distance < 0) return hit;
   const Vec2 dir = direction.Normalized();
@@ -667,63 +903,82 @@ RaycastHit Physics::Raycast(Vec2 origin, Vec2 direction, float distance, std::ui
     const Proxy& p = proxies_[s];
     float t;
     Vec2 normal;
-    if (!SegmentRounded(origin - p.center, d, p.core, p.radius, t, normal)) return;
+    if (!SegmentRounded(origin - p.center, d, p.core + core, p.radius + radius, t, normal)) return;
     if (t < bestT || (t == bestT && best && p.serial < best->serial)) {
       bestT = t;
       best = &p;
       bestNormal = normal;
     }
   };
-  for (std::uint32_t o : oversized_) test(o);
-  if (!bucketStart_.empty()) {
-    const Vec2 end = origin + d;
-    const std::int64_t cells = (std::llabs(std::int64_t{CellOf(end.x)} - CellOf(origin.x)) + 1) +
-                               (std::llabs(std::int64_t{CellOf(end.y)} - CellOf(origin.y)) + 1);
-    const bool far = std::fabs(origin.x) * invCellSize_ > kMaxCell * 0.5f ||
-                     std::fabs(origin.y) * invCellSize_ > kMaxCell * 0.5f ||
-                     std::fabs(end.x) * invCellSize_ > kMaxCell * 0.5f ||
-                     std::fabs(end.y) * invCellSize_ > kMaxCell * 0.5f;
-    NewQueryMark();
-    if (cells > kMaxQueryCells || far) {
-      for (std::uint32_t s : placed_)
-        if (!proxies_[s].oversized) test(s);
-    } else {
-      // Walk the cells the segment crosses, in order. A collider is listed in every cell its
-      // bounds cover, so it is met no later than the cell where the ray enters it: once the
-      // best hit lies before the exit of the current cell, nothing further can beat it.
-      std::int32_t cx = CellOf(origin.x), cy = CellOf(origin.y);
-      const std::int32_t stepX = d.x > 0 ? 1 : -1, stepY = d.y > 0 ? 1 : -1;
-      const float inf = std::numeric_limits<float>::infinity();
-      float tMaxX = inf, tMaxY = inf, tDeltaX = inf, tDeltaY = inf;
-      if (d.x != 0) {
-        const float edge = static_cast<float>(d.x > 0 ? cx + 1 : cx) * cellSize_;
-        tMaxX = (edge - origin.x) / d.x;
-        tDeltaX = cellSize_ / std::fabs(d.x);
-      }
-      if (d.y != 0) {
-        const float edge = static_cast<float>(d.y > 0 ? cy + 1 : cy) * cellSize_;
-        tMaxY = (edge - origin.y) / d.y;
-        tDeltaY = cellSize_ / std::fabs(d.y);
-      }
-      for (std::int64_t walked = 0; walked <= cells + 2; ++walked) {
-        VisitCells(cx, cy, cx, cy, test);
-        const float tExit = std::min(tMaxX, tMaxY);
-        if (bestT < tExit || tExit > 1) break;
-        if (tMaxX < tMaxY) {
-          cx += stepX;
-          tMaxX += tDeltaX;
-        } else {
-          cy += stepY;
-          tMaxY += tDeltaY;
-        }
+  const Vec2 end = origin + d;
+  const Vec2 reach = core + Vec2{radius, radius};
+  const bool ray = reach.x == 0 && reach.y == 0;
+  const bool far = std::fabs(origin.x) * invCellSize_ > kMaxCell * 0.5f ||
+                   std::fabs(origin.y) * invCellSize_ > kMaxCell * 0.5f ||
+                   std::fabs(end.x) * invCellSize_ > kMaxCell * 0.5f ||
+                   std::fabs(end.y) * invCellSize_ > kMaxCell * 0.5f;
+  const std::int64_t cells = (std::llabs(std::int64_t{CellOf(end.x)} - CellOf(origin.x)) + 1) +
+                             (std::llabs(std::int64_t{CellOf(end.y)} - CellOf(origin.y)) + 1);
+  if (ray || far || cells > kMaxQueryCells) {
+    for (std::uint32_t o : oversized_) test(o);
+    for (std::uint32_t o : staticOversized_) test(o);
+  }
+  NewQueryMark();
+  if (far || cells > kMaxQueryCells) {
+    VisitAll(test);
+  } else if (!ray) {
+    // A shape sweeps a band, not a line of cells: visit the cells of the band's bounds.
+    const Aabb box{{std::min(origin.x, end.x) - reach.x, std::min(origin.y, end.y) - reach.y},
+                   {std::max(origin.x, end.x) + reach.x, std::max(origin.y, end.y) + reach.y}};
+    VisitBox(box, test);
+  } else {
+    // Walk the cells the segment crosses, in order. A collider is listed in every cell its
+    // bounds cover, so it is met no later than the cell where the ray enters it: once the
+    // best hit lies before the exit of the current cell, nothing further can beat it.
+    std::int32_t cx = CellOf(origin.x), cy = CellOf(origin.y);
+    const std::int32_t stepX = d.x > 0 ? 1 : -1, stepY = d.y > 0 ? 1 : -1;
+    const float inf = std::numeric_limits<float>::infinity();
+    float tMaxX = inf, tMaxY = inf, tDeltaX = inf, tDeltaY = inf;
+    if (d.x != 0) {
+      const float edge = static_cast<float>(d.x > 0 ? cx + 1 : cx) * cellSize_;
+      tMaxX = (edge - origin.x) / d.x;
+      tDeltaX = cellSize_ / std::fabs(d.x);
+    }
+    if (d.y != 0) {
+      const float edge = static_cast<float>(d.y > 0 ? cy + 1 : cy) * cellSize_;
+      tMaxY = (edge - origin.y) / d.y;
+      tDeltaY = cellSize_ / std::fabs(d.y);
+    }
+    for (std::int64_t walked = 0; walked <= cells + 2; ++walked) {
+      VisitCells(grid_, cx, cy, cx, cy, test);
+      VisitCells(staticGrid_, cx, cy, cx, cy, test);
+      const float tExit = std::min(tMaxX, tMaxY);
+      if (bestT < tExit || tExit > 1) break;
+      if (tMaxX < tMaxY) {
+        cx += stepX;
+        tMaxX += tDeltaX;
+      } else {
+        cy += stepY;
+        tMaxY += tDeltaY;
       }
     }
   }
   if (!best) return hit;
   hit.collider = best->collider;
-  hit.point = origin + d * bestT;
-  hit.normal = bestNormal;
   hit.distance = bestT * distance;
+  hit.centroid = origin + d * bestT;
+  hit.normal = bestNormal;
+  if (ray || bestT == 0) {
+    hit.point = hit.centroid;
+  } else {
+    // The collider's point nearest to the cast shape's centre: on a box its clamp, on a circle
+    // the point towards the centre.
+    const Vec2 rel = hit.centroid - best->center;
+    const Vec2 onCore{std::clamp(rel.x, -best->core.x, best->core.x),
+                      std::clamp(rel.y, -best->core.y, best->core.y)};
+    const Vec2 out = rel - onCore;
+    hit.point = best->center + onCore + out.Normalized() * best->radius;
+  }
   return hit;
 }
 

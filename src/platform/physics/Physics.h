@@ -9,12 +9,14 @@
 // Every step:
 //   - each enabled collider with an active node is placed from its node's current transform;
 //   - pairs of colliders that touch are found through a uniform grid (see SetCellSize), skipping
-//     pairs on the same node and pairs whose layers the contact matrix keeps apart;
+//     pairs on the same node, pairs whose layers the contact matrix keeps apart, and pairs of two
+//     static colliders (see Collider::SetStatic);
 //   - for a touching pair where either collider is a trigger: OnTriggerEnter the first step
 //     they touch, OnTriggerStay every step they touch (the entering one included), OnTriggerExit
-//     the first step they no longer touch; for two non-triggers: OnCollisionStay every step.
-//     Each call goes to every enabled component of an active node, on both nodes (the collider
-//     components included), with the OTHER node's collider as argument.
+//     the first step they no longer touch; for two non-triggers: OnCollisionStay every step, with
+//     a ContactPoint (see Collider.h) whose normal points from the other collider towards the
+//     receiving one. Each call goes to every enabled component of an active node, on both nodes
+//     (the collider components included), with the OTHER node's collider as argument.
 //   - order: every exit of the step first, then the pairs of non-continuous colliders in the
 //     order their colliders were registered (a slot left by a collider that has gone is reused
 //     by the next one enabled, so this is registration order only until colliders come and go),
@@ -29,6 +31,12 @@
 //     only. The dying collider passed as `other` is valid for the length of that call but
 //     already tests false as a Ref; do not keep a pointer to it.
 // Colliders enabled, created or moved during a step take part from the next step on.
+//
+// Static colliders (walls, fixed triggers) live in a grid of their own, filled when the set of
+// static colliders changes (one joins, leaves or is refreshed) and left alone by every other
+// step, so a map's walls cost nothing per step but the lookups of the colliders that move. A
+// static collider covering a great many cells (a map-long border wall) is listed in each of its
+// cells once; only one beyond kMaxStaticCells cells is tested against every moving collider.
 //
 // Queries see the colliders as they stood at the last step (positions, sizes, enabled state
 // except that colliders disabled or destroyed since are left out). Walls do not move, so
@@ -49,11 +57,16 @@ namespace platform {
 // Bit i selects layer i (0..31).
 inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
 
+// What a ray or a shape cast met first.
 struct RaycastHit {
-  Ref<Collider> collider;  // what the ray met; tests false once that collider is destroyed
-  Vec2 point{};            // where the ray enters the shape (the origin when it starts inside)
-  Vec2 normal{};           // outward unit normal at `point`; (0, 0) when it starts inside
-  float distance = 0;      // world units from the origin to `point`
+  Ref<Collider> collider;  // what was met; tests false once that collider is destroyed
+  // A ray: where it enters the shape. A shape cast: the point of the collider's shape nearest to
+  // the cast shape where it first touches it. The origin when the ray or the cast shape starts
+  // inside or overlapping.
+  Vec2 point{};
+  Vec2 normal{};       // outward unit normal of the collider there; (0, 0) when starting inside
+  float distance = 0;  // world units travelled from the origin (0 when starting inside)
+  Vec2 centroid{};     // a shape cast: the cast shape's centre when it touches; a ray: `point`
   explicit operator bool() const { return collider != nullptr; }
 };
 
@@ -97,9 +110,24 @@ class Physics final {
   // many it appended. `out` is not cleared; a caller that reserves it allocates nothing.
   int OverlapBoxAll(Vec2 center, Vec2 size, std::vector<Ref<Collider>>& out,
                     std::uint32_t layerMask = kAllLayers, std::string_view tag = {}) const;
+  // A collider whose shape overlaps the circle, or an empty Ref. With several, the one enabled
+  // first.
+  Ref<Collider> OverlapCircle(Vec2 center, float radius, std::uint32_t layerMask = kAllLayers,
+                              std::string_view tag = {}) const;
+  // Appends every collider overlapping the circle to `out` (in enabling order); returns how many.
+  int OverlapCircleAll(Vec2 center, float radius, std::vector<Ref<Collider>>& out,
+                       std::uint32_t layerMask = kAllLayers, std::string_view tag = {}) const;
   // The first collider met by the ray from `origin` along `direction` (any length; a zero
   // direction hits only what contains the origin) within `distance` world units.
   RaycastHit Raycast(Vec2 origin, Vec2 direction, float distance,
+                     std::uint32_t layerMask = kAllLayers, std::string_view tag = {}) const;
+  // Shape casts: the first collider met by a circle (`radius`) or an axis-aligned box (`size`,
+  // full width and height) moved from `origin` along `direction` for `distance` world units.
+  // What the shape overlaps at the origin is met at distance 0. A negative radius or size counts
+  // as its absolute value; a zero-sized shape casts like a ray. Ties go to the one enabled first.
+  RaycastHit CircleCast(Vec2 origin, float radius, Vec2 direction, float distance,
+                        std::uint32_t layerMask = kAllLayers, std::string_view tag = {}) const;
+  RaycastHit BoxCast(Vec2 origin, Vec2 size, Vec2 direction, float distance,
                      std::uint32_t layerMask = kAllLayers, std::string_view tag = {}) const;
 
   // --- figures ---
@@ -108,6 +136,14 @@ class Physics final {
   // Touching pairs after the last step.
   std::size_t ContactCount() const;
   long long StepCount() const { return stepCount_; }
+  // Pairs whose bounds the last step compared (after the grid and layer filters): what the
+  // broad phase left to test.
+  std::size_t CandidatePairs() const { return candidates_; }
+  // Static colliders placed in their grid, and how often that grid has been filled.
+  std::size_t StaticCount() const { return statics_.size() + staticOversized_.size(); }
+  long long StaticGridBuilds() const { return staticBuilds_; }
+  // A static collider covering more grid cells than this is tested against every moving one.
+  static constexpr std::int64_t kMaxStaticCells = 16384;
 
  private:
   friend class Collider;
@@ -145,7 +181,9 @@ class Physics final {
     bool placed = false;  // took part in a step (has `last`)
     bool valid = false;   // placed this step with a finite shape
     bool resetSweep = false;
-    bool oversized = false;  // too big for the grid this step; tested against everything
+    bool oversized = false;   // too big for the grid this step; tested against everything
+    bool isStatic = false;    // placed once, kept in the static grid
+    bool needsPlace = false;  // a static collider to place at the next step
   };
 
   struct Pair {
@@ -163,6 +201,15 @@ class Physics final {
     std::int32_t cx, cy;
     std::uint32_t slot;
   };
+  // Entries grouped by bucket: the hash of their cell, or (a dense grid, used for the static
+  // colliders when their bounds span few enough cells) the cell's index in those bounds.
+  struct Grid {
+    std::vector<CellEntry> cells;
+    std::vector<std::uint32_t> start;  // bucket b holds cells[start[b] .. start[b + 1])
+    std::uint32_t mask = 0;
+    bool dense = false;
+    std::int32_t x0 = 0, y0 = 0, width = 0, height = 0;  // a dense grid's cells
+  };
   struct SweptOrder {
     std::uint32_t mover;
     float toi;
@@ -174,15 +221,23 @@ class Physics final {
   void Unregister(Collider& collider);
   void Destroyed(Collider& collider);
   void ResetSweep(const Collider& collider);
+  void StaticChanged(const Collider& collider);
 
   // Step parts.
   void Place(std::uint32_t slot);
   void BuildGrid();
+  void BuildStaticGrid();
+  void Bucketize(Grid& grid);
+  // The bucket holding cell (cx, cy), or false when the grid has none there.
+  bool BucketOf(const Grid& grid, std::int32_t cx, std::int32_t cy, std::uint32_t& bucket) const;
   void FindPairs();
+  void FindStaticPairs(std::uint32_t mover);
   void TestPair(std::uint32_t a, std::uint32_t b, bool checkCell, std::int32_t cx, std::int32_t cy);
   void Dispatch();
   void Process(Pair& pair);
-  bool Deliver(Call call, std::uint32_t receiver, std::uint32_t other);
+  // `contact` only for CollisionStay.
+  bool Deliver(Call call, std::uint32_t receiver, std::uint32_t other,
+               const ContactPoint* contact = nullptr);
   void Kill(std::uint32_t slot);
   void ExitAtOnce(std::uint32_t slot);
   void FreeSlot(std::uint32_t slot);
@@ -196,12 +251,20 @@ class Physics final {
   template <class Visit>
   void VisitBox(const Aabb& box, Visit&& visit) const;
   template <class Visit>
-  void VisitCells(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                  Visit&& visit) const;
+  void VisitCells(const Grid& grid, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                  std::int32_t y1, Visit&& visit) const;
+  template <class Visit>
+  void VisitAll(Visit&& visit) const;
   void NewQueryMark() const;
+  RaycastHit Cast(Vec2 origin, Vec2 core, float radius, Vec2 direction, float distance,
+                  std::uint32_t layerMask, std::string_view tag) const;
+  template <class Test>
+  int OverlapAll(Vec2 center, Vec2 reach, std::vector<Ref<Collider>>& out, std::uint32_t layerMask,
+                 std::string_view tag, Test&& test) const;
+  ContactPoint ContactOf(std::uint32_t receiver, std::uint32_t other, const Pair& pair) const;
 
   std::int32_t CellOf(float v) const;
-  std::uint32_t Bucket(std::int32_t cx, std::int32_t cy) const;
+  static std::uint32_t Bucket(std::int32_t cx, std::int32_t cy, std::uint32_t mask);
 
   World& world_;
   StepHook hook_;
@@ -218,12 +281,18 @@ class Physics final {
   std::vector<std::uint32_t> freeSlots_;  // slots to reuse, last freed first
   std::vector<std::uint32_t> deadSlots_;  // freed at the end of the step
   std::vector<std::uint32_t> ghosts_;     // disabled while touching; exits pending
-  std::vector<std::uint32_t> placed_;     // slots placed this step, ascending
-  std::vector<std::uint32_t> oversized_;  // slots covering too many cells for the grid
+  std::vector<std::uint32_t> placed_;     // moving slots placed this step, ascending
+  std::vector<std::uint32_t> oversized_;  // moving slots covering too many cells for the grid
   std::vector<CellEntry> entries_;        // (cell, slot) before bucketing
-  std::vector<CellEntry> grid_;           // entries grouped by bucket
-  std::vector<std::uint32_t> bucketStart_;
-  std::uint32_t bucketMask_ = 0;
+  Grid grid_;                             // the moving colliders of this step
+  // Static colliders: in their grid, or (covering too many cells) in a list of their own.
+  std::vector<std::uint32_t> statics_;
+  std::vector<std::uint32_t> staticOversized_;
+  Grid staticGrid_;
+  std::uint32_t staticLayers_ = 0;  // layers (bits) of the static colliders
+  bool staticDirty_ = false;
+  long long staticBuilds_ = 0;
+  std::size_t candidates_ = 0;
   std::vector<Pair> prev_;  // pairs of the previous step, by key
   std::vector<Pair> cur_;   // pairs of this step, by key
   std::vector<SweptOrder> swept_;

@@ -13,6 +13,7 @@ namespace platform {
 class Node;
 class World;
 class Collider;
+struct ContactPoint;
 class Task;
 class Time;
 
@@ -63,11 +64,12 @@ class Component : public Object {
   virtual void Update() {}
   // Contacts (frame step 3), delivered to the components of both nodes. `other` is the collider
   // of the other node. Enter and Exit come once per touching pair of colliders; Stay every frame
-  // while they touch (also the frame of Enter).
+  // while they touch (also the frame of Enter). A collision of two solid colliders also says how
+  // they touch (see ContactPoint in platform/physics/Collider.h).
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnTriggerStay(Collider& /*other*/) {}
   virtual void OnTriggerExit(Collider& /*other*/) {}
-  virtual void OnCollisionStay(Collider& /*other*/) {}
+  virtual void OnCollisionStay(Collider& /*other*/, const ContactPoint& /*contact*/) {}
   // When destroyed (end of frame after Destroy, at once for DestroyImmediate, or with its node
   // or scene). Refs to it already test false here.
   virtual void OnDestroy() {}
@@ -98,7 +100,9 @@ class ContactDispatch final {
   static void TriggerEnter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
   static void TriggerStay(Component& c, Collider& other) { c.OnTriggerStay(other); }
   static void TriggerExit(Component& c, Collider& other) { c.OnTriggerExit(other); }
-  static void CollisionStay(Component& c, Collider& other) { c.OnCollisionStay(other); }
+  static void CollisionStay(Component& c, Collider& other, const ContactPoint& contact) {
+    c.OnCollisionStay(other, contact);
+  }
 };
 
 }  // namespace platform

@@ -27,7 +27,7 @@ class Touching final : public Component {
   void OnTriggerExit(Collider& other) override {
     EXPECT_EQ(nodes.erase(&other.GetNode()), 1u) << "exit without enter";
   }
-  void OnCollisionStay(Collider&) override { ++collisionStays; }
+  void OnCollisionStay(Collider&, const platform::ContactPoint&) override { ++collisionStays; }
 };
 
 struct Shape {

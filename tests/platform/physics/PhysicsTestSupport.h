@@ -62,7 +62,8 @@ class Recorder final : public Component {
 
   std::function<void(Collider&)> onEnter;
   std::function<void(Collider&)> onExit;
-  std::vector<std::string> otherTags;  // tag of `other` as seen in each callback
+  std::vector<std::string> otherTags;            // tag of `other` as seen in each callback
+  std::vector<platform::ContactPoint> contacts;  // of each OnCollisionStay, in order
 
  protected:
   void OnTriggerEnter(Collider& other) override {
@@ -74,7 +75,10 @@ class Recorder final : public Component {
     Add(Ev::Exit, other);
     if (onExit) onExit(other);
   }
-  void OnCollisionStay(Collider& other) override { Add(Ev::Collision, other); }
+  void OnCollisionStay(Collider& other, const platform::ContactPoint& contact) override {
+    Add(Ev::Collision, other);
+    contacts.push_back(contact);
+  }
 
  private:
   void Add(Ev kind, Collider& other) {
