@@ -16,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/World.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/Widgets.h"
 
 namespace ui = platform::ui;
@@ -49,6 +50,11 @@ platform::Node& BuildControllerTeachHint(platform::Node& uiRoot) {
   line("PickUp", "teach.pickUp", 260, style::kBodySize, style::kText);
   line("Leave", "teach.leave", 360, style::kBodySize, style::kAccent);
   line("TapHint", "hint.tapToContinue", 480, style::kSmallSize, style::kTextDim);
+
+  // Escape, Enter and the pad's A / B close it as a tap does.
+  auto* scope = node.AddComponent<ui::FocusScope>();
+  scope->SetModal(true);
+  scope->SetCancelButton(&closer);
 
   platform::Ref<platform::Node> self = &node;
   closer.OnClick().AddListener([self] {

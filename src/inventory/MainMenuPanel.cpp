@@ -16,6 +16,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/scene/Node.h"
 #include "platform/services/Publisher.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/Widgets.h"
 
 namespace ui = platform::ui;
@@ -466,6 +467,9 @@ MainMenuPanel& MainMenuPanel::Build(platform::Node& parent) {
   panel->wareHourseBtn =
       &AddStyledButton(modesNode, "WareHourseBtn", "menu.warehouse", ui::anchor::kTopLeft,
                        {2 * (btnW + style::kGap), rowY}, {btnW, 140}, true);
+
+  // Keys and the gamepad move between the menu's buttons, starting on the first mode.
+  node.AddComponent<ui::FocusScope>()->SetFirstSelected(cardButtons[0]);
 
   // The settings window over everything else of the menu.
   panel->settingPanel = &SettingPanel::Build(node);

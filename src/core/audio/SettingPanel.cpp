@@ -8,6 +8,7 @@
 #include "core/localization/LocalizationText.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/Widgets.h"
 
 namespace ui = platform::ui;
@@ -189,6 +190,12 @@ SettingPanel& SettingPanel::Build(platform::Node& parent) {
   self->zhBtn = &AddLabelledButton(body, "ZhBtn", "settings.chinese", ui::anchor::kRight,
                                    {kRowValueX - kLangSize.x - style::kGap, rowY[2]}, kLangSize,
                                    style::kSecondaryButton);
+
+  // A modal window: Escape, the pad's B and a tap on the dimmed screen around it close it.
+  auto* scope = window.AddComponent<ui::FocusScope>();
+  scope->SetModal(true);
+  scope->SetCancelButton(&close);
+  scope->SetWindow(panel.GetRectTransform());
 
   window.SetActive(false);
   return *self;

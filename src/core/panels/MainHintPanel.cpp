@@ -3,6 +3,7 @@
 #include "core/audio/AudioManager.h"
 #include "core/localization/LocalizationText.h"
 #include "platform/scene/Node.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/Widgets.h"
 
 namespace ui = platform::ui;
@@ -70,6 +71,10 @@ MainHintPanel& MainHintPanel::Build(platform::Node& uiRoot) {
 
   panel->hintText = &text;
   panel->touchBtn = &button;
+  // Over every menu: Escape, the pad's B, Enter and A close it as a tap does.
+  auto* scope = root.AddComponent<ui::FocusScope>();
+  scope->SetModal(true);
+  scope->SetCancelButton(&button);
   root.SetActive(false);
   return *panel;
 }

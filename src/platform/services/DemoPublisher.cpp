@@ -7,6 +7,7 @@
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/World.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/Widgets.h"
 
 namespace platform {
@@ -143,6 +144,18 @@ void DemoPublisher::ShowNext() {
   overlay->close = &close;
   skip.OnClick().AddListener([overlay] { overlay->Answer(false); });
   close.OnClick().AddListener([overlay] { overlay->Answer(true); });
+  // Over everything: Escape and the pad's B close it by the button shown (skip while the
+  // countdown runs, claim once it has ended); Enter and A press the focused one.
+  auto* scope = root.AddComponent<ui::FocusScope>();
+  scope->SetModal(true);
+  Ref<ui::Button> skipRef = &skip, closeRef = &close;
+  scope->OnCancel().AddListener([skipRef, closeRef] {
+    if (ui::Button* s = skipRef.Get(); s && s->IsActiveAndEnabled()) {
+      s->Click();
+    } else if (ui::Button* c = closeRef.Get()) {
+      c->Click();
+    }
+  });
   overlay->Show(0);
 
   overlay_ = &root;

@@ -45,6 +45,7 @@ void Button::OnPointerClick(const PointerEventData& e) {
 }
 
 void Button::OnPointerEnter(const PointerEventData& e) {
+  if (e.fromMouse) hovered_ = true;
   if (pressed_ && e.pointerId == pointerId_) {
     inside_ = true;
     ApplyLook();
@@ -52,6 +53,7 @@ void Button::OnPointerEnter(const PointerEventData& e) {
 }
 
 void Button::OnPointerExit(const PointerEventData& e) {
+  if (e.fromMouse) hovered_ = false;
   if (pressed_ && e.pointerId == pointerId_) {
     inside_ = false;
     ApplyLook();
@@ -63,8 +65,9 @@ void Button::OnEnable() {
 }
 
 void Button::OnDisable() {
-  // A button hidden while held (its panel closed) must not come back pressed.
+  // A button hidden while held (its panel closed) must not come back pressed (or hovered).
   pressed_ = false;
+  hovered_ = false;
   ApplyLook();
 }
 

@@ -2,6 +2,8 @@
 // A button: runs its click actions when a pointer pressed on it is lifted over it. While held it
 // takes the pressed look (tint and a slight shrink of its rectangle); when not interactable it is
 // greyed and swallows presses. The look is applied to the Image on the same node, if any.
+// While the mouse is over it (not pressed) it is hovered, and the canvas rings it (Style.h); the
+// ring of the keyboard and gamepad focus is the EventSystem's.
 // Give it a rectangle of at least style::kMinTouch on each side.
 
 #include "platform/scene/Component.h"
@@ -20,6 +22,8 @@ class Button final : public Component, public PointerHandler {
   bool Interactable() const override { return interactable_; }
   void SetInteractable(bool interactable);
   bool IsPressed() const { return pressed_; }
+  // The mouse is over the button and no pointer holds it.
+  bool IsHovered() const { return hovered_ && !pressed_ && interactable_; }
 
   // Tints and scale of the pressed and disabled looks (from a style::ButtonLook).
   void SetLook(const style::ButtonLook& look);
@@ -46,6 +50,7 @@ class Button final : public Component, public PointerHandler {
   bool interactable_ = true;
   bool pressed_ = false;
   bool inside_ = false;
+  bool hovered_ = false;
   int pointerId_ = 0;
   Color pressedTint_ = style::kSecondaryButton.pressedTint;
   float pressedScale_ = style::kSecondaryButton.pressedScale;

@@ -6,11 +6,14 @@
 #include "platform/render/Renderer.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Painter.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Style.h"
 
 namespace platform::ui {
 
@@ -34,7 +37,22 @@ bool IsNestedCanvas(const Node& node) {
   return node.GetComponent<Canvas>() != nullptr;
 }
 
-void DrawNode(const Node& node, const Frame& frame, detail::Painter& painter) {
+// The focus ring around the focused button, or the hover ring around the one under the mouse.
+void DrawRing(const Node& node, const Rect& rect, const Node* focusRing, detail::Painter& painter) {
+  const bool focused = &node == focusRing;
+  const Button* button = focused ? nullptr : node.GetComponent<Button>();
+  if (!focused && !(button && button->IsHovered())) return;
+  const float width = focused ? style::kFocusRingWidth : style::kHoverRingWidth;
+  const float grow = focused ? style::kFocusRingGap + width : width;
+  const Rect ring{rect.x - grow, rect.y - grow, rect.w + 2 * grow, rect.h + 2 * grow};
+  float corner = style::kCorner;
+  if (const auto* image = node.GetComponent<Image>()) corner = image->CornerRadius();
+  painter.StrokeRounded(ring, corner + grow, width,
+                        focused ? style::kFocusRing : style::kHoverRing);
+}
+
+void DrawNode(const Node& node, const Frame& frame, detail::Painter& painter,
+              const Node* focusRing) {
   const Rect rect = frame.CanvasRect();
   for (const auto& c : node.Components()) {
     if (!Usable(*c)) continue;
@@ -45,9 +63,10 @@ void DrawNode(const Node& node, const Frame& frame, detail::Painter& painter) {
   if (clip) painter.PushClip(rect);
   for (const auto& child : node.Children()) {
     if (!child->ActiveSelf() || IsNestedCanvas(*child)) continue;
-    DrawNode(*child, ChildOf(frame, *child, true), painter);
+    DrawNode(*child, ChildOf(frame, *child, true), painter, focusRing);
   }
   if (clip) painter.PopClip();
+  DrawRing(node, rect, focusRing, painter);
 }
 
 void RaycastNode(const Node& node, const Frame& frame, Vec2 point, Graphic*& best) {
@@ -89,7 +108,7 @@ class Canvas::Layer_ final : public DrawLayer {
     detail::Painter painter(context, canvas_.ScaleFactor(), screen.Min(), shapes_);
     Frame root;
     root.size = canvas_.Size();
-    DrawNode(canvas_.GetNode(), root, painter);
+    DrawNode(canvas_.GetNode(), root, painter, EventSystem::Of(canvas_.GetWorld()).FocusRingNode());
   }
   int Order() const override { return canvas_.SortOrder(); }
   Renderer* registeredWith = nullptr;

@@ -2,11 +2,19 @@
 
 #include <algorithm>
 
+#include <array>
+#include <cmath>
+#include <limits>
+
 #include "platform/backend/Input.h"
+#include "platform/input/ActionMap.h"
 #include "platform/scene/Node.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FixedJoystick.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 
 namespace platform::ui {
 
@@ -45,11 +53,57 @@ bool Any(const PointerHandler&) {
   return true;
 }
 
+// The canvas a node is drawn on (the nearest one up), or nullptr.
+Canvas* CanvasOf(const Node& node) {
+  for (const Node* n = &node; n; n = n->Parent()) {
+    if (Canvas* c = n->GetComponent<Canvas>()) return c;
+  }
+  return nullptr;
+}
+
+// Sibling indices from the root down to `node`; returns the depth (capped).
+constexpr int kMaxDepth = 48;
+int TreePath(const Node& node, std::array<int, kMaxDepth>& path) {
+  int depth = 0;
+  for (const Node* n = &node; n; n = n->Parent()) ++depth;
+  depth = std::min(depth, kMaxDepth);
+  int i = depth;
+  for (const Node* n = &node; n && i > 0; n = n->Parent())
+    path[static_cast<std::size_t>(--i)] = n->SiblingIndex();
+  return depth;
+}
+
+// Whether `a` is drawn after `b` on the same canvas (later siblings over earlier ones, children
+// over their parents).
+bool DrawnAfter(const Node& a, const Node& b) {
+  std::array<int, kMaxDepth> pa{}, pb{};
+  const int na = TreePath(a, pa), nb = TreePath(b, pb);
+  for (int i = 0; i < std::min(na, nb); ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (pa[k] != pb[k]) return pa[k] > pb[k];
+  }
+  return na > nb;
+}
+
+// The nearest scope at or above `node`.
+const FocusScope* ScopeOf(const Node& node) {
+  for (const Node* n = &node; n; n = n->Parent()) {
+    if (const FocusScope* s = n->GetComponent<FocusScope>(); s && s->Enabled()) return s;
+  }
+  return nullptr;
+}
+
+bool Usable(const Button* b) {
+  return b && b->IsActiveAndEnabled() && b->Interactable();
+}
+
 }  // namespace
 
 EventSystem::EventSystem(World& world) : world_(world) {
   canvases_.reserve(8);
   joysticks_.reserve(8);
+  scopes_.reserve(16);
+  candidates_.reserve(64);
   world_.AddSystem(this);
 }
 
@@ -90,6 +144,166 @@ void EventSystem::RemoveJoystick(FixedJoystick* stick) {
   for (auto& s : joysticks_) {
     if (s == stick) s = nullptr;
   }
+}
+
+void EventSystem::AddScope(FocusScope* scope) {
+  if (std::find(scopes_.begin(), scopes_.end(), scope) == scopes_.end()) scopes_.push_back(scope);
+}
+
+void EventSystem::RemoveScope(FocusScope* scope) {
+  scopes_.erase(std::remove(scopes_.begin(), scopes_.end(), scope), scopes_.end());
+}
+
+void EventSystem::SetFocus(Button* button) {
+  focused_ = button;
+  if (FocusScope* scope = activeScope_.Get(); scope && button && InScope(button, *scope)) {
+    scope->SetLastFocused(button);
+  }
+}
+
+const Node* EventSystem::FocusRingNode() const {
+  if (!focusVisible_ || !activeScope_) return nullptr;
+  const Button* b = focused_.Get();
+  return Usable(b) ? &b->GetNode() : nullptr;
+}
+
+bool EventSystem::Above(const FocusScope& a, const FocusScope& b) const {
+  if (a.Modal() != b.Modal()) return a.Modal();
+  Canvas* ca = CanvasOf(a.GetNode());
+  Canvas* cb = CanvasOf(b.GetNode());
+  if (ca != cb) {
+    if (ca->SortOrder() != cb->SortOrder()) return ca->SortOrder() > cb->SortOrder();
+    // Among equals the canvas enabled later is drawn over the other.
+    const auto ia = std::find(canvases_.begin(), canvases_.end(), ca) - canvases_.begin();
+    const auto ib = std::find(canvases_.begin(), canvases_.end(), cb) - canvases_.begin();
+    return ia > ib;
+  }
+  return DrawnAfter(a.GetNode(), b.GetNode());
+}
+
+FocusScope* EventSystem::PickScope() const {
+  FocusScope* best = nullptr;
+  for (FocusScope* s : scopes_) {
+    if (!s || !s->IsActiveAndEnabled()) continue;
+    Canvas* c = CanvasOf(s->GetNode());
+    if (!c || !c->IsActiveAndEnabled()) continue;
+    if (!best || Above(*s, *best)) best = s;
+  }
+  return best;
+}
+
+bool EventSystem::InScope(const Button* button, const FocusScope& scope) const {
+  return Usable(button) && ScopeOf(button->GetNode()) == &scope;
+}
+
+void EventSystem::CollectButtons(const FocusScope& scope) {
+  candidates_.clear();
+  // Depth first in the order of the tree; a nested scope's buttons are its own.
+  auto visit = [&](auto&& self, const Node& node) -> void {
+    if (!node.ActiveSelf()) return;
+    if (&node != &scope.GetNode()) {
+      if (const FocusScope* nested = node.GetComponent<FocusScope>(); nested && nested->Enabled())
+        return;
+    }
+    if (Button* b = node.GetComponent<Button>(); Usable(b)) candidates_.push_back(b);
+    for (const auto& child : node.Children()) self(self, *child);
+  };
+  visit(visit, scope.GetNode());
+}
+
+Button* EventSystem::DefaultFocus(FocusScope& scope) {
+  if (Button* last = scope.LastFocused(); InScope(last, scope)) return last;
+  if (Button* first = scope.FirstSelected(); InScope(first, scope)) return first;
+  CollectButtons(scope);
+  return candidates_.empty() ? nullptr : candidates_.front();
+}
+
+Button* EventSystem::Nearest(const Button& from, Vec2 direction) const {
+  const RectTransform* rt = from.GetNode().GetComponent<RectTransform>();
+  if (!rt) return nullptr;
+  const Vec2 origin = rt->WorldRect().Center();
+  const Vec2 across{-direction.y, direction.x};
+  Button* best = nullptr;
+  float bestScore = std::numeric_limits<float>::max();
+  for (Button* b : candidates_) {
+    if (b == &from) continue;
+    const RectTransform* r = b->GetNode().GetComponent<RectTransform>();
+    if (!r) continue;
+    const Vec2 d = r->WorldRect().Center() - origin;
+    const float along = d.x * direction.x + d.y * direction.y;
+    if (along < 1) continue;  // not that way
+    // Straight ahead first: a button off to the side counts as twice as far.
+    const float score = along + 2 * std::fabs(d.x * across.x + d.y * across.y);
+    if (score < bestScore) {
+      bestScore = score;
+      best = b;
+    }
+  }
+  return best;
+}
+
+void EventSystem::Navigate(const platform::Input& input) {
+  FocusScope* scope = PickScope();
+  if (scope != activeScope_.Get()) {
+    activeScope_ = scope;
+    focused_ = scope ? DefaultFocus(*scope) : nullptr;
+  } else if (scope && !InScope(focused_.Get(), *scope)) {
+    focused_ = DefaultFocus(*scope);
+  }
+  if (!scope) return;
+  if (Button* b = focused_.Get()) scope->SetLastFocused(b);
+
+  ActionMap& actions = ActionMap::Of(world_);
+  auto key = [&](Key k) {
+    if (!input.KeyPressedOrRepeated(k)) return false;
+    actions.Swallow(k);
+    return true;
+  };
+  auto pad = [&](PadButton p) {
+    if (!input.PadPressed(p)) return false;
+    actions.Swallow(p);
+    return true;
+  };
+  // Each once, without short cuts: every key the UI took is swallowed.
+  const bool up = key(Key::Up) | pad(PadButton::DpadUp);
+  const bool down = key(Key::Down) | pad(PadButton::DpadDown);
+  const bool left = key(Key::Left) | pad(PadButton::DpadLeft);
+  const bool right = key(Key::Right) | pad(PadButton::DpadRight);
+  const bool tab = key(Key::Tab);
+  const bool submit = key(Key::Enter) | key(Key::KeypadEnter) | key(Key::Space) | pad(PadButton::A);
+  const bool cancel = key(Key::Escape) | pad(PadButton::B);
+
+  if (cancel) {
+    scope->Cancel();
+    return;
+  }
+  if (!(up || down || left || right || tab || submit)) return;
+  Button* focused = focused_.Get();
+  if (!focusVisible_ || !focused) {
+    // The first navigation shows where the focus is; it moves from the next one on.
+    focusVisible_ = true;
+    return;
+  }
+  if (submit) {
+    focused->Click();  // may close the scope or destroy the button: nothing after it
+    return;
+  }
+  CollectButtons(*scope);
+  Button* next = nullptr;
+  if (tab) {
+    const auto it = std::find(candidates_.begin(), candidates_.end(), focused);
+    if (!candidates_.empty()) {
+      const auto n = static_cast<std::ptrdiff_t>(candidates_.size());
+      std::ptrdiff_t i = it == candidates_.end() ? 0 : it - candidates_.begin();
+      const bool back = input.KeyHeld(Key::LeftShift) || input.KeyHeld(Key::RightShift);
+      i = (i + (back ? n - 1 : 1)) % n;
+      next = candidates_[static_cast<std::size_t>(i)];
+    }
+  } else {
+    const Vec2 direction = up ? Vec2{0, -1} : down ? Vec2{0, 1} : left ? Vec2{-1, 0} : Vec2{1, 0};
+    next = Nearest(*focused, direction);
+  }
+  if (next) SetFocus(next);
 }
 
 void EventSystem::SortCanvases() const {
@@ -203,6 +417,7 @@ void EventSystem::TrackPrimary(int id, bool fromMouse, int phase, Vec2 screen) {
 }
 
 void EventSystem::Down(PointerState& p, Vec2 screen) {
+  focusVisible_ = false;  // pointing again: the keys' focus ring goes until they navigate
   Canvas* canvas = nullptr;
   Graphic* hit = Hit(screen, &canvas);
   p.down = true;
@@ -336,6 +551,8 @@ void EventSystem::Process(const platform::Input& input) {
       h->OnScroll(MakeData(wheel, input.MousePosition(), canvas), input.Wheel());
     }
   }
+
+  Navigate(input);
 
   const float dt = world_.GetTime().UnscaledDeltaTime();
   for (std::size_t i = 0; i < joysticks_.size(); ++i) {

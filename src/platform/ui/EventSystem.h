@@ -21,6 +21,14 @@
 //   - The mouse wheel goes to the first handler up from the widget under the mouse that takes
 //     scrolling.
 // Handlers may deactivate or destroy widgets from inside any of these calls.
+//
+// Focus, after the pointers: the active FocusScope (see FocusScope.h) is worked out again every
+// frame. When it changes, the focus goes to the button that scope had last, else to its first
+// selected one, else to its first button; a focused button that became unusable (hidden, greyed)
+// hands the focus on the same way. The navigation keys and pad buttons of this frame then move,
+// press or cancel; while a scope is active the UI owns them, so they press no game action in the
+// same frame (ActionMap::Swallow). The first navigation only shows the focus ring where the focus
+// is; a pointer press hides the ring again.
 
 #include <array>
 #include <vector>
@@ -36,8 +44,10 @@ class Input;
 
 namespace platform::ui {
 
+class Button;
 class Canvas;
 class FixedJoystick;
+class FocusScope;
 class Graphic;
 
 // The primary pointer: the first finger down (held until it lifts), or the left mouse button.
@@ -80,6 +90,21 @@ class EventSystem final : public WorldSystem {
   const std::vector<Canvas*>& Canvases() const { return canvases_; }
   void AddJoystick(FixedJoystick* stick);
   void RemoveJoystick(FixedJoystick* stick);
+  void AddScope(FocusScope* scope);
+  void RemoveScope(FocusScope* scope);
+
+  // --- focus ---
+  // The scope the keys navigate in this frame, or nullptr (none is active).
+  FocusScope* ActiveScope() const { return activeScope_.Get(); }
+  // The focused button (nullptr when none), in the active scope.
+  Button* Focused() const { return focused_.Get(); }
+  // Focuses `button` (which should be in the active scope) and remembers it for its scope.
+  void SetFocus(Button* button);
+  // Whether the focus ring is shown (keys or pad navigated since the last pointer press).
+  bool FocusVisible() const { return focusVisible_; }
+  void SetFocusVisible(bool visible) { focusVisible_ = visible; }
+  // The node the canvas draws the focus ring around, or nullptr.
+  const Node* FocusRingNode() const;
 
   static constexpr int kMaxPointers = 12;
 
@@ -108,12 +133,25 @@ class EventSystem final : public WorldSystem {
   PointerEventData MakeData(const PointerState& p, Vec2 screen, Canvas* canvas) const;
   void SortCanvases() const;
   void TrackPrimary(int id, bool fromMouse, int phase, Vec2 screen);
+  void Navigate(const platform::Input& input);
+  FocusScope* PickScope() const;
+  bool Above(const FocusScope& a, const FocusScope& b) const;
+  // The usable buttons of `scope` in the order of the tree, into candidates_.
+  void CollectButtons(const FocusScope& scope);
+  bool InScope(const Button* button, const FocusScope& scope) const;
+  Button* DefaultFocus(FocusScope& scope);
+  Button* Nearest(const Button& from, Vec2 direction) const;
 
   World& world_;
   std::vector<Canvas*> canvases_;       // in the order enabled (the order they are drawn)
   mutable std::vector<Canvas*> order_;  // canvases_ in hit order, see SortCanvases
   mutable std::vector<Canvas*> fresh_;  // enabled since the last Process, not yet fitted
   std::vector<FixedJoystick*> joysticks_;
+  std::vector<FocusScope*> scopes_;
+  std::vector<Button*> candidates_;
+  Ref<FocusScope> activeScope_;
+  Ref<Button> focused_;
+  bool focusVisible_ = false;
   std::array<PointerState, kMaxPointers> pointers_{};
   PrimaryPointer primary_;
   long long lastFrame_ = -1;

@@ -74,6 +74,15 @@ inline constexpr ButtonLook kDangerButton = FilledButton(kBad, kText);
 inline constexpr ButtonLook kScrimButton{kScrim,         kText, kScrim,        0, 0, kBodySize,
                                          Color::White(), 1.0f,  Color::White()};
 
+// --- keyboard and gamepad focus, mouse hover ---
+// A ring around the focused button, outside its rectangle so that it never hides the label.
+inline constexpr Color kFocusRing = Color::Rgba(0xFF, 0xD2, 0x7A);
+inline constexpr float kFocusRingWidth = 6;
+inline constexpr float kFocusRingGap = 6;  // between the button's edge and the ring
+// A thinner, fainter ring while the mouse is over a button.
+inline constexpr Color kHoverRing = Color::Rgba(0xEC, 0xEF, 0xF3, 0x80);
+inline constexpr float kHoverRingWidth = 3;
+
 // --- on-screen sticks ---
 inline constexpr Color kStickBase = Color::Rgba(0x0B, 0x0F, 0x13, 0x70);
 inline constexpr Color kStickRing = Color::Rgba(0xEC, 0xEF, 0xF3, 0x90);
