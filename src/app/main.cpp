@@ -18,6 +18,7 @@
 #include "platform/scene/World.h"
 #include "platform/services/DemoPublisher.h"
 #include "platform/services/Publisher.h"
+#include "platform/store/InstanceLock.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Fonts.h"
 
@@ -41,7 +42,8 @@ constexpr const char* kUsage =
     "                      before they pay out (without it, rewards are granted at once)\n"
     "  --channel NAME      distribution channel reported by the publisher service (default\n"
     "                      \"none\"; \"overseas\" starts a first run in English)\n"
-    "  --help              show this text\n";
+    "  --help              show this text\n"
+    "Exit status 3: another copy of the game is running on the same data folder.\n";
 
 struct Options {
   std::optional<std::string> dataDir;
@@ -179,6 +181,24 @@ int main(int argc, char** argv) {
   if (dataDir.empty()) {
     std::fprintf(stderr, "raidline: no folder for the saved game; pass --data-dir DIR\n");
     return 2;
+  }
+  // One running copy per data folder: a second one would write over the first one's saves. The
+  // lock is held until main returns.
+  platform::InstanceLock instanceLock{std::filesystem::path(dataDir)};
+  if (instanceLock.GetState() == platform::InstanceLock::State::HeldByOther) {
+    const std::string text = "Raidline 已经在运行，并且正在使用这个存档文件夹：\n" + dataDir +
+                             "\n请先关闭另一个 Raidline 窗口。\n\nRaidline is already running "
+                             "with this save folder:\n" +
+                             dataDir + "\nClose the other Raidline window first.";
+    std::fprintf(stderr, "raidline: %s\n", text.c_str());
+    if (!options.headless) platform::Backend::ShowErrorBox("Raidline", text);
+    return 3;
+  }
+  if (!instanceLock.Held()) {
+    // A folder where no lock can be taken (read-only, no lock support) is still playable; the
+    // store says for itself whether it can write there.
+    std::fprintf(stderr, "raidline: %s; going on without the one-copy check\n",
+                 instanceLock.Error().c_str());
   }
   platform::PrefStore store{std::filesystem::path(dataDir)};
   platform::PrefStore::SetShared(&store);

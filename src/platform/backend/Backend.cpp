@@ -22,6 +22,11 @@ std::string Backend::DefaultDataFolder(const std::string& organisation, const st
   return result;
 }
 
+bool Backend::ShowErrorBox(const std::string& title, const std::string& message) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) ==
+         0;
+}
+
 Backend::~Backend() {
   Detach();
   DestroyOffscreen();

@@ -49,6 +49,9 @@ class Backend : public WorldSystem {
   // The folder the platform keeps per-user data of this app in (created if missing), or an
   // empty path when there is none.
   static std::string DefaultDataFolder(const std::string& organisation, const std::string& app);
+  // Shows `message` in a message box of its own window (works before any backend exists) and
+  // waits for the user to close it. False when there is no display to show it on.
+  static bool ShowErrorBox(const std::string& title, const std::string& message);
 
   virtual bool IsHeadless() const = 0;
 

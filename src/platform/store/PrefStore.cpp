@@ -1,15 +1,13 @@
 #include "platform/store/PrefStore.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <charconv>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -19,91 +17,35 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
+
+constexpr std::string_view kTempPrefix = "prefs.json.tmp";
 
 std::string ErrnoText(int err) {
   return std::error_code(err, std::generic_category()).message();
 }
 
-bool ValidUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t extra = 0;
-    std::uint32_t cp = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = c & 0x1Fu;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = c & 0x0Fu;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = c & 0x07u;
-    } else {
-      return false;
-    }
-    if (i + extra >= s.size()) return false;  // truncated sequence
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3Fu);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
-        (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
-      return false;
-    }
-    i += extra + 1;
+std::string Joined(const std::vector<std::string>& keys) {
+  std::string out;
+  for (const auto& k : keys) {
+    if (!out.empty()) out += ", ";
+    out += k.empty() ? std::string("(a key cut off)") : "\"" + k + "\"";
   }
-  return true;
+  return out;
 }
 
-// Reads the whole file; an empty optional with `error` set when it cannot be read.
-std::optional<std::string> ReadWhole(const fs::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot be opened (" + ErrnoText(errno) + ")";
-    return std::nullopt;
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot be read (" + ErrnoText(errno) + ")";
-    return std::nullopt;
-  }
-  return std::move(buffer).str();
-}
-
-const char* KindName(const json& v) {
-  switch (v.type()) {
-    case json::value_t::null:
-      return "null";
-    case json::value_t::object:
-      return "an object";
-    case json::value_t::array:
-      return "an array";
-    case json::value_t::boolean:
-      return "a boolean";
-    case json::value_t::number_float:
-      return "a fractional number";
-    case json::value_t::number_unsigned:
-      return "an integer too large";
-    default:
-      return "a value of another kind";
-  }
-}
-
-bool WriteAll(int fd, const std::string& data) {
+// Writes all of `data`; false with errno set on failure (a write that makes no progress counts
+// as a failure, so a full disk never spins here).
+bool WriteAll(FileSystem& fs, int fd, std::string_view data) {
   const char* p = data.data();
   std::size_t left = data.size();
   while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
+    const ssize_t n = fs.Write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = ENOSPC;
       return false;
     }
     p += n;
@@ -117,67 +59,244 @@ PrefStore* g_shared = nullptr;
 
 }  // namespace
 
-PrefStore::PrefStore(std::filesystem::path folder) : folder_(std::move(folder)) {
+PrefStore::PrefStore(std::filesystem::path folder, FileSystem& fs)
+    : fs_(&fs), folder_(std::move(folder)) {
   std::error_code ec;
   fs::create_directories(folder_, ec);
   if (ec) {
     Log::Error("PrefStore: cannot create folder " + folder_.string() + ": " + ec.message());
   }
-  const fs::path file = FilePath();
-  const fs::file_status status = fs::status(file, ec);
-  if (status.type() == fs::file_type::not_found) return;
+  Read();
+  RemoveStaleTemporaryFiles();
+}
 
-  std::string problem;
-  if (ec) {
-    problem = "cannot be examined (" + ec.message() + ")";
-  } else if (!fs::is_regular_file(status)) {
-    problem = "is not a regular file";
-  } else if (std::optional<std::string> text = ReadWhole(file, problem)) {
-    try {
-      const json doc = json::parse(*text);
-      if (!doc.is_object()) {
-        problem = std::string("is not a JSON object (it holds ") + KindName(doc) + ")";
-      } else {
-        for (const auto& [key, v] : doc.items()) {
-          if (v.is_string()) {
-            values_.emplace(key, v.get<std::string>());
-          } else if (v.is_number_integer() &&
-                     (!v.is_number_unsigned() ||
-                      v.get<std::uint64_t>() <=
-                          static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))) {
-            values_.emplace(key, v.get<std::int64_t>());
-          } else {
-            problem =
-                "key \"" + key + "\" holds " + KindName(v) + ", expected an integer or a string";
-            break;
-          }
-        }
-      }
-    } catch (const json::exception& e) {
-      problem = std::string("is not valid JSON: ") + e.what();
+PrefStore PrefStore::FromText(std::string_view text) {
+  PrefStore store;
+  if (text.size() > kMaxFileBytes) {
+    store.report_.state = OpenState::TooLarge;
+    store.report_.problem = "is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+    return store;
+  }
+  store.TakeParse(ParsePrefsText(text));
+  return store;
+}
+
+std::filesystem::path PrefStore::TempPath() const {
+  fs::path tmp = FilePath();
+  tmp += ".tmp-" + std::to_string(::getpid());
+  return tmp;
+}
+
+void PrefStore::TakeParse(PrefsParse parsed) {
+  values_ = std::move(parsed.values);
+  report_.lostKeys = std::move(parsed.lost);
+  report_.repairedKeys = std::move(parsed.repaired);
+  report_.duplicateKeys = std::move(parsed.duplicates);
+  if (parsed.sound) {
+    report_.state = OpenState::Sound;
+    return;
+  }
+  report_.state = OpenState::Recovered;
+  for (const auto& p : parsed.problems) {
+    if (!report_.problem.empty()) report_.problem += "; ";
+    report_.problem += p;
+  }
+}
+
+void PrefStore::Read() {
+  const fs::path file = FilePath();
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(file, ec);
+  if (status.type() == fs::file_type::not_found) return;
+  auto unreadable = [&](const std::string& why) {
+    report_.state = OpenState::Unreadable;
+    report_.problem = why;
+    writeRefused_ = true;
+    refusedBecause_ =
+        "it could not be read when the game started (" + why + "), so it is left as it is";
+    Log::Error("PrefStore: " + file.string() + " " + why +
+               "; it is left untouched and nothing will be written there during this run");
+  };
+  if (ec) return unreadable("cannot be examined (" + ec.message() + ")");
+  if (status.type() == fs::file_type::symlink) {
+    // Follow a link the user made on purpose, but only to a file.
+    const fs::file_status target = fs::status(file, ec);
+    if (ec && target.type() != fs::file_type::not_found)
+      return unreadable("cannot be examined (" + ec.message() + ")");
+    if (target.type() == fs::file_type::not_found) {
+      report_.state = OpenState::NotAFile;
+      report_.problem = "is a link to nothing";
+    } else if (target.type() != fs::file_type::regular) {
+      report_.state = OpenState::NotAFile;
+      report_.problem = "is not a regular file";
+    }
+  } else if (status.type() != fs::file_type::regular) {
+    report_.state = OpenState::NotAFile;
+    report_.problem = "is not a regular file";
+  }
+  if (report_.state == OpenState::NotAFile) {
+    report_.keptAside = MoveAside();
+    return;
+  }
+
+  const int fd = fs_->Open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT) return;  // gone since we looked: a first start after all
+    return unreadable("cannot be opened (" + ErrnoText(err) + ")");
+  }
+  std::string text;
+  char buffer[65536];
+  bool tooLarge = false;
+  while (true) {
+    const ssize_t n = fs_->Read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      fs_->Close(fd);
+      return unreadable("cannot be read (" + ErrnoText(err) + ")");
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > kMaxFileBytes) {
+      tooLarge = true;
+      break;
     }
   }
-  if (problem.empty()) return;
+  fs_->Close(fd);
 
-  values_.clear();
-  // Never lose a file the player may want back: move it to the first free damaged-<n> name.
+  if (tooLarge) {
+    report_.state = OpenState::TooLarge;
+    report_.problem =
+        "is larger than " + std::to_string(kMaxFileBytes) + " bytes, far more than any save holds";
+    report_.keptAside = MoveAside();
+    return;
+  }
+
+  TakeParse(ParsePrefsText(text));
+  if (report_.state == OpenState::Sound) return;
+  std::string copyError;
+  report_.keptAside = CopyAside(text, copyError);
+  std::string summary = "PrefStore: " + file.string() + " is damaged: " + report_.problem + ". ";
+  summary += std::to_string(values_.size()) + " key(s) recovered";
+  if (!report_.lostKeys.empty()) summary += "; lost: " + Joined(report_.lostKeys);
+  if (!report_.repairedKeys.empty()) summary += "; repaired: " + Joined(report_.repairedKeys);
+  if (report_.keptAside) {
+    summary += "; the file as it was is kept as " + report_.keptAside->string();
+    dirty_ = true;  // the repaired file replaces the damaged one at the next flush
+  } else {
+    writeRefused_ = true;
+    refusedBecause_ = "the damaged file there could not be kept aside (" + copyError +
+                      "), so it is kept as it is";
+    summary += "; it could not be kept aside (" + copyError +
+               "), so nothing will be written there during this run";
+  }
+  Log::Error(summary);
+}
+
+std::optional<std::filesystem::path> PrefStore::MoveAside() {
+  const fs::path file = FilePath();
+  std::error_code ec;
+  int err = 0;
   for (int n = 1; n < 10000; ++n) {
     fs::path aside = file;
     aside += ".damaged-" + std::to_string(n);
     if (fs::symlink_status(aside, ec).type() != fs::file_type::not_found) continue;
-    fs::rename(file, aside, ec);
-    if (!ec) {
-      movedAside_ = aside;
-      Log::Error("PrefStore: " + file.string() + " " + problem + "; moved it to " + aside.string() +
-                 " and started with an empty store");
-      return;
+    if (fs_->Rename(file.c_str(), aside.c_str()) == 0) {
+      std::string syncError;
+      SyncFolder(syncError);
+      Log::Error("PrefStore: " + file.string() + " " + report_.problem + "; moved it to " +
+                 aside.string() + " and started with an empty store");
+      return aside;
     }
+    err = errno;
     break;
   }
   writeRefused_ = true;
-  Log::Error("PrefStore: " + file.string() + " " + problem +
+  refusedBecause_ = "the damaged file there could not be moved aside, so it is kept as it is";
+  Log::Error("PrefStore: " + file.string() + " " + report_.problem +
              "; it could not be moved aside, so the store starts empty and will not overwrite it" +
-             (ec ? " (" + ec.message() + ")" : std::string()));
+             (err ? " (" + ErrnoText(err) + ")" : std::string()));
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> PrefStore::CopyAside(std::string_view content,
+                                                          std::string& error) {
+  const fs::path file = FilePath();
+  for (int n = 1; n < 10000; ++n) {
+    fs::path aside = file;
+    aside += ".damaged-" + std::to_string(n);
+    const int fd = fs_->Open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      error = "cannot create " + aside.string() + " (" + ErrnoText(errno) + ")";
+      return std::nullopt;
+    }
+    std::string step;
+    if (!WriteAll(*fs_, fd, content)) {
+      step = "writing";
+    } else if (fs_->Fsync(fd) != 0) {
+      step = "flushing";
+    }
+    const int err = errno;
+    const bool closed = fs_->Close(fd) == 0;
+    if (step.empty() && !closed) step = "closing";
+    if (!step.empty()) {
+      error = step + " " + aside.string() + " failed (" + ErrnoText(err) + ")";
+      fs_->Unlink(aside.c_str());
+      return std::nullopt;
+    }
+    if (!SyncFolder(error)) {
+      fs_->Unlink(aside.c_str());
+      return std::nullopt;
+    }
+    return aside;
+  }
+  error = "no free name for a copy";
+  return std::nullopt;
+}
+
+void PrefStore::RemoveStaleTemporaryFiles() {
+  std::error_code ec;
+  fs::directory_iterator it(folder_, ec);
+  if (ec) return;
+  const pid_t self = ::getpid();
+  for (const fs::directory_entry& entry : it) {
+    const std::string name = entry.path().filename().string();
+    if (name.compare(0, kTempPrefix.size(), kTempPrefix) != 0) continue;
+    std::string_view rest = std::string_view(name).substr(kTempPrefix.size());
+    bool stale = rest.empty();  // the shared name of older versions
+    if (rest.size() > 1 && rest[0] == '-') {
+      rest.remove_prefix(1);
+      long long pid = 0;
+      const auto [ptr, perr] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+      // A file of a process that still runs may be in the middle of its write.
+      stale = perr == std::errc() && ptr == rest.data() + rest.size() && pid > 0 && pid != self &&
+              pid <= std::numeric_limits<pid_t>::max() && ::kill(static_cast<pid_t>(pid), 0) != 0 &&
+              errno == ESRCH;
+    }
+    if (!stale) continue;
+    if (fs_->Unlink(entry.path().c_str()) == 0) {
+      Log::Info("PrefStore: removed " + entry.path().string() + ", left by a run that was killed");
+    }
+  }
+}
+
+bool PrefStore::SyncFolder(std::string& error) {
+  const int dir = fs_->Open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    error =
+        "opening the folder " + folder_.string() + " to flush it failed (" + ErrnoText(errno) + ")";
+    return false;
+  }
+  const bool synced = fs_->Fsync(dir) == 0;
+  const int err = errno;
+  fs_->Close(dir);
+  if (!synced) {
+    error = "flushing the folder " + folder_.string() + " failed (" + ErrnoText(err) + ")";
+    return false;
+  }
+  return true;
 }
 
 int PrefStore::GetInt(std::string_view key, int defaultValue) const {
@@ -201,6 +320,24 @@ bool PrefStore::HasKey(std::string_view key) const {
   return values_.find(key) != values_.end();
 }
 
+PrefStore::Kind PrefStore::KindOf(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return Kind::None;
+  if (std::holds_alternative<std::int64_t>(it->second)) return Kind::Int;
+  if (std::holds_alternative<std::string>(it->second)) return Kind::String;
+  return Kind::Other;
+}
+
+std::string PrefStore::JsonText(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return {};
+  if (const auto* i = std::get_if<std::int64_t>(&it->second)) return std::to_string(*i);
+  if (const auto* s = std::get_if<std::string>(&it->second)) {
+    return nlohmann::json(*s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  }
+  return std::get<RawJson>(it->second).text;
+}
+
 void PrefStore::SetInt(std::string_view key, int value) {
   auto it = values_.find(key);
   if (it != values_.end()) {
@@ -213,7 +350,7 @@ void PrefStore::SetInt(std::string_view key, int value) {
 }
 
 void PrefStore::SetString(std::string_view key, std::string_view value) {
-  if (!ValidUtf8(value)) {
+  if (!IsValidUtf8(value)) {
     Log::Error("PrefStore: the value of key \"" + std::string(key) +
                "\" is not UTF-8; bad bytes will be stored as U+FFFD");
   }
@@ -234,67 +371,48 @@ void PrefStore::DeleteKey(std::string_view key) {
   dirty_ = true;
 }
 
+bool PrefStore::Fail(std::string what) {
+  if (lastError_.empty())
+    Log::Error("PrefStore: cannot write " + FilePath().string() + ": " + what);
+  lastError_ = std::move(what);
+  return false;
+}
+
 bool PrefStore::Flush() {
   if (!dirty_) return true;
   if (folder_.empty()) {
     dirty_ = false;  // the null store keeps its values in memory only
     return true;
   }
+  if (writeRefused_) return Fail(refusedBecause_);
+
+  const std::string text = WritePrefsText(values_);
   const fs::path file = FilePath();
-  auto fail = [&](const std::string& what) {
-    if (!lastFlushFailed_) Log::Error("PrefStore: cannot write " + file.string() + ": " + what);
-    lastFlushFailed_ = true;
-    return false;
+  const fs::path tmp = TempPath();
+  const int fd = fs_->Open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return Fail("cannot create " + tmp.string() + " (" + ErrnoText(errno) + ")");
+  auto abandon = [&](const std::string& step, int err, bool open) {
+    if (open) fs_->Close(fd);
+    fs_->Unlink(tmp.c_str());
+    return Fail(step + " " + tmp.string() + " failed (" + ErrnoText(err) + ")");
   };
-  if (writeRefused_) {
-    return fail("the damaged file there could not be moved aside, so it is kept as it is");
-  }
-
-  json doc = json::object();
-  for (const auto& [key, v] : values_) {
-    if (const auto* i = std::get_if<std::int64_t>(&v)) {
-      doc[key] = *i;
-    } else {
-      doc[key] = std::get<std::string>(v);
-    }
-  }
-  std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace);
-  text += '\n';
-
-  fs::path tmp = file;
-  tmp += ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail("cannot create " + tmp.string() + " (" + ErrnoText(errno) + ")");
-  if (!WriteAll(fd, text)) {
+  if (!WriteAll(*fs_, fd, text)) return abandon("writing", errno, true);
+  if (fs_->Fsync(fd) != 0) return abandon("flushing", errno, true);
+  if (fs_->Close(fd) != 0) return abandon("closing", errno, false);
+  if (fs_->Rename(tmp.c_str(), file.c_str()) != 0) {
     const int err = errno;
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return fail("writing " + tmp.string() + " failed (" + ErrnoText(err) + ")");
+    fs_->Unlink(tmp.c_str());
+    return Fail("renaming " + tmp.string() + " to " + file.string() + " failed (" + ErrnoText(err) +
+                ")");
   }
-  if (::fsync(fd) != 0) {
-    const int err = errno;
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return fail("flushing " + tmp.string() + " failed (" + ErrnoText(err) + ")");
-  }
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    return fail("closing " + tmp.string() + " failed (" + ErrnoText(err) + ")");
-  }
-  if (::rename(tmp.c_str(), file.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    return fail("renaming " + tmp.string() + " failed (" + ErrnoText(err) + ")");
-  }
-  // The rename is only durable once the folder's entry is on disk too.
-  const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  // The rename is only durable once the folder's entry is on disk too. The new file is in
+  // place, but until the folder is flushed a power cut may bring the old one back: the change
+  // stays pending so the next flush makes sure of it.
+  std::string syncError;
+  if (!SyncFolder(syncError)) return Fail(syncError);
   dirty_ = false;
-  lastFlushFailed_ = false;
+  if (!lastError_.empty()) Log::Info("PrefStore: " + file.string() + " is written again");
+  lastError_.clear();
   return true;
 }
 

@@ -11,13 +11,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/log/Log.h"
+#include "platform/store/PrefsText.h"
+#include "support/FaultyFileSystem.h"
 
 namespace platform {
 namespace {
@@ -150,54 +155,140 @@ TEST_F(PrefStoreTest, LargeIntegersInTheFileAreKeptAndSaturated) {
   EXPECT_EQ(doc.at("big").get<long long>(), 5000000000LL) << "untouched keys keep their value";
 }
 
+// What a damaged file gives back: every key whose value can be read keeps it.
 struct DamagedCase {
   const char* label;
-  const char* content;
-  const char* problem;  // part of the log line
+  std::string content;
+  std::map<std::string, std::string> kept;  // key -> its value as JSON text afterwards
+  std::vector<std::string> lost;
+  std::vector<std::string> repaired;
+  PrefStore::OpenState state = PrefStore::OpenState::Recovered;
 };
+
+std::string Nested(int depth) {
+  return std::string(static_cast<std::size_t>(depth), '[') +
+         std::string(static_cast<std::size_t>(depth), ']');
+}
+
+std::vector<DamagedCase> DamagedCases() {
+  using S = PrefStore::OpenState;
+  const std::string bp = R"("[{\"itemIndex\":101,\"itemType\":1,\"durability\":80}]")";
+  return {
+      {"cut_inside_a_string",
+       "{\n  \"coinNum\": 40000,\n  \"BPData\": \"[{\\\"itemIndex\\\":101,",
+       {{"coinNum", "40000"}, {"BPData", R"("[{\"itemIndex\":101,")"}},
+       {},
+       {"BPData"}},
+      {"cut_after_a_key", "{\n  \"coinNum\": 7,\n  \"lang\": ", {{"coinNum", "7"}}, {"lang"}, {}},
+      {"cut_inside_a_number", "{\n  \"a\": 1,\n  \"coinNum\": 12", {{"a", "1"}}, {"coinNum"}, {}},
+      {"nul_inside_a_string",
+       std::string("{\"lang\": \"z\0h\", \"coinNum\": 5}", sizeof("{\"lang\": \"z\0h\", \"coinNum\": 5}") - 1),
+       {{"lang", "\"z\\u0000h\""}, {"coinNum", "5"}},
+       {},
+       {"lang"}},
+      {"bad_utf8",
+       "{\"name\": \"ok\xff\xfe\", \"coinNum\": 9}",
+       {{"name", "\"ok\xEF\xBF\xBD\xEF\xBF\xBD\""}, {"coinNum", "9"}},
+       {},
+       {"name"}},
+      {"bad_escape", R"({"s": "a\qb", "n": 1})", {{"s", R"("a\\qb")"}, {"n", "1"}}, {}, {"s"}},
+      {"lone_surrogate", R"({"s": "\ud800x"})", {{"s", "\"\xEF\xBF\xBDx\""}}, {}, {"s"}},
+      {"bom", "\xEF\xBB\xBF{\"coinNum\": 3}", {{"coinNum", "3"}}, {}, {}, S::Sound},
+      {"past_64_bits",
+       R"({"coinNum": 99999999999999999999999, "a": -99999999999999999999, "b": 2})",
+       {{"coinNum", "99999999999999999999999"}, {"a", "-99999999999999999999"}, {"b", "2"}},
+       {},
+       {},
+       S::Sound},
+      {"deep_nesting_under_an_unknown_key",
+       "{\"junk\": " + Nested(100000) + ", \"coinNum\": 4}",
+       {{"junk", Nested(100000)}, {"coinNum", "4"}},
+       {},
+       {},
+       S::Sound},
+      {"other_kinds_are_kept_as_written",
+       R"({"f": 1.5, "t": true, "z": null, "o": {"b": [1, "}"]}, "l": [1]})",
+       {{"f", "1.5"}, {"t", "true"}, {"z", "null"}, {"o", R"({"b": [1, "}"]})"}, {"l", "[1]"}},
+       {},
+       {},
+       S::Sound},
+      {"duplicate_key", R"({"coinNum": 1, "coinNum": 2})", {{"coinNum", "2"}}, {}, {}},
+      {"garbage_value_between_members",
+       "{\n  \"a\": 1,\n  \"b\": x!,\n  \"c\": \"three\"\n}",
+       {{"a", "1"}, {"c", "\"three\""}},
+       {"b"},
+       {}},
+      {"unclosed_array", "{\n  \"a\": 1,\n  \"l\": [1, 2,\n  \"c\": 3\n}", {{"a", "1"}}, {"l"}, {}},
+      {"stray_bytes_after_the_object", "{\"a\": 1} trailing", {{"a", "1"}}, {}, {}},
+      {"garbage", "\x01\x02not json", {}, {}, {}},
+      {"empty", "", {}, {}, {}},
+      {"array", "[1, 2, 3]", {}, {}, {}},
+      {"number", "42", {}, {}, {}},
+      {"sound_save_lists", "{\"BPData\": " + bp + "}", {{"BPData", bp}}, {}, {}, S::Sound},
+  };
+}
 
 class DamagedFileTest : public PrefStoreTest, public ::testing::WithParamInterface<DamagedCase> {};
 
-TEST_P(DamagedFileTest, IsMovedAsideAndTheStoreStartsEmpty) {
+TEST_P(DamagedFileTest, KeepsEveryValueItCanAndTheFileAsItWas) {
   const DamagedCase& c = GetParam();
   Spit(dir_ / "prefs.json", c.content);
   LogCapture log;
   PrefStore store(dir_);
 
-  ASSERT_TRUE(store.MovedAside().has_value());
-  EXPECT_EQ(*store.MovedAside(), dir_ / "prefs.json.damaged-1");
-  EXPECT_EQ(Slurp(dir_ / "prefs.json.damaged-1"), c.content) << "moved, not rewritten";
-  EXPECT_FALSE(fs::exists(dir_ / "prefs.json"));
-  EXPECT_FALSE(store.HasKey("a"));
-  EXPECT_TRUE(log.Contains(LogLevel::Error, (dir_ / "prefs.json").string()));
-  EXPECT_TRUE(log.Contains(LogLevel::Error, c.problem)) << log.Records().back().message;
+  EXPECT_EQ(store.Opened().state, c.state);
+  for (const auto& [key, json] : c.kept) {
+    EXPECT_TRUE(store.HasKey(key)) << key;
+    EXPECT_EQ(store.JsonText(key), json) << key;
+  }
+  EXPECT_EQ(store.Opened().lostKeys, c.lost);
+  EXPECT_EQ(store.Opened().repairedKeys, c.repaired);
+  EXPECT_FALSE(store.WritesRefused());
+  if (c.state == PrefStore::OpenState::Sound) {
+    EXPECT_FALSE(store.MovedAside().has_value());
+    EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
+  } else {
+    // A copy of the file as it was lies beside it before anything can overwrite it.
+    ASSERT_TRUE(store.MovedAside().has_value());
+    EXPECT_EQ(*store.MovedAside(), dir_ / "prefs.json.damaged-1");
+    EXPECT_EQ(Slurp(dir_ / "prefs.json.damaged-1"), c.content);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, (dir_ / "prefs.json").string()));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "damaged-1"));
+    EXPECT_TRUE(store.Dirty()) << "the repaired file replaces the damaged one at the next flush";
+  }
 
-  // The store works afterwards and its new file reads back.
-  store.SetInt("a", 11);
+  // What was kept survives a write and a reopen, exactly (also what is neither int nor text).
+  store.SetInt("added", 11);
   ASSERT_TRUE(store.Flush());
   PrefStore reopened(dir_);
-  EXPECT_FALSE(reopened.MovedAside().has_value());
-  EXPECT_EQ(reopened.GetInt("a"), 11);
+  EXPECT_EQ(reopened.Opened().state, PrefStore::OpenState::Sound) << reopened.Opened().problem;
+  EXPECT_EQ(reopened.GetInt("added"), 11);
+  for (const auto& [key, json] : c.kept) EXPECT_EQ(reopened.JsonText(key), json) << key;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, DamagedFileTest,
-    ::testing::Values(DamagedCase{"truncated", R"({"a": 1, "b": )", "line 1, column"},
-                      DamagedCase{"garbage", "\x01\x02not json", "not valid JSON"},
-                      DamagedCase{"empty", "", "not valid JSON"},
-                      DamagedCase{"array", "[1, 2, 3]", "not a JSON object"},
-                      DamagedCase{"number", "42", "not a JSON object"},
-                      DamagedCase{"fraction", R"({"a": 1.5})", "\"a\" holds a fractional number"},
-                      DamagedCase{"boolean", R"({"ok": 1, "a": true})", "\"a\" holds a boolean"},
-                      DamagedCase{"null", R"({"a": null})", "\"a\" holds null"},
-                      DamagedCase{"nested", R"({"a": {"b": 1}})", "\"a\" holds an object"},
-                      DamagedCase{"list", R"({"a": [1]})", "\"a\" holds an array"},
-                      DamagedCase{"huge", R"({"a": 18446744073709551615})", "too large"}),
-    [](const ::testing::TestParamInfo<DamagedCase>& p) { return std::string(p.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest, ::testing::ValuesIn(DamagedCases()),
+                         [](const ::testing::TestParamInfo<DamagedCase>& p) {
+                           return std::string(p.param.label);
+                         });
+
+TEST_F(PrefStoreTest, ValuesOfTheOtherKindsAnswerTheDefaultAndSayTheirKind) {
+  Spit(dir_ / "prefs.json", R"({"n": 5, "s": "123456", "f": 2.5, "big": 5000000000})");
+  PrefStore store(dir_);
+  EXPECT_EQ(store.KindOf("n"), PrefStore::Kind::Int);
+  EXPECT_EQ(store.KindOf("s"), PrefStore::Kind::String);
+  EXPECT_EQ(store.KindOf("f"), PrefStore::Kind::Other);
+  EXPECT_EQ(store.KindOf("missing"), PrefStore::Kind::None);
+  EXPECT_EQ(store.GetInt("s", -1), -1) << "a number written as text is not read as a number";
+  EXPECT_EQ(store.GetInt("f", -1), -1);
+  EXPECT_EQ(store.GetString("f", "d"), "d");
+  EXPECT_EQ(store.GetInt("big"), INT_MAX);
+  EXPECT_TRUE(store.HasKey("f"));
+}
 
 TEST_F(PrefStoreTest, EachDamagedFileGetsItsOwnName) {
   Spit(dir_ / "prefs.json", "first damage");
-  { PrefStore store(dir_); }
+  { PrefStore store(dir_); }  // never flushed: the damaged file is still there
+  EXPECT_EQ(Slurp(dir_ / "prefs.json"), "first damage");
   Spit(dir_ / "prefs.json", "second damage");
   LogCapture log;
   PrefStore store(dir_);
@@ -211,6 +302,7 @@ TEST_F(PrefStoreTest, ADirectoryInPlaceOfTheFileIsMovedAside) {
   fs::create_directory(dir_ / "prefs.json");
   LogCapture log;
   PrefStore store(dir_);
+  EXPECT_EQ(store.Opened().state, PrefStore::OpenState::NotAFile);
   ASSERT_TRUE(store.MovedAside().has_value());
   EXPECT_TRUE(fs::is_directory(*store.MovedAside()));
   store.SetString("k", "v");
@@ -218,19 +310,65 @@ TEST_F(PrefStoreTest, ADirectoryInPlaceOfTheFileIsMovedAside) {
   EXPECT_EQ(PrefStore(dir_).GetString("k"), "v");
 }
 
-TEST_F(PrefStoreTest, LeftoverTemporaryFileDoesNotMatter) {
+TEST_F(PrefStoreTest, AFileOverTheLimitIsMovedAsideUnread) {
+  // Just over the limit: a key the reader could have read, then padding.
+  std::string big = "{\"coinNum\": 5, \"pad\": \"";
+  big += std::string(PrefStore::kMaxFileBytes, 'x');
+  big += "\"}";
+  Spit(dir_ / "prefs.json", big);
+  LogCapture log;
+  PrefStore store(dir_);
+  EXPECT_EQ(store.Opened().state, PrefStore::OpenState::TooLarge);
+  EXPECT_FALSE(store.HasKey("coinNum"));
+  ASSERT_TRUE(store.MovedAside().has_value());
+  EXPECT_EQ(fs::file_size(*store.MovedAside()), big.size());
+  EXPECT_FALSE(fs::exists(dir_ / "prefs.json"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "larger than"));
+
+  // At the limit it is read.
+  std::string atLimit = "{\"coinNum\": 5, \"pad\": \"";
+  atLimit += std::string(PrefStore::kMaxFileBytes - atLimit.size() - 3, 'x') + "\"}\n";
+  ASSERT_EQ(atLimit.size(), PrefStore::kMaxFileBytes);
+  Spit(dir_ / "prefs.json", atLimit);
+  EXPECT_EQ(PrefStore(dir_).GetInt("coinNum"), 5);
+}
+
+TEST_F(PrefStoreTest, LeftoverTemporaryFilesOfDeadRunsAreRemoved) {
   {
     PrefStore store(dir_);
     store.SetInt("a", 1);
     ASSERT_TRUE(store.Flush());
   }
-  Spit(dir_ / "prefs.json.tmp", "{\"a\": 2, torn");
+  // A process that has ended: a child that exits at once.
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  const fs::path oldShared = dir_ / "prefs.json.tmp";
+  const fs::path ofDead = dir_ / ("prefs.json.tmp-" + std::to_string(dead));
+  const fs::path ofLiving = dir_ / ("prefs.json.tmp-" + std::to_string(::getppid()));
+  const fs::path unrelated = dir_ / "prefs.json.tmp-notapid";
+  for (const auto& p : {oldShared, ofDead, ofLiving, unrelated}) Spit(p, "{\"a\": 2, torn");
+
+  LogCapture log;
   PrefStore store(dir_);
-  EXPECT_FALSE(store.MovedAside().has_value());
+  EXPECT_EQ(store.Opened().state, PrefStore::OpenState::Sound);
   EXPECT_EQ(store.GetInt("a"), 1);
+  EXPECT_FALSE(fs::exists(oldShared));
+  EXPECT_FALSE(fs::exists(ofDead));
+  EXPECT_TRUE(fs::exists(ofLiving)) << "another running copy may be in the middle of its write";
+  EXPECT_TRUE(fs::exists(unrelated));
+  EXPECT_EQ(log.Count(LogLevel::Info, "left by a run that was killed"), 2);
   store.SetInt("a", 3);
   ASSERT_TRUE(store.Flush());
   EXPECT_EQ(PrefStore(dir_).GetInt("a"), 3);
+}
+
+TEST_F(PrefStoreTest, TheTemporaryFileIsThisProcesssOwn) {
+  PrefStore store(dir_);
+  EXPECT_EQ(store.TempPath(), dir_ / ("prefs.json.tmp-" + std::to_string(::getpid())));
+  store.SetInt("a", 1);
+  ASSERT_TRUE(store.Flush());
+  EXPECT_FALSE(fs::exists(store.TempPath()));
 }
 
 TEST_F(PrefStoreTest, FolderThatCannotBeCreatedFailsFlushWithOneLogLine) {
@@ -245,36 +383,210 @@ TEST_F(PrefStoreTest, FolderThatCannotBeCreatedFailsFlushWithOneLogLine) {
   EXPECT_EQ(store.GetInt("a"), 1);
   EXPECT_EQ(log.Count(LogLevel::Error, "cannot write"), 1) << "a run of failures logs once";
   EXPECT_TRUE(log.Contains(LogLevel::Error, "plainfile"));
+  EXPECT_NE(store.LastError().find("cannot create"), std::string::npos) << store.LastError();
 }
 
-TEST_F(PrefStoreTest, ReadOnlyFolderFailsFlushAndRecoversWhenWritableAgain) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  PrefStore store(dir_);
-  store.SetInt("a", 1);
-  ASSERT_TRUE(store.Flush());
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+// A file that exists but cannot be read is not damage: it stays where it is, untouched, and
+// nothing is written over it during the run.
+struct UnreadableCase {
+  const char* label;
+  store_test::Fault fault;
+  const char* problem;
+};
+
+class UnreadableFileTest : public PrefStoreTest,
+                           public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableFileTest, IsLeftAloneAndNeverOverwritten) {
+  const std::string content = R"({"coinNum": 40000, "BPData": "[]"})";
+  Spit(dir_ / "prefs.json", content);
+  store_test::FaultyFileSystem faulty;
+  faulty.Arm(GetParam().fault);
   LogCapture log;
-  store.SetInt("a", 2);
+  PrefStore store(dir_, faulty);
+  faulty.Disarm();  // readable again later in the run: still no write over it
+
+  EXPECT_EQ(store.Opened().state, PrefStore::OpenState::Unreadable);
+  EXPECT_NE(store.Opened().problem.find(GetParam().problem), std::string::npos)
+      << store.Opened().problem;
+  EXPECT_FALSE(store.MovedAside().has_value());
+  EXPECT_TRUE(store.WritesRefused());
+  EXPECT_FALSE(store.HasKey("coinNum"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "left untouched"));
+  store.SetInt("coinNum", 0);
   EXPECT_FALSE(store.Flush());
-  EXPECT_TRUE(log.Contains(LogLevel::Error, (dir_ / "prefs.json").string()));
-  fs::permissions(dir_, fs::perms::owner_all);
-  EXPECT_EQ(PrefStore(dir_).GetInt("a"), 1) << "the old file is intact";
-  EXPECT_TRUE(store.Flush());
-  EXPECT_EQ(PrefStore(dir_).GetInt("a"), 2);
+  EXPECT_FALSE(store.LastError().empty());
+  EXPECT_EQ(Slurp(dir_ / "prefs.json"), content);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
+      << "no copy, no temporary file";
+  EXPECT_EQ(PrefStore(dir_).GetInt("coinNum"), 40000) << "the next run reads it";
 }
 
-TEST_F(PrefStoreTest, UnreadableFileThatCannotBeMovedIsNeverOverwritten) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  Spit(dir_ / "prefs.json", "{broken");
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+INSTANTIATE_TEST_SUITE_P(
+    Errors, UnreadableFileTest,
+    ::testing::Values(UnreadableCase{"permission",
+                                     {store_test::Call::Open, store_test::Target::Prefs, EACCES},
+                                     "Permission denied"},
+                      UnreadableCase{"io_error_on_read",
+                                     {store_test::Call::Read, store_test::Target::Prefs, EIO},
+                                     "Input/output error"}),
+    [](const ::testing::TestParamInfo<UnreadableCase>& p) { return std::string(p.param.label); });
+
+// Each step of a write made to fail once: the old file stays whole, the temporary file goes,
+// the failure is reported with its step, and the next flush succeeds.
+struct FlushFaultCase {
+  const char* label;
+  store_test::Fault fault;
+  const char* step;  // in LastError()
+  bool oldFileKept;  // false: the fault came after the new file was in place
+};
+
+class FlushFaultTest : public PrefStoreTest,
+                       public ::testing::WithParamInterface<FlushFaultCase> {};
+
+TEST_P(FlushFaultTest, OldFileIntactTemporaryGoneFailureReportedNextFlushWorks) {
+  const FlushFaultCase& c = GetParam();
+  store_test::FaultyFileSystem faulty;
+  PrefStore store(dir_, faulty);
+  store.SetInt("coinNum", 30000);
+  store.SetString("blob", std::string(100000, 'a'));
+  ASSERT_TRUE(store.Flush());
+  const std::string before = Slurp(dir_ / "prefs.json");
+
+  faulty.Arm(c.fault);
+  store.SetInt("coinNum", 40000);
   LogCapture log;
-  PrefStore store(dir_);
-  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_FALSE(store.Flush());
+  EXPECT_EQ(faulty.Fired(), 1);
+  EXPECT_TRUE(store.Dirty());
+  EXPECT_NE(store.LastError().find(c.step), std::string::npos) << store.LastError();
+  EXPECT_EQ(log.Count(LogLevel::Error, "cannot write"), 1);
+  EXPECT_FALSE(fs::exists(store.TempPath()));
+  if (c.oldFileKept) {
+    EXPECT_EQ(Slurp(dir_ / "prefs.json"), before);
+  } else {
+    EXPECT_EQ(PrefStore(dir_).GetInt("coinNum"), 40000);  // whole, never a mix
+  }
+
+  EXPECT_TRUE(store.Flush());
+  EXPECT_TRUE(store.LastError().empty());
+  EXPECT_FALSE(store.Dirty());
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "written again"));
+  PrefStore reopened(dir_);
+  EXPECT_EQ(reopened.Opened().state, PrefStore::OpenState::Sound);
+  EXPECT_EQ(reopened.GetInt("coinNum"), 40000);
+  EXPECT_EQ(reopened.GetString("blob").size(), 100000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FlushFaultTest,
+    ::testing::Values(FlushFaultCase{"create_refused",
+                                     {store_test::Call::Open, store_test::Target::Temp, EACCES},
+                                     "cannot create",
+                                     true},
+                      FlushFaultCase{"disk_full",
+                                     {store_test::Call::Write, store_test::Target::Temp, ENOSPC},
+                                     "No space left",
+                                     true},
+                      FlushFaultCase{
+                          "short_write_then_disk_full",
+                          {store_test::Call::Write, store_test::Target::Temp, ENOSPC, 1, 1},
+                          "writing",
+                          true},
+                      FlushFaultCase{"fsync_of_the_file",
+                                     {store_test::Call::Fsync, store_test::Target::Temp, EIO},
+                                     "flushing",
+                                     true},
+                      FlushFaultCase{"close_of_the_file",
+                                     {store_test::Call::Close, store_test::Target::Temp, EIO},
+                                     "closing",
+                                     true},
+                      FlushFaultCase{"rename",
+                                     {store_test::Call::Rename, store_test::Target::Temp, EXDEV},
+                                     "renaming",
+                                     true},
+                      FlushFaultCase{"fsync_of_the_folder",
+                                     {store_test::Call::Fsync, store_test::Target::Folder, EIO},
+                                     "flushing the folder",
+                                     false},
+                      FlushFaultCase{"opening_the_folder",
+                                     {store_test::Call::Open, store_test::Target::Folder, EMFILE},
+                                     "opening the folder",
+                                     false}),
+    [](const ::testing::TestParamInfo<FlushFaultCase>& p) { return std::string(p.param.label); });
+
+TEST_F(PrefStoreTest, ADamagedFileThatCannotBeCopiedIsNeverOverwritten) {
+  Spit(dir_ / "prefs.json", "{\"coinNum\": 5, broken");
+  store_test::FaultyFileSystem faulty;
+  faulty.Arm({store_test::Call::Write, store_test::Target::Aside, ENOSPC});
+  LogCapture log;
+  PrefStore store(dir_, faulty);
+  EXPECT_EQ(store.Opened().state, PrefStore::OpenState::Recovered);
+  EXPECT_EQ(store.GetInt("coinNum"), 5) << "what was read is still there to play with";
+  EXPECT_FALSE(store.MovedAside().has_value());
+  EXPECT_FALSE(fs::exists(dir_ / "prefs.json.damaged-1")) << "no half copy left behind";
+  EXPECT_TRUE(store.WritesRefused());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "could not be kept aside"));
+  store.SetInt("coinNum", 6);
+  EXPECT_FALSE(store.Flush());
+  EXPECT_EQ(Slurp(dir_ / "prefs.json"), "{\"coinNum\": 5, broken");
+}
+
+TEST_F(PrefStoreTest, AFileThatCannotBeMovedAsideIsNeverOverwritten) {
+  fs::create_directory(dir_ / "prefs.json");
+  store_test::FaultyFileSystem faulty;
+  faulty.Arm({store_test::Call::Rename, store_test::Target::Any, EACCES});
+  LogCapture log;
+  PrefStore store(dir_, faulty);
   EXPECT_FALSE(store.MovedAside().has_value());
   EXPECT_TRUE(log.Contains(LogLevel::Error, "could not be moved aside"));
   store.SetInt("a", 1);
   EXPECT_FALSE(store.Flush());
-  EXPECT_EQ(Slurp(dir_ / "prefs.json"), "{broken");
+  EXPECT_TRUE(fs::is_directory(dir_ / "prefs.json"));
+}
+
+// Two copies of a program on one folder, each writing as fast as it can, while a third reads:
+// with a temporary file of each process's own, the file is always one whole write.
+TEST_F(PrefStoreTest, TwoWritersOnOneFolderNeverLeaveATornFile) {
+  constexpr int kFlushes = 150;
+  auto writer = [&](int id) {
+    PrefStore store(dir_);
+    for (int i = 1; i <= kFlushes; ++i) {
+      store.SetInt("writer", id);
+      store.SetInt("n", i);
+      store.SetString("blob", std::string(20000, static_cast<char>('a' + id)));
+      if (!store.Flush()) ::_exit(3);
+    }
+    ::_exit(0);
+  };
+  pid_t children[2];
+  for (int id = 0; id < 2; ++id) {
+    children[id] = ::fork();
+    ASSERT_GE(children[id], 0);
+    if (children[id] == 0) writer(id);
+  }
+  int reads = 0, torn = 0;
+  auto running = [&] {
+    int status = 0;
+    for (pid_t& c : children) {
+      if (c > 0 && ::waitpid(c, &status, WNOHANG) == c) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        c = 0;
+      }
+    }
+    return children[0] > 0 || children[1] > 0;
+  };
+  while (running()) {
+    if (!fs::exists(dir_ / "prefs.json")) continue;
+    const PrefsParse parsed = ParsePrefsText(Slurp(dir_ / "prefs.json"));
+    ++reads;
+    if (!parsed.sound || parsed.values.size() != 3) ++torn;
+  }
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+  PrefStore after(dir_);
+  EXPECT_EQ(after.Opened().state, PrefStore::OpenState::Sound);
+  EXPECT_EQ(after.GetInt("n"), kFlushes);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 TEST_F(PrefStoreTest, NullStoreKeepsValuesInMemoryOnly) {
@@ -310,10 +622,11 @@ TEST_F(PrefStoreTest, InvalidUtf8IsReportedAndStillLeavesAReadableFile) {
 }
 
 // A child process writes generation after generation; it is killed at a random moment. Whatever
-// the moment, the file must hold one complete generation: every key of one flush agrees.
-TEST_F(PrefStoreTest, KillDuringWritesLeavesOldOrNewStateNeverAMix) {
+// the moment, the file must hold one complete generation: every key of one flush agrees, and no
+// flush the child finished is lost. Half the kills aim at the write itself: they come within 3 ms
+// of the child's temporary file appearing.
+void KillDuringWrites(const fs::path& dir, int runs, bool aimAtTheWrite) {
   constexpr int kKeys = 24;
-  constexpr int kRuns = 30;
   auto writeGeneration = [](PrefStore& s, int gen) {
     for (int k = 0; k < kKeys; ++k) s.SetInt("k" + std::to_string(k), gen);
     // A large value makes each write long enough to be caught in the middle.
@@ -322,11 +635,11 @@ TEST_F(PrefStoreTest, KillDuringWritesLeavesOldOrNewStateNeverAMix) {
     s.SetInt("gen", gen);
   };
   {
-    PrefStore initial(dir_);
+    PrefStore initial(dir);
     writeGeneration(initial, 0);
     ASSERT_TRUE(initial.Flush());
   }
-  std::mt19937 rng(20240611);
+  std::mt19937 rng(aimAtTheWrite ? 20240612 : 20240611);
   // The child reports each finished flush through a pipe, so the parent can let it get some
   // writes done (0 to 3) and then kill it at a random moment of the next ones, however fast or
   // slow the machine is.
@@ -334,14 +647,14 @@ TEST_F(PrefStoreTest, KillDuringWritesLeavesOldOrNewStateNeverAMix) {
   std::uniform_int_distribution<int> delayUs(0, 3000);
   int lastSeen = 0;
   int runsWithProgress = 0;
-  for (int run = 0; run < kRuns; ++run) {
+  for (int run = 0; run < runs; ++run) {
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(pipeFds[0]);
-      PrefStore store(dir_);
+      PrefStore store(dir);
       const int start = store.GetInt("gen");
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
       for (int gen = start + 1; std::chrono::steady_clock::now() < deadline; ++gen) {
@@ -358,6 +671,12 @@ TEST_F(PrefStoreTest, KillDuringWritesLeavesOldOrNewStateNeverAMix) {
     int seen = 0;
     char byte = 0;
     while (seen < waitFor && ::read(pipeFds[0], &byte, 1) == 1) ++seen;
+    if (aimAtTheWrite) {
+      const fs::path tmp = dir / ("prefs.json.tmp-" + std::to_string(child));
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!fs::exists(tmp) && std::chrono::steady_clock::now() < giveUp) {
+      }
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
@@ -367,9 +686,10 @@ TEST_F(PrefStoreTest, KillDuringWritesLeavesOldOrNewStateNeverAMix) {
     ASSERT_TRUE(WIFSIGNALED(status));
 
     LogCapture log;
-    PrefStore after(dir_);
-    ASSERT_FALSE(after.MovedAside().has_value()) << "run " << run << ": the file was torn";
-    ASSERT_TRUE(log.Records().empty());
+    PrefStore after(dir);
+    ASSERT_EQ(after.Opened().state, PrefStore::OpenState::Sound)
+        << "run " << run << ": the file was torn: " << after.Opened().problem;
+    ASSERT_FALSE(log.Contains(LogLevel::Error, ""));
     const int gen = after.GetInt("gen", -1);
     ASSERT_GE(gen, lastSeen + waitFor) << "run " << run << ": a finished flush was lost";
     for (int k = 0; k < kKeys; ++k) {
@@ -377,11 +697,21 @@ TEST_F(PrefStoreTest, KillDuringWritesLeavesOldOrNewStateNeverAMix) {
     }
     ASSERT_EQ(after.GetString("blob"),
               std::string(40000, static_cast<char>('a' + gen % 26)) + std::to_string(gen));
+    // The killed child's temporary file is gone once a new run has opened the store.
+    ASSERT_FALSE(fs::exists(dir / ("prefs.json.tmp-" + std::to_string(child))));
     if (gen > lastSeen) ++runsWithProgress;
     lastSeen = gen;
   }
   // Some kills must have landed after the child wrote something, or nothing was tested.
-  EXPECT_GT(runsWithProgress, kRuns / 3);
+  EXPECT_GT(runsWithProgress, runs / 3);
+}
+
+TEST_F(PrefStoreTest, KillDuringWritesLeavesOldOrNewStateNeverAMix) {
+  KillDuringWrites(dir_, 150, false);
+}
+
+TEST_F(PrefStoreTest, KillJustAfterTheTemporaryFileAppearsLeavesOldOrNewState) {
+  KillDuringWrites(dir_, 150, true);
 }
 
 }  // namespace
