@@ -75,6 +75,10 @@ void Bullet::OnEnable() {
   inFlight_ = true;
 }
 
+void Bullet::OnDisable() {
+  inFlight_ = false;
+}
+
 void Bullet::InitBullet(const GunItemData* gunData, CharacterType from, platform::Vec3 angle,
                         platform::Vec3 dir, platform::Node* shotT, bool isFade) {
   insFrom = from;
@@ -155,7 +159,7 @@ void Bullet::OnTriggerEnter(platform::Collider& other) {
 
 void Bullet::ReturnToPool() {
   if (!inFlight_) return;
-  inFlight_ = false;
+  inFlight_ = false;  // also when the pool's deactivation below reaches OnDisable
   if (ObjectPool* pool = ObjectPool::instance.Get()) {
     pool->SaveObjToPool(PoolObjType::子弹, *this);
   } else {

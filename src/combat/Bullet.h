@@ -79,6 +79,7 @@ class Bullet final : public PoolObjBase {
   // Back to the pool (once per flight; later calls in the same flight do nothing). Without a
   // pool the bullet is only deactivated.
   void ReturnToPool();
+  // Taken from the pool and not given back yet.
   bool InFlight() const { return inFlight_; }
 
   // The template's spread list as the shooters read it (the same for every bullet).
@@ -96,7 +97,9 @@ class Bullet final : public PoolObjBase {
   // teammates (the bullet is spent even if the target ignores the hit); a wall stops any
   // bullet; everything else is passed through.
   void OnTriggerEnter(platform::Collider& other) override;
+  // In flight from being taken out (activated) until given back or deactivated.
   void OnEnable() override;
+  void OnDisable() override;
 
  private:
   bool inFlight_ = false;

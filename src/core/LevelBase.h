@@ -1,12 +1,19 @@
 #pragma once
-// What the game core needs from the level being played. The raid's level component derives
-// from it and registers itself as GameManager::instance->nowPlayLevel when it starts; the
-// reference tests false once the level's scene is unloaded.
+// What the rest of the game needs from the level being played. The raid's level component
+// derives from it and registers itself as GameManager::instance->nowPlayLevel when it starts;
+// the reference tests false once the level's scene is unloaded. The base forms of the virtuals
+// below belong to a level without that rule (no teammates, no scoring): they do nothing.
 
 #include <optional>
 
 #include "core/Enums.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Math.h"
+
+namespace platform {
+class Node;
+}
+class Enemy;
 
 class LevelBase : public platform::Component {
  public:
@@ -22,4 +29,22 @@ class LevelBase : public platform::Component {
 
   // The live player's magazines; nullopt while the level has no player.
   virtual std::optional<MagazineCounts> PlayerMagazines() const = 0;
+
+  // The character an enemy at `enemy` turns on: the nearest of the player and the teammates
+  // (a teammate wins a tie), or nullptr when the nearest is farther than `radius` world units.
+  virtual platform::Node* EnemyHateCheck(const platform::Node& /*enemy*/, float /*radius*/) {
+    return nullptr;
+  }
+  // A dead enemy leaves: its spawn point and name are freed, it is replaced as the mode wants,
+  // a container with its loot is left where it fell, and it is destroyed.
+  virtual void DeleteEnmeyData(Enemy& /*enemy*/) {}
+  // The deathmatch's scoring, subscribed to the death events after the character's own handler.
+  virtual void PlayerDieEvent() {}
+  virtual void EnemyDieEvent() {}
+  // The deathmatch forgets every enemy's target after the player respawns.
+  virtual void ResetEnemyHate() {}
+  // World position of the player's start point.
+  virtual platform::Vec3 OriginalPointerPosition() const { return {}; }
+  // The player stands on the leave point, or left it.
+  virtual void TryToSetOnTarget(bool /*on*/) {}
 };

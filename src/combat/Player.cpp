@@ -1,0 +1,715 @@
+#include "combat/Player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "combat/Bullet.h"
+#include "combat/CharacterWallCheck.h"
+#include "combat/CombatConfig.h"
+#include "combat/CombatLayers.h"
+#include "core/GameManager.h"
+#include "core/RougeRunValues.h"
+#include "core/ToolsManager.h"
+#include "core/audio/AudioManager.h"
+#include "core/items/ItemDicManager.h"
+#include "core/panels/PanelManager.h"
+#include "core/pool/ObjectPool.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Templates.h"
+#include "platform/time/Time.h"
+#include "platform/ui/FixedJoystick.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+void TypeError() {
+  platform::Log::Error("类型错误");
+}
+
+platform::Vec3 LerpTo(platform::Vec3 from, platform::Vec3 to, float t) {
+  return from + (to - from) * t;
+}
+
+// stock + magazine without wrapping around (a save edited by hand can hold anything).
+int ClampedSum(int a, int b) {
+  const std::int64_t sum = std::int64_t{a} + b;
+  return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+}
+
+GameManager* Game() {
+  return GameManager::instance.Get();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------- tuning
+
+PlayerTuning PlayerTuning::Read(std::string_view name) {
+  PlayerTuning t;
+  const CombatConfig config(name);
+  config.Read("moveSpeed", t.moveSpeed);
+  config.Read("hintWaitTime", t.hintWaitTime);
+  config.Read("HPMax", t.HPMax);
+  config.Read("defaultCameraZ", t.defaultCameraZ);
+  config.Read("snipeCameraZ", t.snipeCameraZ);
+  config.Read("carbineCameraZ", t.carbineCameraZ);
+  config.Read("shoterCameraZ", t.shoterCameraZ);
+  config.Read("bodyRadius", t.bodyRadius);
+  config.Read("wallReach", t.wallReach);
+  return t;
+}
+
+const PlayerTuning& Player::Tuning() {
+  static const PlayerTuning tuning = PlayerTuning::Read();
+  return tuning;
+}
+
+void Player::RegisterTemplate(platform::Templates& templates) {
+  templates.Register(std::string(kTemplatePath), [](platform::Node& parent) -> platform::Node& {
+    const PlayerTuning& t = Tuning();
+    platform::Node& root = parent.CreateChild("Player");
+    root.SetLayer(CombatLayers::kBody);
+    root.AddComponent<platform::CircleCollider>(t.bodyRadius)->SetTrigger(true);
+    auto* source = root.AddComponent<platform::AudioSource>();
+
+    platform::Node& dog = root.CreateChild("Dog");
+    auto* skin = dog.AddComponent<platform::SpriteRenderer>();
+    skin->SetSortingOrder(10);
+    platform::Node& head = dog.CreateChild("Head");
+    auto* headRenderer = head.AddComponent<platform::SpriteRenderer>();
+    headRenderer->SetSortingOrder(12);
+    platform::Node& body = dog.CreateChild("Body");
+    auto* bodyRenderer = body.AddComponent<platform::SpriteRenderer>();
+    bodyRenderer->SetSortingOrder(11);
+
+    platform::Node& weapon = root.CreateChild("Weapon");
+    platform::Node& turn = weapon.CreateChild("GunTurn");
+    platform::Node& gun = turn.CreateChild("Gun");
+    auto* gunRenderer = gun.AddComponent<platform::SpriteRenderer>();
+    gunRenderer->SetSortingOrder(13);
+    platform::Node& muzzle = turn.CreateChild("ShotT");
+    muzzle.SetLocalPosition(kGunMuzzle);
+    muzzle.AddComponent<platform::AudioSource>();
+
+    // The level makes this the camera of the raid; until then it stays off.
+    platform::Node& cameraNode = root.CreateChild("PlayerCamera");
+    cameraNode.SetLocalPosition({0, 0, t.defaultCameraZ});
+    auto* camera = cameraNode.AddComponent<platform::Camera>();
+    camera->SetEnabled(false);
+
+    auto* wallCheck = root.AddComponent<CharacterWallCheck>();
+    wallCheck->BuildSensors(root, t.bodyRadius, t.wallReach);
+
+    auto* player = root.AddComponent<Player>();
+    player->moveSpeed = t.moveSpeed;
+    player->hintWaitTime = t.hintWaitTime;
+    player->HPMax = t.HPMax;
+    player->defaultCameraZ = t.defaultCameraZ;
+    player->snipeCameraZ = t.snipeCameraZ;
+    player->carbineCameraZ = t.carbineCameraZ;
+    player->shoterCameraZ = t.shoterCameraZ;
+    player->wallChecker = wallCheck;
+    player->playerSource = source;
+    player->dogT = &dog;
+    player->playerSkin = skin;
+    player->headSprite = headRenderer;
+    player->bodySprite = bodyRenderer;
+    player->weaponTrans = &weapon;
+    player->gunTrunT = &turn;
+    player->gunSprite = gunRenderer;
+    player->shotT = &muzzle;
+    player->playerCamera = camera;
+    return root;
+  });
+}
+
+// ------------------------------------------------------------------------------- life and state
+
+MapType Player::LiveMapType() {
+  const GameManager* game = Game();
+  const LevelBase* level = game ? game->nowPlayLevel.Get() : nullptr;
+  return level ? level->thisMapType : MapType::DarkZone;
+}
+
+int Player::CurrentHPMax() const {
+  int max = HPMax;
+  if (LiveMapType() == MapType::RougeZone)
+    max = ClampedSum(max, RougeRunValues::Current().playerHPMaxUp);
+  return max;
+}
+
+void Player::SetHP(int value) {
+  hp = value;
+  if (platform::ui::Image* bar = HP_Slider.Get()) {
+    const int max = CurrentHPMax();
+    bar->SetFillAmount(max > 0 ? static_cast<float>(value) / static_cast<float>(max) : 0.0f);
+  }
+}
+
+void Player::SetSnipeReady(bool ready) {
+  SnipeReady = ready;
+  if (platform::Node* line = snipeHintLine.Get()) line->SetActive(ready);
+}
+
+void Player::Start() {
+  if (PanelManager* panels = PanelManager::instance.Get())
+    controllerPanel = panels->controllerPanel;
+  if (ControllerPanelBase* hud = controllerPanel.Get()) {
+    moveJoy = hud->moveJoy;
+    shotJoy = hud->shotJoy;
+  }
+  if (AudioManager* audio = AudioManager::instance.Get()) {
+    if (platform::AudioSource* s = playerSource.Get()) audio->AddSoundSource(*s);
+    if (platform::Node* muzzle = shotT.Get())
+      if (auto* s = muzzle->GetComponent<platform::AudioSource>()) audio->AddSoundSource(*s);
+  }
+}
+
+void Player::InitPlayerState() {
+  DieEventClear();
+  DieEvent.Subscribe(ActionEvent::Bind(*this, &Player::PlayerDie));
+  if (LiveMapType() == MapType::ChickenZone) {
+    if (LevelBase* level = Game()->nowPlayLevel.Get())
+      DieEvent.Subscribe(ActionEvent::Bind(*level, &LevelBase::PlayerDieEvent));
+  }
+  SetSnipeReady(false);
+  PlayerUpdate();
+  if (ControllerPanelBase* hud = controllerPanel.Get()) hud->CheckGetBtn();
+}
+
+void Player::Hurt(int damage, CharacterType from) {
+  if (muteki || nowState == CharacterState::死亡) return;
+  // The armour that may break below still counts for this hit.
+  SetHP(hp - GameManager::DamageCompute(damage, defense, from));
+  if (GameManager* game = Game()) {
+    bool broke = false;
+    // The raw damage wears the armour, not the computed one.
+    for (ArmorPtr* slot : {&game->nowUseHeadArmor, &game->nowUseBodyArmor}) {
+      if (!*slot || (*slot)->itemIndex == -1) continue;
+      (*slot)->durability = ClampedSum((*slot)->durability, -damage);
+      if ((*slot)->durability <= 0) {
+        *slot = std::make_shared<ArmorItemData>();
+        broke = true;
+      }
+    }
+    if (broke) UpdatePlayerEquipImg();
+  }
+  if (hp <= 0) Die();
+}
+
+void Player::Heal(int healNum) {
+  SetHP(ClampedSum(hp, static_cast<int>(std::clamp<std::int64_t>(
+                           std::int64_t{10} * healNum, std::numeric_limits<int>::min(),
+                           std::numeric_limits<int>::max()))));
+  const int max = CurrentHPMax();
+  if (hp > max) SetHP(max);
+}
+
+void Player::PlayerDie() {
+  SetHP(0);
+  ControllerPanelBase* hud = controllerPanel.Get();
+  if (hud) hud->autoShot = false;
+  nowState = CharacterState::死亡;
+  if (LiveMapType() != MapType::ChickenZone) {
+    if (PanelManager* panels = PanelManager::instance.Get())
+      panels->OpenPanel(PanelType::GameOverPanel);
+    return;
+  }
+  Revive();
+  if (hud) hud->MutekiOn(2, false);
+  if (LevelBase* level = Game()->nowPlayLevel.Get()) {
+    level->ResetEnemyHate();
+    GetNode().SetPosition(level->OriginalPointerPosition());
+    // A respawn is a jump, not a walk: the wall sensors and the body start afresh there.
+    if (auto* body = GetNode().GetComponent<platform::Collider>()) body->ResetSweep();
+  }
+}
+
+void Player::Revive() {
+  SetHP(CurrentHPMax());
+  nowState = CharacterState::无;
+}
+
+void Player::MutekiModeSwtich(bool on) {
+  muteki = on;
+  if (platform::ui::Image* bar = HP_Slider.Get()) bar->SetSprite(on ? goldHP : redHP);
+}
+
+void Player::ShowHint(std::string_view hint) {
+  hintTime = hintWaitTime;
+  if (platform::ui::Text* text = hintText.Get()) {
+    text->SetText(hint);
+    text->GetNode().SetActive(true);
+  }
+}
+
+void Player::CloseHint() {
+  if (platform::ui::Text* text = hintText.Get()) text->GetNode().SetActive(false);
+}
+
+void Player::UpdateSkin() {
+  const GameManager* game = Game();
+  const PlayerSkin skin = game ? game->nowSkin : PlayerSkin::悟空;
+  const char* path = nullptr;
+  switch (skin) {
+    case PlayerSkin::悟空:
+      path = "PlayerSkin/猴";
+      break;
+    case PlayerSkin::修狗:
+      path = "PlayerSkin/狗";
+      break;
+    case PlayerSkin::猫:
+      path = "PlayerSkin/猫";
+      break;
+    case PlayerSkin::卡嘉:
+      path = "PlayerSkin/卡嘉";
+      break;
+    case PlayerSkin::奥八嘎:
+      path = "PlayerSkin/奥八嘎";
+      break;
+  }
+  if (!path) {
+    TypeError();
+    return;
+  }
+  // A missing picture is logged by the loader; the old one stays rather than an empty body.
+  if (platform::SpritePtr sprite = platform::Sprite::Load(path))
+    if (platform::SpriteRenderer* renderer = playerSkin.Get()) renderer->SetSprite(sprite);
+}
+
+void Player::UpdatePlayerEquipImg() {
+  const ItemDicManager* dic = ItemDicManager::instance.Get();
+  if (platform::SpriteRenderer* renderer = gunSprite.Get()) {
+    if (!IsNoWeapon(nowUseGun.get())) {
+      renderer->SetSprite(dic ? dic->TryToFindItemImg(nowUseGun->itemIndex) : nullptr);
+    } else if (nowUseWeaponType == NowUseWeaponType::近战武器) {
+      const GameManager* game = Game();
+      const int skin = game ? ToInt(game->nowSkin) : 0;
+      if (skin == 0) {
+        renderer->SetSprite(platform::Sprite::Load("物品Icon/刀/金箍棒"));
+      } else if (skin >= 1 && skin <= 4) {
+        renderer->SetSprite(platform::Sprite::Load("物品Icon/刀/M3军刀"));
+      } else {
+        platform::Log::Error("皮肤错误");
+      }
+    } else {
+      renderer->SetSprite(nullptr);
+    }
+  }
+  defense = 0;
+  const GameManager* game = Game();
+  auto show = [&](const ArmorPtr& armor, const platform::Ref<platform::SpriteRenderer>& sprite) {
+    const bool worn = armor && armor->itemIndex != -1 && armor->itemIndex != 0;
+    if (platform::SpriteRenderer* renderer = sprite.Get())
+      renderer->SetSprite(worn && dic ? dic->TryToFindItemImg(armor->itemIndex) : nullptr);
+    if (worn) defense += armor->defendLevel;
+  };
+  if (game) {
+    show(game->nowUseHeadArmor, headSprite);
+    show(game->nowUseBodyArmor, bodySprite);
+  }
+}
+
+// ----------------------------------------------------------------------------------- the frame
+
+void Player::Update() {
+  const PanelManager* panels = PanelManager::instance.Get();
+  if (!panels || panels->nowOpenPanel != PanelType::ControllerPanel) return;
+  const float dt = GetTime().DeltaTime();
+  ControllerPanelBase* hud = controllerPanel.Get();
+  const platform::ui::FixedJoystick* move = moveJoy.Get();
+  const platform::ui::FixedJoystick* aim = shotJoy.Get();
+  const float h = move ? move->Horizontal() : 0.0f;
+  const float v = move ? move->Vertical() : 0.0f;
+
+  // Footsteps.
+  const bool moving = std::abs(h) > 0.001f || std::abs(v) > 0.001f;
+  if (AudioManager* audio = AudioManager::instance.Get()) {
+    if (moving && !walkingSEPlaying) {
+      audio->PlaySoundByType(SE_Type::脚步音效, playerSource.Get(), true);
+      walkingSEPlaying = true;
+    } else if (!moving && walkingSEPlaying) {
+      audio->StopSound(playerSource.Get());
+      walkingSEPlaying = false;
+    }
+  }
+
+  // Movement.
+  platform::Vec3 step{h * moveSpeed, v * moveSpeed, 0};
+  step = step * dt;
+  if (LiveMapType() == MapType::RougeZone)
+    step = step * RougeRunValues::Current().playerMoveSpeedRatio;
+  if (const CharacterWallCheck* walls = wallChecker.Get()) step = walls->OverWriteMoveDir(step);
+  GetNode().Translate(step);
+
+  // Facing: a horizontal axis of exactly 0 keeps it.
+  if (platform::Node* dog = dogT.Get()) {
+    platform::Vec3 s = dog->LocalScale();
+    if ((s.x < 0 && h > 0) || (s.x >= 0 && h < 0)) {
+      s.x = -s.x;
+      dog->SetLocalScale(s);
+    }
+  }
+
+  // Aim, stored every frame, held or not.
+  const float a = aim ? aim->Horizontal() : 0.0f;
+  const float b = aim ? aim->Vertical() : 0.0f;
+  shotJoyAngle = ToolsManager::JoyPosToRotVector({a, b}).z;
+  const bool aiming = hud && hud->shotJoyOnDrag;
+
+  // The weapon sprite is never upside down, whichever side it points to.
+  if (aiming) {
+    if (platform::Node* turn = gunTrunT.Get()) {
+      platform::Vec3 s = turn->LocalScale();
+      if ((a < 0 && s.y > 0) || (a >= 0 && s.y <= 0)) {
+        s.y = -s.y;
+        turn->SetLocalScale(s);
+      }
+    }
+  }
+  if (nowState != CharacterState::换弹 && aiming) {
+    if (platform::Node* weapon = weaponTrans.Get()) weapon->SetLocalEuler({0, 0, shotJoyAngle});
+  }
+
+  // Hint countdown.
+  if (hintTime > 0) {
+    hintTime -= dt;
+    if (hintTime <= 0) CloseHint();
+  }
+
+  // Camera zoom: a tenth of the way each frame (per frame, not per second).
+  if (platform::Camera* camera = playerCamera.Get()) {
+    platform::Node& node = camera->GetNode();
+    const float z = node.LocalPosition().z;
+    float target = 0;
+    bool zoom = false;
+    if (SnipeReady) {
+      if (nowUseGunType == GunType::狙击枪 && z > snipeCameraZ) {
+        target = snipeCameraZ;
+        zoom = true;
+      } else if (nowUseGunType == GunType::卡宾枪 && z > carbineCameraZ) {
+        target = carbineCameraZ;
+        zoom = true;
+      } else if (nowUseGunType == GunType::射手步枪 && z > shoterCameraZ) {
+        target = shoterCameraZ;
+        zoom = true;
+      }
+    } else if (z < defaultCameraZ) {
+      target = defaultCameraZ;
+      zoom = true;
+    }
+    if (zoom) node.SetLocalPosition(LerpTo(node.LocalPosition(), {0, 0, target * 1.01f}, 0.1f));
+  }
+}
+
+// -------------------------------------------------------------------------- weapons and ammunition
+
+bool Player::IsNoWeapon(const GunItemData* gun) {
+  return !gun || gun->itemIndex == -1 || gun->itemIndex == 0;
+}
+
+void Player::PlayerUpdate() {
+  GameManager* game = Game();
+  switch (nowUseWeaponType) {
+    case NowUseWeaponType::主武器:
+      ChangeGun(NowUseWeaponType::主武器, game ? game->nowUseMainWeapon : nullptr);
+      break;
+    case NowUseWeaponType::副武器:
+      ChangeGun(NowUseWeaponType::副武器, game ? game->nowUseSupWeapon : nullptr);
+      break;
+    case NowUseWeaponType::近战武器:
+      ChangeKnife();
+      break;
+    case NowUseWeaponType::手枪:
+      ChangeGun(NowUseWeaponType::手枪, game ? game->nowUseHandGun : nullptr);
+      break;
+  }
+  UpdateSkin();
+  UpdatePlayerEquipImg();
+}
+
+void Player::ChangeGun(NowUseWeaponType weaponType, const GunPtr& gun) {
+  if (nowState != CharacterState::无) return;
+  if (weaponType != NowUseWeaponType::近战武器 && !gun) {
+    TypeError();
+    return;
+  }
+  nowUseWeaponType = weaponType;
+  platform::Node* muzzle = shotT.Get();
+  switch (weaponType) {
+    case NowUseWeaponType::主武器:
+    case NowUseWeaponType::副武器:
+      if (gun->bulletType == BulletType::手枪子弹) {
+        TypeError();
+        return;
+      }
+      if (muzzle) muzzle->SetLocalPosition(kGunMuzzle);
+      LoadWeapon(gun);
+      break;
+    case NowUseWeaponType::近战武器:
+      ChangeKnife();
+      if (muzzle) muzzle->SetLocalPosition(kKnifeMuzzle);
+      break;
+    case NowUseWeaponType::手枪:
+      if (gun->bulletType == BulletType::手枪子弹 || gun->itemType == ItemType::无) {
+        LoadWeapon(gun);
+        if (muzzle) muzzle->SetLocalPosition(kHandGunMuzzle);
+      } else {
+        TypeError();
+        return;
+      }
+      break;
+    default:
+      TypeError();
+      break;
+  }
+  if (nowUseGunType != GunType::狙击枪) SetSnipeReady(false);
+  UpdatePlayerEquipImg();
+}
+
+void Player::ChangeKnife() {
+  nowUseGun = nullptr;
+  nowUseWeaponType = NowUseWeaponType::近战武器;
+  nowUseGunType = GunType::刀;
+  atkSpeed = 0.5f;
+  if (platform::SpriteRenderer* renderer = gunSprite.Get())
+    renderer->GetNode().SetLocalScale({1.2f, 1.2f, 1.2f});
+}
+
+void Player::LoadWeapon(const GunPtr& gun) {
+  nowUseGun = gun;
+  if (IsNoWeapon(gun.get())) return;
+  GunType type = GunType::无;
+  float scale = 1;
+  switch (gun->itemType) {
+    case ItemType::突击步枪:
+      type = GunType::突击步枪;
+      break;
+    case ItemType::霰弹枪:
+      type = GunType::霰弹枪;
+      break;
+    case ItemType::手枪:
+      type = GunType::手枪;
+      scale = 0.5f;
+      break;
+    case ItemType::狙击枪:
+      type = GunType::狙击枪;
+      break;
+    case ItemType::卡宾枪:
+      type = GunType::卡宾枪;
+      break;
+    case ItemType::冲锋枪:
+      type = GunType::冲锋枪;
+      break;
+    case ItemType::轻机枪:
+      type = GunType::轻机枪;
+      break;
+    case ItemType::射手步枪:
+      type = GunType::射手步枪;
+      break;
+    default:
+      TypeError();
+      break;
+  }
+  if (type != GunType::无) {
+    nowUseGunType = type;
+    if (platform::SpriteRenderer* renderer = gunSprite.Get())
+      renderer->GetNode().SetLocalScale({scale, scale, scale});
+    if (type == GunType::狙击枪 || type == GunType::卡宾枪) UpdateSnipeHintLine();
+  }
+  // A record with no rate of fire would stop the HUD's attack timer from ever running out.
+  if (gun->shotSpeed > 0) {
+    atkSpeed = 1.0f / static_cast<float>(gun->shotSpeed);
+  } else {
+    platform::Log::Error("数据错误");
+    atkSpeed = 1;
+  }
+}
+
+void Player::UpdateSnipeHintLine() {
+  if (nowUseGunType != GunType::卡宾枪 && nowUseGunType != GunType::狙击枪) {
+    TypeError();
+    return;
+  }
+  platform::Node* line = snipeHintLine.Get();
+  if (!line || !nowUseGun) return;
+  if (auto* rect = line->GetComponent<platform::ui::RectTransform>())
+    rect->SetWidth(static_cast<float>(nowUseGun->shotDis));
+}
+
+bool Player::MagazineAndStock(NowUseWeaponType type, const GunItemData& gun, int*& magazine,
+                              int*& stock) {
+  GameManager* game = Game();
+  switch (gun.bulletType) {
+    case BulletType::手枪子弹:
+      magazine = &handGunBulletNum;
+      break;
+    case BulletType::霰弹枪子弹:
+    case BulletType::七点六二子弹:
+    case BulletType::狙击枪子弹:
+    case BulletType::五点五六子弹:
+      if (type == NowUseWeaponType::副武器) {
+        magazine = &supWeaponBulletNum;
+      } else if (type == NowUseWeaponType::主武器) {
+        magazine = &mainWeaponBulletNum;
+      } else {
+        TypeError();
+        return false;
+      }
+      break;
+    default:
+      TypeError();
+      return false;
+  }
+  stock = game ? game->BulletStock(gun.bulletType) : nullptr;
+  return stock != nullptr;
+}
+
+void Player::LoadBullet(NowUseWeaponType type, const GunPtr& loadGun, bool isAuto) {
+  if (IsNoWeapon(loadGun.get())) {
+    if (ControllerPanelBase* hud = controllerPanel.Get()) hud->CloseBulletText(type);
+    return;
+  }
+  PlaySound(SE_Type::换弹音效);
+  int* magazine = nullptr;
+  int* stock = nullptr;
+  if (!MagazineAndStock(type, *loadGun, magazine, stock)) return;
+  if (std::int64_t{*magazine} + *stock <= 0) {
+    if (!isAuto) ShowHint(kNoAmmoHint);
+    return;
+  }
+  // Empty the magazine into the stock, then refill it: a reload never wastes rounds.
+  *stock = ClampedSum(*stock, *magazine);
+  const int capacity = loadGun->saveBulletsNum;
+  if (*stock < capacity) {
+    *magazine = *stock;
+    *stock = 0;
+  } else {
+    *magazine = capacity;
+    *stock -= capacity;
+  }
+}
+
+void Player::ReturnMagazine(int& magazine, const GunPtr& equipped) {
+  if (magazine == 0) return;
+  GameManager* game = Game();
+  const BulletType kind = equipped ? equipped->bulletType : BulletType::无;
+  switch (kind) {
+    case BulletType::霰弹枪子弹:
+    case BulletType::七点六二子弹:
+    case BulletType::狙击枪子弹:
+    case BulletType::五点五六子弹:
+      if (game) game->ChangeBulletNum(magazine, kind);
+      break;
+    default:
+      TypeError();
+      break;
+  }
+  magazine = 0;
+}
+
+void Player::ReturnHandGunBullet() {
+  if (handGunBulletNum == 0) return;
+  if (GameManager* game = Game()) game->ChangeBulletNum(handGunBulletNum, BulletType::手枪子弹);
+  handGunBulletNum = 0;
+}
+
+void Player::ReturnMainWeaponBullet() {
+  GameManager* game = Game();
+  ReturnMagazine(mainWeaponBulletNum, game ? game->nowUseMainWeapon : nullptr);
+}
+
+void Player::ReturnSupWeaponBullet() {
+  GameManager* game = Game();
+  ReturnMagazine(supWeaponBulletNum, game ? game->nowUseSupWeapon : nullptr);
+}
+
+void Player::ReturnAllBullet() {
+  ReturnHandGunBullet();
+  ReturnMainWeaponBullet();
+  ReturnSupWeaponBullet();
+}
+
+void Player::PlaySound(SE_Type type) {
+  AudioManager* audio = AudioManager::instance.Get();
+  platform::Node* muzzle = shotT.Get();
+  if (!audio || !muzzle) return;
+  audio->PlaySoundByType(type, muzzle->GetComponent<platform::AudioSource>(), false);
+}
+
+void Player::FireBullet(float angle, platform::Vec3 rotation) {
+  ObjectPool* pool = ObjectPool::instance.Get();
+  platform::Node* muzzle = shotT.Get();
+  if (!pool || !muzzle) return;
+  auto* bullet = dynamic_cast<Bullet*>(pool->SpawnFromPool(PoolObjType::子弹, *muzzle, false));
+  if (!bullet) return;
+  const platform::Vec2 dir = ToolsManager::RotVectorToJoyPos({0, 0, angle});
+  bullet->InitBullet(nowUseGun.get(), CharacterType::Player, rotation, {dir, 0}, nullptr, false);
+}
+
+void Player::Shot() {
+  ControllerPanelBase* hud = controllerPanel.Get();
+  if (hud && hud->atkTime > 0) return;
+  const platform::Vec3 rotation = weaponTrans ? weaponTrans->LocalEuler() : platform::Vec3{};
+  const float theta = rotation.z;
+  int* magazine = nullptr;
+  switch (nowUseWeaponType) {
+    case NowUseWeaponType::主武器:
+      magazine = &mainWeaponBulletNum;
+      break;
+    case NowUseWeaponType::副武器:
+      magazine = &supWeaponBulletNum;
+      break;
+    case NowUseWeaponType::手枪:
+      magazine = &handGunBulletNum;
+      break;
+    case NowUseWeaponType::近战武器: {
+      ObjectPool* pool = ObjectPool::instance.Get();
+      platform::Node* muzzle = shotT.Get();
+      if (!pool || !muzzle) return;
+      auto* box = dynamic_cast<Bullet*>(pool->SpawnFromPool(PoolObjType::子弹, *muzzle, false));
+      if (!box) return;
+      const platform::Vec2 dir = ToolsManager::RotVectorToJoyPos({0, 0, theta});
+      box->InitBullet(nullptr, CharacterType::Player, rotation, {dir, 0}, muzzle, true);
+      return;
+    }
+    default:
+      TypeError();
+      return;
+  }
+  if (*magazine == 0) {
+    ShowHint(kEmptyMagazineHint);
+    return;
+  }
+  PlaySound(SE_Type::射击音效);
+  if (ObjectPool* pool = ObjectPool::instance.Get())
+    if (platform::Node* muzzle = shotT.Get())
+      pool->SpawnFromPool(PoolObjType::开火特效, *muzzle, true);
+
+  const bool longSlot =
+      nowUseWeaponType == NowUseWeaponType::主武器 || nowUseWeaponType == NowUseWeaponType::副武器;
+  if (longSlot && nowUseGunType == GunType::霰弹枪) {
+    const std::vector<float>& spread = Bullet::TemplateSpread();
+    const int n =
+        nowUseWeaponType == NowUseWeaponType::主武器 ? static_cast<int>(spread.size()) - 1 : 7;
+    for (int index : ToolsManager::RandomListIndexs(n, 5)) {
+      if (index < 0 || static_cast<std::size_t>(index) >= spread.size()) continue;
+      FireBullet(theta + spread[static_cast<std::size_t>(index)], rotation);
+    }
+  } else {
+    FireBullet(theta, rotation);
+  }
+  *magazine -= 1;
+  if (hud) hud->CheckBullet(nowUseWeaponType);
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The real first scene with a HUD stand-in (the HUD's seam with two real sticks, recording what
+// the player asks of it) and a player made from its real template in a level scene, on a live
+// level of a chosen mode. The HUD is the open panel, so the player acts.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "combat/Bullet.h"
+#include "combat/Player.h"
+#include "core/GameManager.h"
+#include "core/LevelBase.h"
+#include "core/panels/ControllerPanelBase.h"
+#include "core/panels/PanelManager.h"
+#include "core/pool/ObjectPool.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/backend/Input.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Templates.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Widgets.h"
+#include "support/GameWorld.h"
+
+class RecordingHud final : public ControllerPanelBase {
+ public:
+  std::vector<NowUseWeaponType> closedTexts, checkedTexts;
+  int getBtnChecks = 0;
+  std::vector<std::pair<float, bool>> mutekiOns;
+  void CloseBulletText(NowUseWeaponType type) override { closedTexts.push_back(type); }
+  void CheckBullet(NowUseWeaponType type) override { checkedTexts.push_back(type); }
+  void CheckGetBtn() override { ++getBtnChecks; }
+  void MutekiOn(float seconds, bool showCountdown) override {
+    mutekiOns.emplace_back(seconds, showCountdown);
+  }
+};
+
+class FixtureLevel final : public LevelBase {
+ public:
+  std::optional<MagazineCounts> PlayerMagazines() const override { return std::nullopt; }
+  int playerDieEvents = 0, resets = 0;
+  platform::Vec3 start{3, 4, 0};
+  void PlayerDieEvent() override { ++playerDieEvents; }
+  void ResetEnemyHate() override { ++resets; }
+  platform::Vec3 OriginalPointerPosition() const override { return start; }
+};
+
+class PlayerWorld : public GameWorld {
+ public:
+  explicit PlayerWorld(MapType mapType = MapType::DarkZone) : GameWorld(Start::Later) {
+    platform::AudioOutput::ClearHistory();
+    input().SetScreenSize({1920, 1080});
+    BuildScene([this](FirstSceneParts& parts) {
+      namespace ui = platform::ui;
+      platform::Node& canvas = parts.canvas->GetNode();
+      platform::Node& node = ui::AddStretch(canvas, "ControllerPanel").GetNode();
+      hud = node.AddComponent<RecordingHud>();
+      hud->thisType = PanelType::ControllerPanel;
+      hud->moveJoy = &ui::AddJoystick(node, "MoveJoy", ui::StickRole::Move, ui::anchor::kTopLeft,
+                                      {100, 600}, {300, 300});
+      hud->shotJoy = &ui::AddJoystick(node, "ShotJoy", ui::StickRole::Shoot, ui::anchor::kTopLeft,
+                                      {1500, 600}, {300, 300});
+    });
+    levelScene = &world().CreateScene("TestMap");
+    level = levelScene->CreateNode("Level").AddComponent<FixtureLevel>();
+    level->thisMapType = mapType;
+    GameManager::instance->nowPlayLevel = level;
+    platform::Node* node =
+        world().GetTemplates().Instantiate(Player::kTemplatePath, levelScene->CreateNode("Root"));
+    player = node ? node->GetComponent<Player>() : nullptr;
+    hintText = &platform::ui::AddText(hud->GetNode(), "Hint", "", platform::ui::anchor::kCenter,
+                                      {0, 0}, {600, 80}, 40, platform::Color::White());
+    if (player) {
+      player->hintText = hintText;
+      player->SetHP(player->HPMax);
+    }
+    PanelManager::instance->OpenPanel(PanelType::ControllerPanel);
+    Step(2);  // the player starts and binds the HUD
+    if (player) player->InitPlayerState();
+  }
+
+  GameManager& gm() { return *GameManager::instance; }
+
+  // The bullets in flight that are children of the pool (every firearm bullet).
+  std::vector<Bullet*> Flying() {
+    std::vector<Bullet*> out;
+    ObjectPool& pool = *ObjectPool::instance;
+    std::vector<Bullet*> all;
+    pool.GetNode().GetComponentsInChildren<Bullet>(all, true);
+    for (Bullet* b : all)
+      if (b->InFlight()) out.push_back(b);
+    return out;
+  }
+
+  RecordingHud* hud = nullptr;
+  platform::Scene* levelScene = nullptr;
+  FixtureLevel* level = nullptr;
+  Player* player = nullptr;
+  platform::ui::Text* hintText = nullptr;
+};
