@@ -108,3 +108,28 @@ bool GameWorld::Tap(std::string_view path) {
   }
   return Tap(*node);
 }
+
+void GameWorld::PressKey(platform::Key key) {
+  input().BeginFrame();
+  input().SetKey(key, true);
+  Step(1);
+  input().BeginFrame();
+  input().SetKey(key, false);
+  Step(1);
+}
+
+void GameWorld::PressPad(platform::PadButton button) {
+  input().BeginFrame();
+  input().SetPadButton(button, true);
+  Step(1);
+  input().BeginFrame();
+  input().SetPadButton(button, false);
+  Step(1);
+}
+
+void GameWorld::MoveMouse(platform::Vec2 screen) {
+  input().BeginFrame();
+  input().PushPointer({platform::Input::kMousePointer, platform::PointerPhase::Move, screen, true});
+  Step(1);
+  input().BeginFrame();
+}

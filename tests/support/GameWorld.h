@@ -23,6 +23,8 @@
 #include "platform/scene/Math.h"
 #include "support/TestWorld.h"
 
+#include "platform/input/Keys.h"
+
 namespace platform {
 class Input;
 class Node;
@@ -59,6 +61,11 @@ class GameWorld : public TestWorld {
   bool Tap(const platform::Node& node);
   // Tap(UiNode(path)); false (and a test failure) when there is no such node.
   bool Tap(std::string_view path);
+  // A key or gamepad button pressed in one frame and let go in the next, as a player does it.
+  void PressKey(platform::Key key);
+  void PressPad(platform::PadButton button);
+  // The mouse moved to `screen` (output pixels), in a frame of its own.
+  void MoveMouse(platform::Vec2 screen);
 
  private:
   // One frame with a single pointer event of `phase`.

@@ -248,10 +248,30 @@ void EventSystem::Navigate(const platform::Input& input) {
     activeScope_ = scope;
     focused_ = scope ? DefaultFocus(*scope) : nullptr;
   } else if (scope && !InScope(focused_.Get(), *scope)) {
-    focused_ = DefaultFocus(*scope);
+    // The focused button went away (a switch that shows its other half in the same place, a
+    // row that was hidden): the focus stays where the eye is, on the nearest button.
+    CollectButtons(*scope);
+    Button* nearest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (Button* b : candidates_) {
+      const RectTransform* r = b->GetNode().GetComponent<RectTransform>();
+      if (!r || !hasFocusCentre_) continue;
+      const float d = Vec2::Distance(r->WorldRect().Center(), focusCentre_);
+      if (d < best) {
+        best = d;
+        nearest = b;
+      }
+    }
+    focused_ = nearest ? nearest : DefaultFocus(*scope);
   }
   if (!scope) return;
-  if (Button* b = focused_.Get()) scope->SetLastFocused(b);
+  if (Button* b = focused_.Get()) {
+    scope->SetLastFocused(b);
+    if (const RectTransform* r = b->GetNode().GetComponent<RectTransform>()) {
+      focusCentre_ = r->WorldRect().Center();
+      hasFocusCentre_ = true;
+    }
+  }
 
   ActionMap& actions = ActionMap::Of(world_);
   auto key = [&](Key k) {

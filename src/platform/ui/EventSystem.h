@@ -25,10 +25,10 @@
 // Focus, after the pointers: the active FocusScope (see FocusScope.h) is worked out again every
 // frame. When it changes, the focus goes to the button that scope had last, else to its first
 // selected one, else to its first button; a focused button that became unusable (hidden, greyed)
-// hands the focus on the same way. The navigation keys and pad buttons of this frame then move,
-// press or cancel; while a scope is active the UI owns them, so they press no game action in the
-// same frame (ActionMap::Swallow). The first navigation only shows the focus ring where the focus
-// is; a pointer press hides the ring again.
+// hands the focus to the scope's button nearest to where it was. The navigation keys and pad
+// buttons of this frame then move, press or cancel; while a scope is active the UI owns them, so
+// they press no game action in the same frame (ActionMap::Swallow). The first navigation only shows
+// the focus ring where the focus is; a pointer press hides the ring again.
 
 #include <array>
 #include <vector>
@@ -152,6 +152,8 @@ class EventSystem final : public WorldSystem {
   Ref<FocusScope> activeScope_;
   Ref<Button> focused_;
   bool focusVisible_ = false;
+  Vec2 focusCentre_;  // canvas reference pixels of the focused button's centre, last frame
+  bool hasFocusCentre_ = false;
   std::array<PointerState, kMaxPointers> pointers_{};
   PrimaryPointer primary_;
   long long lastFrame_ = -1;

@@ -144,7 +144,8 @@ TEST_F(FocusTest, HiddenAndGreyedButtonsAreSkippedAndLoseTheFocus) {
   EXPECT_EQ(FocusedName(), "B4") << "B1 hidden, B2 greyed: the nearest to the right is below";
   grid_[4]->GetNode().SetActive(false);
   Frame();
-  EXPECT_EQ(FocusedName(), "B0") << "a focused button that goes away hands the focus on";
+  EXPECT_EQ(FocusedName(), "B3")
+      << "a focused button that goes away hands the focus to the nearest";
 }
 
 TEST_F(FocusTest, AModalTakesTheFocusEscapeClosesItAndTheMenuGetsItsFocusBack) {
