@@ -141,6 +141,19 @@ std::optional<std::filesystem::path> Resources::FindMap(std::string_view name) {
   return file;
 }
 
+std::optional<std::filesystem::path> Resources::FindAnimation(std::string_view path,
+                                                              std::string_view extension) {
+  std::optional<fs::path> file = Join("anim", path, extension);
+  if (!file) return std::nullopt;
+  if (!IsRegular(*file)) {
+    ReportOnce(
+        "anim:" + std::string(path) + std::string(extension),
+        "Resources: missing animation \"" + std::string(path) + "\" (" + file->string() + ")");
+    return std::nullopt;
+  }
+  return file;
+}
+
 std::optional<std::string> Resources::ReadFile(const std::filesystem::path& file) {
   std::error_code ec;
   if (fs::is_directory(file, ec)) {

@@ -3,6 +3,7 @@
 //   assets/Resources/<path>.<ext>  (the game's resource paths, Chinese names included)
 //   assets/config/<name>.json      (tuning values of templates)
 //   assets/Scenes/<name>.tmj       (maps, see MapReader.h)
+//   assets/anim/<path><kind>.json  (animation clips and controllers, see platform/anim)
 // A resource path has no extension; the loader finds the file among the extensions it knows for
 // the kind asked for. A missing resource logs its path once (not every time it is asked for).
 // Paths are UTF-8, '/'-separated and relative to their folder: an empty path, an absolute one or
@@ -38,6 +39,10 @@ class Resources final {
   static std::optional<std::string> LoadConfig(std::string_view name);
   // assets/Scenes/<name>.tmj (a map file, see MapReader.h), or nullopt (logged once) when missing.
   static std::optional<std::filesystem::path> FindMap(std::string_view name);
+  // assets/anim/<path><extension> (".clip.json", ".controller.json"), or nullopt (logged once)
+  // when missing.
+  static std::optional<std::filesystem::path> FindAnimation(std::string_view path,
+                                                            std::string_view extension);
   // Reads any file; nullopt (and a log line naming it) when it cannot be read.
   static std::optional<std::string> ReadFile(const std::filesystem::path& file);
 

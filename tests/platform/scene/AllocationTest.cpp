@@ -1,36 +1,13 @@
-// Steady-state frames allocate nothing: this binary replaces the global operator new with a
-// counting one and runs a busy world for many frames.
+// Steady-state frames allocate nothing: this binary links the counting operator new
+// (support/AllocationCounter.h) and runs a busy world for many frames.
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "platform/scene/World.h"
 #include "platform/time/Task.h"
 #include "platform/time/Tween.h"
+#include "support/AllocationCounter.h"
 #include "support/TestWorld.h"
-
-// GCC 12 sees malloc/free behind the replaced operators as a mismatch once they are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -81,17 +58,14 @@ TEST_F(AllocationTest, SteadyStateFramesAllocateNothing) {
   doomed.AddComponent<Mover>();
   Step(120);  // warm-up: first Starts, tasks and invokes have run
   doomed.Destroy();
-  g_allocations = 0;
-  g_counting = true;
+  AllocationCounter steady;
   Step(600);
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(steady.Stop(), 0);
 
   // Control: the counter does see allocations (creating a node allocates).
-  g_counting = true;
+  AllocationCounter control;
   scene().CreateNode("Counted");
-  g_counting = false;
-  EXPECT_GT(g_allocations.load(), 0);
+  EXPECT_GT(control.Stop(), 0);
 }
 
 }  // namespace
