@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "platform/anim/AnimTestSupport.h"
-#include "platform/assets/AssetsTestData.h"
 #include "platform/assets/Resources.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -18,7 +17,7 @@ using platform::LogLevel;
 
 class AnimLibraryTest : public AnimTest {
  public:
-  ScopedAssetsRoot root{AnimTestData()};
+  ScopedAnimRoot root{AnimTestData()};
 };
 
 TEST_F(AnimLibraryTest, LoadsFilesOnceAndSharesThem) {

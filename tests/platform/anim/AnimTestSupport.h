@@ -13,6 +13,7 @@
 
 #include "platform/anim/AnimLibrary.h"
 #include "platform/anim/Animator.h"
+#include "platform/assets/Resources.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Node.h"
 #include "support/TestWorld.h"
@@ -20,6 +21,20 @@
 inline std::filesystem::path AnimTestData() {
   return RAIDLINE_ANIM_TEST_DATA;
 }
+
+// Points the resource root at `root` for its life, then restores the previous one.
+class ScopedAnimRoot final {
+ public:
+  explicit ScopedAnimRoot(std::filesystem::path root) : previous_(platform::Resources::Root()) {
+    platform::Resources::SetRoot(std::move(root));
+  }
+  ~ScopedAnimRoot() { platform::Resources::SetRoot(previous_); }
+  ScopedAnimRoot(const ScopedAnimRoot&) = delete;
+  ScopedAnimRoot& operator=(const ScopedAnimRoot&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
 
 // Records each call with the frame and the game time it came in.
 class EventRecorder final : public platform::Component {
