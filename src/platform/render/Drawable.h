@@ -43,7 +43,7 @@ struct WorldView {
 
 class Drawable {
  public:
-  virtual ~Drawable() = default;
+  virtual ~Drawable() { UnregisterDrawable(); }
 
  protected:
   friend class Renderer;

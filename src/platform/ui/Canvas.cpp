@@ -1,8 +1,10 @@
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/render/DrawLayer.h"
+#include "platform/render/Drawable.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/World.h"
@@ -118,7 +120,52 @@ class Canvas::Layer_ final : public DrawLayer {
   detail::ShapeCache shapes_;
 };
 
-Canvas::Canvas() : layer_(std::make_unique<Layer_>(*this)) {}
+// The canvas as the world cameras draw it (world space).
+class Canvas::WorldDraw_ final : public Drawable {
+ public:
+  explicit WorldDraw_(Canvas& canvas) : canvas_(canvas) {}
+  ~WorldDraw_() override { UnregisterDrawable(); }
+  using Drawable::RegisterDrawable;
+  using Drawable::UnregisterDrawable;
+
+ protected:
+  bool Prepare() override {
+    const Node::Pose& pose = canvas_.GetNode().WorldPose();
+    position_ = pose.position.xy();
+    scale_ = std::fabs(pose.scale.x) * canvas_.worldUnitsPerPixel_;
+    return scale_ > 0;
+  }
+  int DrawOrder() const override { return canvas_.sortOrder_; }
+  unsigned long long Sequence() const override { return canvas_.CreationOrder(); }
+  const Node& DrawNode() const override { return canvas_.GetNode(); }
+  int Draw(const WorldView& view) override {
+    const float scale = scale_ * view.pixelsPerUnit;  // output pixels per reference pixel
+    const Vec2 size = canvas_.referenceSize_;
+    const Vec2 at = view.ToPixels(position_);
+    const Vec2 origin{at.x - size.x * canvas_.worldPivot_.x * scale,
+                      at.y - size.y * canvas_.worldPivot_.y * scale};
+    if (origin.x > view.width || origin.y > view.height || origin.x + size.x * scale < 0 ||
+        origin.y + size.y * scale < 0)
+      return 0;
+    canvas_.UpdateLayout();
+    const DrawContext context{view.sdl, static_cast<int>(view.width), static_cast<int>(view.height),
+                              view.textures};
+    detail::Painter painter(context, scale, origin, shapes_);
+    Frame root;
+    root.size = size;
+    ui::DrawNode(canvas_.GetNode(), root, painter, nullptr);  // no focus in the world
+    return 1;
+  }
+
+ private:
+  Canvas& canvas_;
+  Vec2 position_;
+  float scale_ = 0;
+  detail::ShapeCache shapes_;
+};
+
+Canvas::Canvas()
+    : layer_(std::make_unique<Layer_>(*this)), world_(std::make_unique<WorldDraw_>(*this)) {}
 
 Canvas::~Canvas() = default;
 
@@ -147,7 +194,16 @@ Mapping Map(Vec2 screen, Insets safe, Vec2 reference, ScaleMode mode) {
 }
 }  // namespace
 
+void Canvas::SetRenderMode(RenderMode mode) {
+  if (mode == renderMode_) return;
+  const bool was = registered_;
+  if (was) Unregister();
+  renderMode_ = mode;
+  if (was) Register();
+}
+
 Vec2 Canvas::Size() const {
+  if (renderMode_ == RenderMode::World) return referenceSize_;
   return Map(screenSize_, safeArea_, referenceSize_, scaleMode_).size;
 }
 
@@ -188,13 +244,28 @@ DrawLayer& Canvas::Layer() {
 }
 
 void Canvas::OnEnable() {
-  EventSystem::Of(GetWorld()).AddCanvas(this);
+  Register();
+}
+
+void Canvas::OnDisable() {
+  Unregister();
+}
+
+void Canvas::Register() {
+  registered_ = true;
   Renderer& renderer = GetWorld().Service<Renderer>();
+  if (renderMode_ == RenderMode::World) {
+    world_->RegisterDrawable(renderer);
+    return;
+  }
+  EventSystem::Of(GetWorld()).AddCanvas(this);
   renderer.AddLayer(layer_.get());
   layer_->registeredWith = &renderer;
 }
 
-void Canvas::OnDisable() {
+void Canvas::Unregister() {
+  registered_ = false;
+  world_->UnregisterDrawable();
   EventSystem::Of(GetWorld()).RemoveCanvas(this);
   if (layer_->registeredWith) layer_->registeredWith->RemoveLayer(layer_.get());
   layer_->registeredWith = nullptr;

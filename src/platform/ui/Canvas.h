@@ -13,6 +13,16 @@
 // Drawing: the renderer draws Layer() after the world, every frame (children after parents,
 // later siblings over earlier ones). Input: the per-world EventSystem routes pointers to the
 // widgets of every enabled canvas (see EventSystem.h).
+//
+// World space (SetRenderMode(RenderMode::World)): the canvas hangs on its node in the world,
+// for hit-point bars, name labels and hints that go where a character goes. It is exactly
+// ReferenceSize() reference pixels, one reference pixel being WorldUnitsPerPixel() world units
+// times the magnitude of the node's world x scale; its WorldPivot() (fractions of its size from
+// its top-left corner) sits on the node's world position. It stays upright and unmirrored
+// whatever the node's rotation and scale signs, so texts stay readable. Every camera whose
+// culling mask holds the node's render layer draws it, sorted with the sprites by SortOrder()
+// as their sorting order (equal orders: in creation order); a canvas wholly outside a view is
+// skipped. A world-space canvas takes no pointers and has no safe area.
 
 #include <memory>
 
@@ -28,6 +38,7 @@ namespace platform::ui {
 class Graphic;
 
 enum class ScaleMode { Expand, Fit };
+enum class RenderMode { Screen, World };
 
 class Canvas final : public Component {
  public:
@@ -43,16 +54,28 @@ class Canvas final : public Component {
   // Safe-area insets in output pixels (notches, rounded corners, system bars).
   Insets SafeArea() const { return safeArea_; }
   void SetSafeArea(Insets outputPixels) { safeArea_ = outputPixels; }
-  // Canvases with a higher sort order take pointers first.
+  // Canvases with a higher sort order take pointers first (screen) or draw over sprites of a
+  // lower sorting order (world).
   int SortOrder() const { return sortOrder_; }
   void SetSortOrder(int order) { sortOrder_ = order; }
+
+  RenderMode GetRenderMode() const { return renderMode_; }
+  void SetRenderMode(RenderMode mode);
+  // World units per reference pixel in world space (0.01 by default: 100 pixels a unit, as
+  // sprites). Values <= 0 are ignored.
+  float WorldUnitsPerPixel() const { return worldUnitsPerPixel_; }
+  void SetWorldUnitsPerPixel(float units) {
+    if (units > 0) worldUnitsPerPixel_ = units;
+  }
+  Vec2 WorldPivot() const { return worldPivot_; }
+  void SetWorldPivot(Vec2 pivot) { worldPivot_ = pivot; }
 
   // The output size in pixels the canvas maps onto. Taken from the Input service before routing
   // and from the frame when drawn; tests may set it.
   Vec2 ScreenSize() const { return screenSize_; }
   void SetScreenSize(Vec2 outputPixels) { screenSize_ = outputPixels; }
 
-  // The canvas size in reference pixels (see Scaling above).
+  // The canvas size in reference pixels (see Scaling above; ReferenceSize() in world space).
   Vec2 Size() const;
   // Output pixels per reference pixel.
   float ScaleFactor() const;
@@ -77,12 +100,20 @@ class Canvas final : public Component {
 
  private:
   class Layer_;
+  class WorldDraw_;
+  void Register();
+  void Unregister();
   Vec2 referenceSize_ = kReferenceSize;
   ScaleMode scaleMode_ = ScaleMode::Expand;
   Insets safeArea_{};
   int sortOrder_ = 0;
   Vec2 screenSize_{1920, 1080};
   std::unique_ptr<Layer_> layer_;
+  std::unique_ptr<WorldDraw_> world_;
+  RenderMode renderMode_ = RenderMode::Screen;
+  float worldUnitsPerPixel_ = 0.01f;
+  Vec2 worldPivot_{0.5f, 0.5f};
+  bool registered_ = false;
 };
 
 }  // namespace platform::ui

@@ -198,3 +198,41 @@ TEST_F(TransformTest, CameraZoomLivesInLocalZ) {
 }
 
 }  // namespace
+
+namespace {
+
+// World values are cached; every change up the chain must reach what was read before it.
+TEST_F(TransformTest, CachedWorldValuesFollowEveryChangeUpTheChain) {
+  Node& a = scene().CreateNode("A");
+  Node& b = a.CreateChild("B");
+  Node& c = b.CreateChild("C");
+  c.SetLocalPosition({1, 0, 0});
+  const auto check = [&](const char* what) {
+    // Read the leaf first, then the chain again: both must match the matrix product.
+    const Vec2 want = WorldMatrix(c).Apply({0, 0});
+    ExpectNear(c.Position(), {want.x, want.y, c.Position().z}, what);
+    ExpectNear(b.Position(), {WorldMatrix(b).Apply({0, 0}), b.Position().z}, what);
+  };
+  check("start");
+  a.SetLocalPosition({2, 3, 0});
+  check("root moved");
+  b.SetLocalEuler({0, 0, 90});
+  check("middle turned");
+  a.SetLocalScale({-2, 2, 1});
+  check("root mirrored");
+  EXPECT_FLOAT_EQ(c.LossyScale().x, -2);
+  c.SetPosition({5, 5, 0});
+  check("leaf placed in world space");
+  ExpectNear(c.Position(), {5, 5, 0}, "placed where asked");
+  Node& d = scene().CreateNode("D");
+  d.SetLocalPosition({-4, 0, 0});
+  d.SetLocalEuler({0, 0, 45});
+  b.SetParent(&d, false);  // local values kept, world ones change
+  check("moved under another parent");
+  b.SetParent(nullptr, true);
+  check("moved to the top level keeping its place");
+  d.SetLocalPosition({0, 9, 0});  // no longer its parent: nothing moves
+  check("old parent moved");
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PixelProbe.h"
 #include "platform/ui/Snapshot.h"
@@ -75,6 +76,35 @@ TEST_F(RenderTextureImageTest, NothingIsDrawnBeforeACameraHasDrawnIntoIt) {
   image.SetRenderTexture(nullptr);  // back to a plain white rectangle
   shot.Render(world());
   EXPECT_GE(Near(shot, Color::White()), 400 * 200 * 95 / 100);
+}
+
+TEST_F(RenderTextureImageTest, TheCameraDrawsOnlyWhileTheImageIsShown) {
+  Image& image = MapImage();
+  MapCamera(green_);
+  Renderer& renderer = world().Service<Renderer>();
+  Snapshot shot(1920, 1080);
+  shot.Render(world());
+  EXPECT_EQ(renderer.LastTextureCameraCount(), 1);
+  image.GetNode().SetActive(false);  // the small map closes
+  shot.Render(world());
+  EXPECT_EQ(renderer.LastTextureCameraCount(), 0);
+  EXPECT_EQ(texture_->Viewers(), 0);
+  image.GetNode().SetActive(true);
+  image.SetEnabled(false);
+  shot.Render(world());
+  EXPECT_EQ(renderer.LastTextureCameraCount(), 0);
+  image.SetEnabled(true);
+  // Another picture on the image: the old one loses its viewer, the new one gains it.
+  RenderTexturePtr other = RenderTexture::Create(16, 16);
+  image.SetRenderTexture(other);
+  EXPECT_EQ(texture_->Viewers(), 0);
+  EXPECT_EQ(other->Viewers(), 1);
+  shot.Render(world());
+  EXPECT_EQ(renderer.LastTextureCameraCount(), 0);  // nothing draws into `other`
+  image.SetRenderTexture(texture_);
+  shot.Render(world());
+  EXPECT_EQ(renderer.LastTextureCameraCount(), 1);
+  EXPECT_GE(Near(shot, green_), 400 * 200 * 95 / 100);
 }
 
 }  // namespace
