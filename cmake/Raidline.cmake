@@ -3,7 +3,18 @@
 # -Wnull-dereference is left out: GCC 12 reports it from inside libstdc++ streams and after
 # gtest's ASSERT_NE at -O2, which made it noise rather than a guard.
 set(RAIDLINE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-    -Woverloaded-virtual -Wimplicit-fallthrough -Werror)
+    -Woverloaded-virtual -Wimplicit-fallthrough)
+# Errors in the presets and in CI (RAIDLINE_WERROR=ON there), so no warning lands; a plain
+# `cmake` build, as a user or a packager runs it, only shows them, so that a compiler's false
+# positive never stops it.
+if(RAIDLINE_WERROR)
+  list(APPEND RAIDLINE_WARNINGS -Werror)
+endif()
+# GCC 12 at -O3 reports -Wrestrict from inside libstdc++'s string concatenation about correct
+# code (GCC bug 105651, fixed in 13): still shown, never an error, so Release builds with tests.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND RAIDLINE_WARNINGS -Wno-error=restrict)
+endif()
 
 # The assets folder the game reads at run time; baked in as the default, overridable by --assets-dir.
 set(RAIDLINE_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)
