@@ -9,15 +9,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/FirstScene.h"
 #include "core/localization/LocalizationManager.h"
 #include "platform/assets/Resources.h"
 #include "platform/backend/Backend.h"
+#include "platform/log/Log.h"
 #include "platform/random/Random.h"
 #include "platform/scene/World.h"
 #include "platform/services/DemoPublisher.h"
 #include "platform/services/Publisher.h"
+#include "platform/services/SystemLocale.h"
 #include "platform/store/InstanceLock.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Fonts.h"
@@ -40,8 +43,10 @@ constexpr const char* kUsage =
     "  --timing            print first_frame_ms: the time from start to the first frame drawn\n"
     "  --demo-videos       rewarded videos show a short demonstration screen with a countdown\n"
     "                      before they pay out (without it, rewards are granted at once)\n"
-    "  --channel NAME      distribution channel reported by the publisher service (default\n"
-    "                      \"none\"; \"overseas\" starts a first run in English)\n"
+    "  --channel NAME      distribution channel reported by the publisher service (\"overseas\"\n"
+    "                      starts a first run in English; default: on a first run the\n"
+    "                      system's preferred language decides, Chinese keeps Chinese and any\n"
+    "                      other starts in English; later runs report \"none\")\n"
     "  --help              show this text\n"
     "Exit status 3: another copy of the game is running on the same data folder.\n";
 
@@ -57,7 +62,7 @@ struct Options {
   std::string renderer;
   bool timing = false;
   bool demoVideos = false;
-  std::string channel = "none";
+  std::optional<std::string> channel;
   bool help = false;
 };
 
@@ -133,18 +138,31 @@ std::optional<std::string> Parse(int argc, char** argv, Options& o) {
   return std::nullopt;
 }
 
+// The channel this run names: the one given, or on a first run (no language stored yet) the one
+// that matches the system's preferred language, so a player abroad starts in English.
+std::string Channel(const Options& o, const platform::PrefStore& store) {
+  if (o.channel) return *o.channel;
+  if (store.HasKey(LocalizationManager::kLangKey)) return std::string(platform::kHomeChannel);
+  const std::vector<std::string> languages = platform::PreferredLanguages();
+  std::string channel = platform::ChannelForLanguages(languages);
+  platform::Log::Info("first run: the system prefers \"" +
+                      (languages.empty() ? std::string("nothing") : languages.front()) +
+                      "\", so the channel is \"" + channel + "\"");
+  return channel;
+}
+
 // The publisher service of this run. Installed before anything asks it (the language table asks
 // for the channel on its first use).
-void InstallPublisher(const Options& o) {
+void InstallPublisher(const Options& o, const std::string& channel) {
   if (o.demoVideos) {
     auto translate = [](std::string_view key) -> std::string {
       auto text = LocalizationManager::GetInstance().GetValue(key);
       return text ? std::string(*text) : std::string();
     };
     platform::Publisher::Install(std::make_unique<platform::DemoPublisher>(
-        o.channel, platform::DemoPublisher::kDefaultSeconds, translate));
+        channel, platform::DemoPublisher::kDefaultSeconds, translate));
   } else {
-    platform::Publisher::Install(std::make_unique<platform::NullPublisher>(o.channel));
+    platform::Publisher::Install(std::make_unique<platform::NullPublisher>(channel));
   }
 }
 
@@ -228,7 +246,7 @@ int main(int argc, char** argv) {
   backend->Attach(world);
 
   // === First scene: the single place where the game's scene is built. ===
-  InstallPublisher(options);
+  InstallPublisher(options, Channel(options, store));
   BuildFirstScene(world);
 
   long long run = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "platform/services/DemoPublisher.h"
 #include "platform/services/Publisher.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "support/GameWorld.h"
@@ -194,6 +196,34 @@ TEST_F(MenuKeysScenario, TheMouseHighlightsTheButtonUnderIt) {
   MoveMouse(ScreenCentre(*coins));
   EXPECT_FALSE(settings->GetComponent<platform::ui::Button>()->IsHovered());
   EXPECT_TRUE(coins->GetComponent<platform::ui::Button>()->IsHovered());
+}
+
+TEST_F(MenuKeysScenario, TheMenuShowsWholeAndCentredInWindowsOfOtherShapes) {
+  const char* buttons[] = {"MainMenuPanel/TopBar/SettingBtn", "MainMenuPanel/TopBar/AddCoinBtn",
+                           "MainMenuPanel/SkinStage/LeftChangeSkinBtn",
+                           "MainMenuPanel/Modes/WareHourseBtn", "MainMenuPanel/Modes/ShopBtn"};
+  const platform::Vec2 shapes[] = {{1440, 1080}, {1080, 1920}, {960, 540}, {3840, 1080}};
+  int skin = 0;
+  for (const platform::Vec2 screen : shapes) {
+    input().SetScreenSize(screen);
+    Step(1);
+    const platform::ui::Rect area = parts().canvas->ScreenRect();
+    // 16:9 for squarer shapes; longer ones widen up to the canvas's limit, never stretched.
+    const float aspect =
+        std::clamp(screen.x / screen.y, 16.0f / 9.0f, platform::ui::Canvas::kMaxExpandAspect);
+    EXPECT_NEAR(area.w / area.h, aspect, 1e-3f) << screen.x << "x" << screen.y;
+    EXPECT_NEAR(area.x * 2 + area.w, screen.x, 0.5f) << "centred across";
+    EXPECT_NEAR(area.y * 2 + area.h, screen.y, 0.5f) << "centred up and down";
+    for (const char* path : buttons) {
+      const platform::Vec2 c = ScreenCentre(*UiNode(path));
+      EXPECT_TRUE(c.x > area.x && c.x < area.x + area.w && c.y > area.y && c.y < area.y + area.h)
+          << path << " at " << screen.x << "x" << screen.y;
+    }
+    // And a tap lands where the button is drawn.
+    ASSERT_TRUE(Tap("MainMenuPanel/SkinStage/RightChangeSkinBtn")) << screen.x << "x" << screen.y;
+    ++skin;
+    EXPECT_EQ(static_cast<int>(GameManager::instance->nowSkin), skin);
+  }
 }
 
 }  // namespace

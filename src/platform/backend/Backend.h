@@ -25,8 +25,14 @@ namespace platform {
 class Renderer;
 
 struct BackendOptions {
+  // The smallest window the SDL backend makes or lets the user make (window units): below it the
+  // touch targets of the landscape layout would be smaller than a mouse can comfortably hit.
+  static constexpr int kMinWindowWidth = 960;
+  static constexpr int kMinWindowHeight = 540;
+
   bool headless = false;
-  int width = 1920;  // window (or off-screen frame) size in pixels
+  int width =
+      1920;  // window (or off-screen frame) size in pixels; a window is at least the minimum
   int height = 1080;
   bool fullscreen = false;  // forced on for this run (otherwise the stored choice)
   std::string renderer;     // "", "software", "opengl" or "opengles2"

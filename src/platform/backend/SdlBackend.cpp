@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/audio/AudioOutput.h"
@@ -67,12 +68,14 @@ SdlBackend::SdlBackend(const BackendOptions& options) : Backend(options) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options.width, options.height, flags);
+                             std::max(options.width, BackendOptions::kMinWindowWidth),
+                             std::max(options.height, BackendOptions::kMinWindowHeight), flags);
   if (!window_) {
     error_ = std::string("the window could not be made (") + SDL_GetError() + ")";
     return;
   }
-  SDL_SetWindowMinimumSize(window_, 320, 180);
+  SDL_SetWindowMinimumSize(window_, BackendOptions::kMinWindowWidth,
+                           BackendOptions::kMinWindowHeight);
 
   const std::string& wanted = options.renderer;
   bool made = false;
@@ -118,6 +121,19 @@ bool SdlBackend::CreateRenderer(const std::string& driver) {
   SDL_RendererInfo info;
   rendererName_ = SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : driver;
   return true;
+}
+
+void SdlBackend::WindowSize(int* width, int* height) const {
+  int w = 0, h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  if (width) *width = w;
+  if (height) *height = h;
+}
+
+void SdlBackend::ResizeWindow(int width, int height) {
+  if (!window_) return;
+  SDL_SetWindowSize(window_, width, height);
+  UpdateOutputSize();
 }
 
 void SdlBackend::UpdateOutputSize() {

@@ -23,6 +23,10 @@ class SdlBackend final : public Backend {
   // Name of the SDL render driver in use ("opengl", "software", ...).
   const std::string& RendererName() const { return rendererName_; }
   bool Fullscreen() const { return fullscreen_; }
+  // The window's size in window units (0 x 0 without a window).
+  void WindowSize(int* width, int* height) const;
+  // Asks for a new window size, as a user dragging its edge would (kept at the minimum).
+  void ResizeWindow(int width, int height);
 
  protected:
   double NextStep() override;

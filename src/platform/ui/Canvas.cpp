@@ -187,9 +187,14 @@ Mapping Map(Vec2 screen, Insets safe, Vec2 reference, ScaleMode mode) {
   Mapping m{scale, {safe.left, safe.top}, {safeW / scale, safeH / scale}};
   if (mode == ScaleMode::Fit) {
     m.size = reference;
-    m.origin = {safe.left + (safeW - reference.x * scale) * 0.5f,
-                safe.top + (safeH - reference.y * scale) * 0.5f};
+  } else {
+    // Wider screens widen the canvas (up to the widest phones); never taller than the
+    // reference, so a squarer or portrait window shows the landscape layout whole.
+    m.size.y = reference.y;
+    m.size.x = std::min(m.size.x, reference.y * Canvas::kMaxExpandAspect);
   }
+  m.origin = {safe.left + (safeW - m.size.x * scale) * 0.5f,
+              safe.top + (safeH - m.size.y * scale) * 0.5f};
   return m;
 }
 }  // namespace

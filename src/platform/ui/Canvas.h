@@ -3,10 +3,12 @@
 // resolution (1920 x 1080, landscape) onto the output and keeps the UI inside the safe area.
 //
 // Scaling. Let the safe area be the output less the safe-area insets (output pixels).
-//   - Expand (default): one reference pixel is min(safeW / 1920, safeH / 1080) output pixels and
-//     the canvas covers the whole safe area, so it is 1080 reference pixels high and wider than
-//     1920 on a phone that is longer than 16:9 (or 1920 wide and higher on a squarer screen).
-//     Widgets anchored to the corners go to the corners.
+//   - Expand (default): one reference pixel is min(safeW / 1920, safeH / 1080) output pixels. On
+//     a screen longer than 16:9 the canvas covers the whole safe area: 1080 reference pixels high
+//     and wider than 1920, up to kMaxExpandAspect (a phone of 20:9 or a 21:9 monitor), so widgets
+//     anchored to the corners go to the corners. Beyond that, and on a squarer or portrait screen,
+//     it keeps the landscape layout whole: 1080 high and at most that wide, centred in the safe
+//     area with bars beside or above and below it (never stretched, never squeezed into a part).
 //   - Fit: the same scale, but the canvas stays 1920 x 1080, centred (letterboxed).
 // Canvas coordinates: reference pixels, (0, 0) at the canvas's top-left corner, y downwards.
 //
@@ -43,6 +45,8 @@ enum class RenderMode { Screen, World };
 class Canvas final : public Component {
  public:
   static constexpr Vec2 kReferenceSize{1920, 1080};
+  // The widest shape (width / height) Expand widens the canvas to.
+  static constexpr float kMaxExpandAspect = 2.4f;
 
   Canvas();
   ~Canvas() override;

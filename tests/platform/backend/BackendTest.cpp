@@ -9,6 +9,7 @@
 #include "platform/backend/FrameClock.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/backend/Input.h"
+#include "platform/backend/SdlBackend.h"
 #include "platform/backend/SdlInput.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -539,6 +540,28 @@ TEST(BackendCreate, HeadlessWhenAskedAndFallsBackWithoutADisplay) {
   EXPECT_TRUE(fallback->IsHeadless());
   EXPECT_TRUE(fellBack);
   EXPECT_FALSE(message.empty());
+}
+
+TEST(BackendCreate, AWindowIsNeverSmallerThanTheMinimum) {
+  BackendOptions options;
+  options.width = 640;
+  options.height = 360;
+  options.audio = false;
+  options.renderer = "software";
+  SdlBackend backend(options);
+  ASSERT_TRUE(backend.Ok()) << backend.Error();
+  int w = 0, h = 0;
+  backend.WindowSize(&w, &h);
+  EXPECT_EQ(w, BackendOptions::kMinWindowWidth);
+  EXPECT_EQ(h, BackendOptions::kMinWindowHeight);
+  backend.ResizeWindow(400, 1000);
+  backend.WindowSize(&w, &h);
+  EXPECT_EQ(w, BackendOptions::kMinWindowWidth) << "a narrower window is refused";
+  EXPECT_EQ(h, 1000);
+  backend.ResizeWindow(1280, 720);
+  backend.WindowSize(&w, &h);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 720);
 }
 
 }  // namespace

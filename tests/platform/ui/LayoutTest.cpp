@@ -108,7 +108,19 @@ TEST_F(RectLayoutTest, CanvasScalesTheReferenceResolutionIntoTheSafeArea) {
       {"reference", {1920, 1080}, {}, ScaleMode::Expand, 1, {1920, 1080}, {0, 0}},
       {"half", {960, 540}, {}, ScaleMode::Expand, 0.5f, {1920, 1080}, {0, 0}},
       {"long phone", {2400, 1080}, {}, ScaleMode::Expand, 1, {2400, 1080}, {0, 0}},
-      {"tablet 4:3", {1440, 1080}, {}, ScaleMode::Expand, 0.75f, {1920, 1440}, {0, 0}},
+      // Squarer and portrait windows: the landscape layout whole, centred between bars.
+      {"tablet 4:3", {1440, 1080}, {}, ScaleMode::Expand, 0.75f, {1920, 1080}, {0, 135}},
+      {"portrait", {1080, 1920}, {}, ScaleMode::Expand, 0.5625f, {1920, 1080}, {0, 656.25f}},
+      {"square window",
+       {1000, 1000},
+       {},
+       ScaleMode::Expand,
+       1000.0f / 1920,
+       {1920, 1080},
+       {0, (1000 - 1080 * 1000.0f / 1920) / 2}},
+      // Wider than any phone: widened up to 2.4 : 1, then bars at the sides.
+      {"21:9 monitor", {2520, 1080}, {}, ScaleMode::Expand, 1, {2520, 1080}, {0, 0}},
+      {"32:9 monitor", {3840, 1080}, {}, ScaleMode::Expand, 1, {2592, 1080}, {624, 0}},
       {"letterboxed", {2400, 1080}, {}, ScaleMode::Fit, 1, {1920, 1080}, {240, 0}},
       {"notch", {2400, 1080}, {80, 0, 80, 0}, ScaleMode::Expand, 1, {2240, 1080}, {80, 0}},
       {"notch and bar",
@@ -132,12 +144,13 @@ TEST_F(RectLayoutTest, CanvasScalesTheReferenceResolutionIntoTheSafeArea) {
     const Vec2 round = canvas().ScreenToCanvas(canvas().CanvasToScreen({123, 456}));
     EXPECT_NEAR(round.x, 123, 0.01f) << c.name;
     EXPECT_NEAR(round.y, 456, 0.01f) << c.name;
-    // A widget anchored to the bottom-right corner sits at the safe area's corner.
+    // A widget anchored to the bottom-right corner sits at the canvas's corner: the safe area's
+    // where the canvas fills it, as far from it as the top-left corner otherwise (centred).
     const Vec2 corner = canvas().CanvasToScreen(canvas().Size());
-    if (c.mode == ScaleMode::Expand) {
-      EXPECT_NEAR(corner.x, c.screen.x - c.safe.right, 0.05f) << c.name;
-      EXPECT_NEAR(corner.y, c.screen.y - c.safe.bottom, 0.05f) << c.name;
-    }
+    EXPECT_NEAR(corner.x, c.screen.x - c.safe.right - (c.origin.x - c.safe.left), 0.05f) << c.name;
+    EXPECT_NEAR(corner.y, c.screen.y - c.safe.bottom - (c.origin.y - c.safe.top), 0.05f) << c.name;
+    const Rect r = canvas().ScreenRect();
+    EXPECT_NEAR(r.w / r.h, c.size.x / c.size.y, 1e-3f) << c.name << ": never stretched";
   }
 }
 
