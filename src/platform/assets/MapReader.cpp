@@ -1,5 +1,8 @@
 #include "platform/assets/MapReader.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <fstream>
@@ -142,6 +145,79 @@ MapProperties ReadProperties(const json& owner, const std::string& where) {
   return props;
 }
 
+int RequireCount(const json& obj, const char* key, const std::string& where) {
+  const json& v = RequireMember(obj, key, where);
+  if (!v.is_number_integer()) {
+    Fail(where, Quoted(key) + " is " + Describe(v) + ", expected an integer");
+  }
+  const std::int64_t n = v.get<std::int64_t>();
+  if (n < 0 || n > 1'000'000) {
+    Fail(where, Quoted(key) + " is " + std::to_string(n) + ", expected 0 or more");
+  }
+  return static_cast<int>(n);
+}
+
+int OptionalCount(const json& obj, const char* key, const std::string& where) {
+  return Member(obj, key) ? RequireCount(obj, key, where) : 0;
+}
+
+// A tile layer larger than this many tiles is surely not a map of ours (and would take
+// gigabytes).
+constexpr std::int64_t kMaxLayerTiles = std::int64_t{1} << 24;
+// External tilesets bigger than this are not tilesets.
+constexpr std::uintmax_t kMaxTilesetFileBytes = 16u << 20;
+
+// Standard base64 (RFC 4648) with optional padding; false on any other character.
+bool DecodeBase64(std::string_view text, std::string& out) {
+  auto value = [](char c) -> int {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+  };
+  out.clear();
+  out.reserve(text.size() / 4 * 3);
+  std::uint32_t buffer = 0;
+  int bits = 0;
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '=') break;
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;  // Tiled may wrap lines
+    const int v = value(c);
+    if (v < 0) return false;
+    buffer = (buffer << 6) | static_cast<std::uint32_t>(v);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<char>((buffer >> bits) & 0xffu));
+    }
+  }
+  for (; i < text.size(); ++i) {
+    if (text[i] != '=' && text[i] != '\n' && text[i] != '\r') return false;
+  }
+  return true;
+}
+
+// Inflates zlib (`gzip` false) or gzip data that must come to exactly `expected` bytes.
+bool Inflate(const std::string& in, bool gzip, std::size_t expected, std::string& out) {
+  out.assign(expected, '\0');
+  z_stream z{};
+  if (inflateInit2(&z, gzip ? 16 + MAX_WBITS : MAX_WBITS) != Z_OK) return false;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  z.avail_in = static_cast<uInt>(in.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int rc = inflate(&z, Z_FINISH);
+  const std::size_t produced = out.size() - z.avail_out;
+  inflateEnd(&z);
+  return rc == Z_STREAM_END && produced == expected;
+}
+
+std::string JsonErrorText(const json::exception& e);
+
 // Designers nest a handful of groups; a file nesting them without end would otherwise run the
 // reader out of stack.
 constexpr int kMaxGroupDepth = 32;
@@ -174,6 +250,37 @@ struct Reader {
     out.visible = OptionalBool(o, "visible", true, here);
     out.tile = Member(o, "gid") != nullptr;
     out.properties = ReadProperties(o, here);
+    if (out.point) {
+      out.shape = MapShape::Point;
+    } else if (out.ellipse) {
+      out.shape = MapShape::Ellipse;
+    } else if (out.tile) {
+      out.shape = MapShape::Tile;
+      const json& gid = *Member(o, "gid");
+      if (!gid.is_number_unsigned() || gid.get<std::uint64_t>() > 0xffffffffu) {
+        Fail(here, "\"gid\" is " + Describe(gid) + ", expected a tile number");
+      }
+      out.gid = static_cast<std::uint32_t>(gid.get<std::uint64_t>());
+      if (!map.TilesetOf(out.gid)) {
+        Fail(here, "shows tile " + std::to_string(out.gid & kTileGidMask) +
+                       ", which belongs to no tileset");
+      }
+    } else if (Member(o, "polygon") || Member(o, "polyline")) {
+      const bool polygon = Member(o, "polygon") != nullptr;
+      out.shape = polygon ? MapShape::Polygon : MapShape::Polyline;
+      const char* key = polygon ? "polygon" : "polyline";
+      const json& list = *Member(o, key);
+      if (!list.is_array())
+        Fail(here, Quoted(key) + " is " + Describe(list) + ", expected an array");
+      std::size_t n = 0;
+      for (const json& v : list) {
+        const std::string at = here + ", " + key + " point #" + std::to_string(n++);
+        if (!v.is_object()) Fail(at, "is " + Describe(v) + ", expected an object");
+        out.points.push_back({RequireNumber(v, "x", at), RequireNumber(v, "y", at)});
+      }
+    } else if (Member(o, "text")) {
+      out.shape = MapShape::Text;
+    }
 
     // The centre relative to the saved corner, turned with the object (y down, clockwise).
     double dx = 0, dy = 0;
@@ -192,10 +299,203 @@ struct Reader {
                   static_cast<float>(out.height / map.tileWidth)};
     }
     out.worldRotation = static_cast<float>(-out.rotation);
+    if (!out.points.empty()) {
+      // Vertices turn about the object's position; the object stands where their bounds are.
+      Vec2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+      Vec2 hi{std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+      for (const auto& pt : out.points) {
+        const double px = out.x + pt[0] * std::cos(rad) - pt[1] * std::sin(rad);
+        const double py = out.y + pt[0] * std::sin(rad) + pt[1] * std::cos(rad);
+        const Vec2 w = map.ToWorld(px, py);
+        out.worldPoints.push_back(w);
+        lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
+        hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
+      }
+      out.center = (lo + hi) * 0.5f;
+      out.size = hi - lo;
+    }
+  }
+
+  void TileData(const json& l, const std::string& at, MapLayer& layer) const {
+    layer.columns = RequirePositiveInt(l, "width", at);
+    layer.rows = RequirePositiveInt(l, "height", at);
+    const std::int64_t count = std::int64_t{layer.columns} * layer.rows;
+    if (count > kMaxLayerTiles) {
+      Fail(at, "has " + std::to_string(count) + " tiles, more than " +
+                   std::to_string(kMaxLayerTiles) + " are not supported");
+    }
+    if (Member(l, "chunks")) Fail(at, "is stored in chunks (an infinite map), not supported");
+    const json& data = RequireMember(l, "data", at);
+    const std::string encoding = OptionalString(l, "encoding", at);
+    const std::string compression = OptionalString(l, "compression", at);
+    layer.tiles.reserve(static_cast<std::size_t>(count));
+    if (data.is_array()) {
+      if (!encoding.empty() && encoding != "csv") {
+        Fail(at, "says encoding " + Quoted(encoding) + " but holds an array of tiles");
+      }
+      for (const json& v : data) {
+        if (!v.is_number_unsigned() || v.get<std::uint64_t>() > 0xffffffffu) {
+          Fail(at, "tile #" + std::to_string(layer.tiles.size()) + " is " + Describe(v) +
+                       ", expected a tile number");
+        }
+        layer.tiles.push_back(static_cast<std::uint32_t>(v.get<std::uint64_t>()));
+      }
+    } else if (data.is_string()) {
+      if (encoding != "base64") {
+        Fail(at, "holds its tiles as a string with encoding " +
+                     Quoted(encoding.empty() ? "none" : encoding) + ", expected base64");
+      }
+      std::string bytes;
+      if (!DecodeBase64(data.get_ref<const std::string&>(), bytes)) {
+        Fail(at, "\"data\" is not valid base64");
+      }
+      const auto expected = static_cast<std::size_t>(count) * 4;
+      if (compression == "zlib" || compression == "gzip") {
+        std::string raw;
+        if (!Inflate(bytes, compression == "gzip", expected, raw)) {
+          Fail(at, "\"data\" does not inflate (" + compression + ") to " + std::to_string(count) +
+                       " tiles");
+        }
+        bytes.swap(raw);
+      } else if (!compression.empty()) {
+        Fail(at, "is compressed with " + Quoted(compression) +
+                     ", which this reader does not support (save the map with zlib, gzip, no "
+                     "compression or CSV)");
+      }
+      if (bytes.size() != expected) {
+        Fail(at, "holds " + std::to_string(bytes.size() / 4) + " tiles, expected " +
+                     std::to_string(count) + " (" + std::to_string(layer.columns) + " x " +
+                     std::to_string(layer.rows) + ")");
+      }
+      for (std::size_t i = 0; i < expected; i += 4) {
+        const auto b = [&](std::size_t k) {
+          return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + k]));
+        };
+        layer.tiles.push_back(b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24));
+      }
+    } else {
+      Fail(at, "\"data\" is " + Describe(data) + ", expected an array or a base64 string");
+    }
+    if (layer.tiles.size() != static_cast<std::size_t>(count)) {
+      Fail(at, "holds " + std::to_string(layer.tiles.size()) + " tiles, expected " +
+                   std::to_string(count) + " (" + std::to_string(layer.columns) + " x " +
+                   std::to_string(layer.rows) + ")");
+    }
+    for (std::size_t i = 0; i < layer.tiles.size(); ++i) {
+      const std::uint32_t gid = layer.tiles[i];
+      if ((gid & kTileGidMask) == 0) {
+        if (gid != 0) Fail(at, "tile #" + std::to_string(i) + " has flips but no tile");
+        continue;
+      }
+      if (!map.TilesetOf(gid)) {
+        const auto column = static_cast<int>(i % static_cast<std::size_t>(layer.columns));
+        const auto row = static_cast<int>(i / static_cast<std::size_t>(layer.columns));
+        Fail(at, "the tile at column " + std::to_string(column) + ", row " + std::to_string(row) +
+                     " is tile " + std::to_string(gid & kTileGidMask) +
+                     ", which belongs to no tileset");
+      }
+    }
+  }
+
+  void TilesetBody(const json& t, const std::string& at, const std::filesystem::path& folder,
+                   MapTileset& ts) const {
+    if (!t.is_object()) Fail(at, "is " + Describe(t) + ", expected an object");
+    ts.name = OptionalString(t, "name", at);
+    ts.image = OptionalString(t, "image", at);
+    if (ts.image.empty()) {
+      Fail(at,
+           "has no single picture (a collection of images), which is not supported: make "
+           "the tileset from one picture");
+    }
+    ts.imageFile = (folder / std::filesystem::path(ts.image)).lexically_normal();
+    ts.imageWidth = RequirePositiveInt(t, "imagewidth", at);
+    ts.imageHeight = RequirePositiveInt(t, "imageheight", at);
+    ts.tileWidth = RequirePositiveInt(t, "tilewidth", at);
+    ts.tileHeight = RequirePositiveInt(t, "tileheight", at);
+    ts.margin = OptionalCount(t, "margin", at);
+    ts.spacing = OptionalCount(t, "spacing", at);
+    ts.columns = RequireCount(t, "columns", at);
+    ts.tileCount = RequireCount(t, "tilecount", at);
+    if (ts.tileCount > 0 && ts.columns == 0) Fail(at, "has tiles but 0 columns");
+    if (ts.tileCount > 0) {
+      const std::array<int, 4> last = ts.TileRect(ts.tileCount - 1);
+      if (std::int64_t{last[0]} + last[2] > ts.imageWidth ||
+          std::int64_t{last[1]} + last[3] > ts.imageHeight ||
+          std::int64_t{ts.margin} + std::int64_t{ts.columns} * (ts.tileWidth + ts.spacing) -
+                  ts.spacing >
+              ts.imageWidth) {
+        Fail(at, "has " + std::to_string(ts.tileCount) + " tiles in " + std::to_string(ts.columns) +
+                     " columns, more than its " + std::to_string(ts.imageWidth) + " x " +
+                     std::to_string(ts.imageHeight) + " picture holds");
+      }
+    }
+    ts.properties = ReadProperties(t, at);
+  }
+
+  void Tilesets(const json& doc) const {
+    const json* list = Member(doc, "tilesets");
+    if (!list) return;
+    if (!list->is_array()) Fail("", "\"tilesets\" is " + Describe(*list) + ", expected an array");
+    const std::filesystem::path mapFolder = std::filesystem::path(map.file).parent_path();
+    std::size_t index = 0;
+    for (const json& t : *list) {
+      std::string at = "tileset #" + std::to_string(index++);
+      if (!t.is_object()) Fail(at, "is " + Describe(t) + ", expected an object");
+      MapTileset ts;
+      ts.firstGid = RequirePositiveInt(t, "firstgid", at);
+      if (ts.firstGid > static_cast<int>(kTileGidMask)) Fail(at, "\"firstgid\" is out of range");
+      ts.source = OptionalString(t, "source", at);
+      if (ts.source.empty()) {
+        if (const json* name = Member(t, "name"); name && name->is_string()) {
+          at = "tileset " + Quoted(name->get<std::string>());
+        }
+        TilesetBody(t, at, mapFolder, ts);
+      } else {
+        at = "tileset " + Quoted(ts.source);
+        std::string ext = std::filesystem::path(ts.source).extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (ext == ".tsx" || ext == ".xml") {
+          Fail(at,
+               "is an XML tileset, which this reader does not read: embed it in the map or "
+               "export it as JSON (.tsj)");
+        }
+        const std::filesystem::path file =
+            (mapFolder / std::filesystem::path(ts.source)).lexically_normal();
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) Fail(at, "no such tileset file");
+        if (std::filesystem::file_size(file, ec) > kMaxTilesetFileBytes) {
+          Fail(at, "is too large to be a tileset");
+        }
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream buffer;
+        buffer << in.rdbuf();
+        if (!in) Fail(at, "cannot be read");
+        json external;
+        try {
+          external = json::parse(buffer.str());
+        } catch (const json::exception& e) {
+          Fail(at, JsonErrorText(e));
+        }
+        TilesetBody(external, at, file.parent_path(), ts);
+      }
+      map.tilesets.push_back(std::move(ts));
+    }
+    std::sort(map.tilesets.begin(), map.tilesets.end(),
+              [](const MapTileset& a, const MapTileset& b) { return a.firstGid < b.firstGid; });
+    for (std::size_t i = 1; i < map.tilesets.size(); ++i) {
+      const MapTileset& before = map.tilesets[i - 1];
+      if (std::int64_t{before.firstGid} + before.tileCount > map.tilesets[i].firstGid) {
+        Fail("tileset " + Quoted(map.tilesets[i].name.empty() ? map.tilesets[i].source
+                                                              : map.tilesets[i].name),
+             "its tiles (from " + std::to_string(map.tilesets[i].firstGid) +
+                 ") overlap those of the tileset before it");
+      }
+    }
   }
 
   void Layers(const json& layers, const std::string& prefix, const std::string& where,
-              int depth = 0) const {
+              int depth = 0, double offsetX = 0, double offsetY = 0, double opacity = 1) const {
     if (depth > kMaxGroupDepth) {
       Fail(where,
            "group layers are nested deeper than " + std::to_string(kMaxGroupDepth) + " levels");
@@ -214,8 +514,11 @@ struct Reader {
         Fail(at, "\"type\" is " + Describe(typeValue) + ", expected a string");
       }
       const std::string type = typeValue.get<std::string>();
+      const double ox = offsetX + OptionalNumber(l, "offsetx", 0, at);
+      const double oy = offsetY + OptionalNumber(l, "offsety", 0, at);
+      const double alpha = opacity * std::clamp(OptionalNumber(l, "opacity", 1, at), 0.0, 1.0);
       if (type == "group") {
-        Layers(RequireMember(l, "layers", at), path, at, depth + 1);
+        Layers(RequireMember(l, "layers", at), path, at, depth + 1, ox, oy, alpha);
         continue;
       }
       if (type != "objectgroup" && type != "tilelayer" && type != "imagelayer") {
@@ -227,6 +530,20 @@ struct Reader {
       layer.kind = type;
       layer.visible = OptionalBool(l, "visible", true, at);
       layer.properties = ReadProperties(l, at);
+      layer.offsetX = ox;
+      layer.offsetY = oy;
+      layer.opacity = alpha;
+      if (type == "tilelayer") TileData(l, at, layer);
+      if (type == "imagelayer") {
+        layer.image = OptionalString(l, "image", at);
+        if (!layer.image.empty()) {
+          layer.imageFile =
+              (std::filesystem::path(map.file).parent_path() / std::filesystem::path(layer.image))
+                  .lexically_normal();
+        }
+        layer.repeatX = OptionalBool(l, "repeatx", false, at);
+        layer.repeatY = OptionalBool(l, "repeaty", false, at);
+      }
       if (type == "objectgroup") {
         const json& objects = RequireMember(l, "objects", at);
         if (!objects.is_array()) {
@@ -306,6 +623,53 @@ std::optional<bool> MapProperties::Bool(std::string_view name) const {
   return std::nullopt;
 }
 
+const char* MapShapeName(MapShape shape) {
+  switch (shape) {
+    case MapShape::Rectangle:
+      return "rectangle";
+    case MapShape::Point:
+      return "point";
+    case MapShape::Ellipse:
+      return "ellipse";
+    case MapShape::Polygon:
+      return "polygon";
+    case MapShape::Polyline:
+      return "polyline";
+    case MapShape::Tile:
+      return "tile object";
+    case MapShape::Text:
+      return "text";
+  }
+  return "?";
+}
+
+std::array<int, 4> MapTileset::TileRect(int index) const {
+  if (columns <= 0 || index < 0) return {0, 0, 0, 0};
+  const int column = index % columns, row = index / columns;
+  return {margin + column * (tileWidth + spacing), margin + row * (tileHeight + spacing), tileWidth,
+          tileHeight};
+}
+
+std::uint32_t MapLayer::TileAt(int column, int row) const {
+  if (column < 0 || row < 0 || column >= columns || row >= rows) return 0;
+  const auto i = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                 static_cast<std::size_t>(column);
+  return i < tiles.size() ? tiles[i] : 0;
+}
+
+const MapTileset* Map::TilesetOf(std::uint32_t gid) const {
+  const std::uint32_t id = gid & kTileGidMask;
+  if (id == 0) return nullptr;
+  // The last tileset starting at or before the gid, if it holds it.
+  auto it = std::upper_bound(tilesets.begin(), tilesets.end(), id,
+                             [](std::uint32_t v, const MapTileset& t) {
+                               return v < static_cast<std::uint32_t>(t.firstGid);
+                             });
+  if (it == tilesets.begin()) return nullptr;
+  --it;
+  return it->Holds(id) ? &*it : nullptr;
+}
+
 const MapObject* MapLayer::FindObject(std::string_view objectName) const {
   for (const MapObject& o : objects) {
     if (o.name == objectName) return &o;
@@ -371,6 +735,7 @@ MapResult MapReader::Parse(std::string_view text, std::string file) {
     map.tileHeight = RequirePositiveInt(doc, "tileheight", "");
     map.properties = ReadProperties(doc, "map");
     Reader reader{map};
+    reader.Tilesets(doc);
     reader.Layers(RequireMember(doc, "layers", ""), "", "");
     return MapResult::Ok(std::move(map));
   } catch (const MapError& e) {

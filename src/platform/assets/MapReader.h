@@ -1,7 +1,17 @@
 #pragma once
 // Reads maps saved by the Tiled editor in its JSON format (.tmj, orthogonal, not infinite): the
-// map's size, its custom properties and its object layers. Tile layers and image layers are
-// listed by name but their tiles are not read.
+// map's size, its custom properties, its tilesets, tile layers, image layers and object layers.
+//
+// What is supported, and what is refused with a message (never read wrongly):
+//   - tilesets embedded in the map, or external ones saved as JSON (.tsj / .json), each cut from
+//     one picture; an external .tsx (XML) tileset and an image-collection tileset (one picture
+//     per tile) are refused;
+//   - tile layer data as a JSON array ("csv" in Tiled's settings) or base64, uncompressed, zlib
+//     or gzip; zstd is refused. Every tile must belong to a tileset. The three flip flags of a
+//     tile (horizontal, vertical, diagonal) are kept in the top bits of its gid;
+//   - objects of every kind Tiled makes (rectangles, points, ellipses, polygons, polylines, tile
+//     objects, texts); what may become a collider is the map → scene builder's decision (see
+//     MapBuilder.h), which refuses shapes it cannot make into one.
 //
 // Coordinates. Tiled measures in pixels from the map's top-left corner with y pointing down. The
 // reader converts to world units with y pointing up by one rule:
@@ -13,6 +23,7 @@
 //
 // Every error message starts with the map file's path and says what is wrong and where.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -57,6 +68,41 @@ class MapProperties final {
   std::map<std::string, MapValue, std::less<>> values_;
 };
 
+// The top bits of a tile's gid in a tile layer: its flips. The rest is the gid proper.
+inline constexpr std::uint32_t kTileFlipHorizontal = 0x80000000u;
+inline constexpr std::uint32_t kTileFlipVertical = 0x40000000u;
+inline constexpr std::uint32_t kTileFlipDiagonal = 0x20000000u;     // x and y swapped, first
+inline constexpr std::uint32_t kTileFlipHexRotation = 0x10000000u;  // hexagonal maps only
+inline constexpr std::uint32_t kTileGidMask = 0x0fffffffu;
+
+// A tileset: one picture cut into a grid of tiles, numbered from `firstGid` in the map.
+struct MapTileset {
+  int firstGid = 1;
+  std::string name;
+  std::string source;  // the external tileset file as the map names it; empty when embedded
+  // The picture as written (relative to the file holding the tileset), and that path taken from
+  // the map file's folder ("Scenes/../Resources/Tiles/Ground.png", normalised).
+  std::string image;
+  std::filesystem::path imageFile;
+  int imageWidth = 0, imageHeight = 0;  // pixels
+  int tileWidth = 0, tileHeight = 0;    // pixels
+  int margin = 0, spacing = 0;          // pixels
+  int columns = 0;
+  int tileCount = 0;
+  MapProperties properties;
+
+  // The pixel rectangle of tile `index` (0-based) in the picture: x, y, width, height.
+  std::array<int, 4> TileRect(int index) const;
+  bool Holds(std::uint32_t gid) const {
+    return gid >= static_cast<std::uint32_t>(firstGid) &&
+           gid < static_cast<std::uint32_t>(firstGid) + static_cast<std::uint32_t>(tileCount);
+  }
+};
+
+// The kind of a Tiled object, from the members it was saved with.
+enum class MapShape { Rectangle, Point, Ellipse, Polygon, Polyline, Tile, Text };
+const char* MapShapeName(MapShape shape);
+
 struct MapObject {
   int id = 0;
   std::string name;
@@ -69,6 +115,10 @@ struct MapObject {
   bool ellipse = false;
   bool tile = false;  // a tile object (has a gid)
   bool visible = true;
+  MapShape shape = MapShape::Rectangle;
+  std::uint32_t gid = 0;  // a tile object's tile, flip flags included
+  // A polygon's or polyline's vertices as saved: pixels relative to (x, y), before rotation.
+  std::vector<std::array<double, 2>> points;
   MapProperties properties;
 
   // In world units (see the rule at the top): the object's centre (rotation included), its size
@@ -76,6 +126,9 @@ struct MapObject {
   Vec2 center;
   Vec2 size;
   float worldRotation = 0;
+  // A polygon's or polyline's vertices in world units (rotation included), in the saved order
+  // (a y flip turns Tiled's clockwise into counter-clockwise).
+  std::vector<Vec2> worldPoints;
 };
 
 struct MapLayer {
@@ -86,6 +139,20 @@ struct MapLayer {
   bool visible = true;
   MapProperties properties;
   std::vector<MapObject> objects;  // object layers only, in the file's order
+  // Offset in pixels (y down), the layer's own plus its groups'; opacity 0..1 likewise.
+  double offsetX = 0, offsetY = 0;
+  double opacity = 1;
+  // Tile layers: `columns` x `rows` gids row by row from the top-left; 0 is no tile, the top
+  // bits are the flips (see kTileFlipHorizontal).
+  int columns = 0, rows = 0;
+  std::vector<std::uint32_t> tiles;
+  // Image layers: the picture as written and taken from the map's folder (see MapTileset).
+  std::string image;
+  std::filesystem::path imageFile;
+  bool repeatX = false, repeatY = false;
+
+  // The gid at (column, row) from the top-left, 0 outside the layer.
+  std::uint32_t TileAt(int column, int row) const;
 
   // The first object called `name`, or nullptr.
   const MapObject* FindObject(std::string_view name) const;
@@ -98,8 +165,13 @@ struct Map {
   int width = 0, height = 0;          // in tiles
   int tileWidth = 0, tileHeight = 0;  // in pixels
   MapProperties properties;
+  // By ascending firstGid.
+  std::vector<MapTileset> tilesets;
   // Every layer except groups, in drawing order, groups flattened.
   std::vector<MapLayer> layers;
+
+  // The tileset holding `gid` (flip flags are ignored), or nullptr (0, or no such tile).
+  const MapTileset* TilesetOf(std::uint32_t gid) const;
 
   // The layer called `nameOrPath` (a name, or a "Group/Layer" path), or nullptr.
   const MapLayer* FindLayer(std::string_view nameOrPath) const;
@@ -139,7 +211,8 @@ class MapReader final {
   static MapResult Read(const std::filesystem::path& file);
   // Reads assets/Scenes/<name>.tmj under the resource root.
   static MapResult ReadScene(std::string_view name);
-  // Parses map JSON held in memory; `file` names it in messages.
+  // Parses map JSON held in memory; `file` names it in messages, and external tilesets and
+  // pictures are taken from its folder.
   static MapResult Parse(std::string_view json, std::string file);
 };
 

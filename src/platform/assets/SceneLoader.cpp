@@ -1,6 +1,7 @@
 #include "platform/assets/SceneLoader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <map>
 #include <optional>
@@ -14,6 +15,7 @@ namespace {
 struct Recipe {
   SceneLoader::Builder build;
   SceneLoader::Preparer prepare;
+  SceneLoader::JobFactory job;
 };
 
 std::map<std::string, Recipe, std::less<>>& Builders() {
@@ -25,14 +27,18 @@ std::map<std::string, Recipe, std::less<>>& Builders() {
 std::optional<Recipe> FindRecipe(std::string_view name) {
   const auto& builders = Builders();
   auto it = builders.find(name);
-  if (it == builders.end() || !it->second.build) return std::nullopt;
+  if (it == builders.end() || (!it->second.build && !it->second.job)) return std::nullopt;
   return it->second;
 }
 
 }  // namespace
 
 void SceneLoader::Register(std::string name, Builder builder, Preparer prepare) {
-  Builders().insert_or_assign(std::move(name), Recipe{std::move(builder), std::move(prepare)});
+  Builders().insert_or_assign(std::move(name), Recipe{std::move(builder), std::move(prepare), {}});
+}
+
+void SceneLoader::RegisterJob(std::string name, JobFactory factory) {
+  Builders().insert_or_assign(std::move(name), Recipe{{}, {}, std::move(factory)});
 }
 
 void SceneLoader::Unregister(std::string_view name) {
@@ -132,15 +138,55 @@ void SceneLoader::Step(SceneOperation& op) {
   using Stage = SceneOperation::Stage;
   switch (op.stage_) {
     case Stage::Lookup: {
-      if (!FindRecipe(op.sceneName_)) {
+      std::optional<Recipe> recipe = FindRecipe(op.sceneName_);
+      if (!recipe) {
         Fail(op, "its builder was unregistered while it loaded");
         return;
       }
-      op.progress_ = 0.5f;
+      if (recipe->job) {
+        try {
+          op.job_ = recipe->job();
+        } catch (const std::exception& e) {
+          Fail(op, std::string("its job could not be made: ") + e.what());
+          return;
+        }
+        if (!op.job_) {
+          Fail(op, "its job could not be made");
+          return;
+        }
+        op.progress_ = 0;
+      } else {
+        op.progress_ = 0.5f;
+      }
       op.stage_ = Stage::Prepare;
       return;
     }
     case Stage::Prepare: {
+      if (op.job_) {
+        std::string problem;
+        float done = 0;
+        try {
+          done = op.job_->Prepare(problem);
+        } catch (const std::exception& e) {
+          problem = std::string("its preparation failed: ") + e.what();
+        } catch (...) {
+          problem = "its preparation failed";
+        }
+        if (!problem.empty()) {
+          op.job_.reset();
+          Fail(op, std::move(problem));
+          return;
+        }
+        if (!(done >= 1)) {
+          // NaN counts as no progress; never backwards, never 0.9 before it is ready.
+          const float p = std::isfinite(done) ? std::clamp(done, 0.0f, 0.99f) * 0.9f : 0.0f;
+          op.progress_ = std::max(op.progress_, p);
+          return;
+        }
+        op.progress_ = 0.9f;
+        op.stage_ = Stage::Activate;
+        return;
+      }
       std::optional<Recipe> recipe = FindRecipe(op.sceneName_);
       if (!recipe) {
         Fail(op, "its builder was unregistered while it loaded");
@@ -166,15 +212,23 @@ void SceneLoader::Step(SceneOperation& op) {
     }
     case Stage::Activate: {
       if (!op.allowSceneActivation) return;
-      std::optional<Recipe> recipe = FindRecipe(op.sceneName_);
-      if (!recipe) {
-        Fail(op, "its builder was unregistered while it loaded");
-        return;
+      std::optional<Recipe> recipe;
+      if (!op.job_) {
+        recipe = FindRecipe(op.sceneName_);
+        if (!recipe || !recipe->build) {
+          Fail(op, "its builder was unregistered while it loaded");
+          return;
+        }
       }
       Scene* scene = &world_.CreateScene(op.sceneName_);
       std::string problem;
       try {
-        recipe->build(*scene);
+        if (op.job_) {
+          op.job_->Build(*scene);
+          op.job_.reset();
+        } else {
+          recipe->build(*scene);
+        }
       } catch (const std::exception& e) {
         problem = std::string("its builder failed: ") + e.what();
       } catch (...) {
@@ -224,6 +278,7 @@ void SceneLoader::Fail(SceneOperation& op, std::string message) {
                                      : "SceneLoader: cannot load scene \"") +
               op.sceneName_ + "\": " + message;
   Log::Error(op.error_);
+  op.job_.reset();
   op.failed_ = true;
   op.done_ = true;
   op.progress_ = 1.0f;

@@ -10,6 +10,12 @@
 //   frame 3 or later, once allowSceneActivation is true: the scene is created and the builder
 //   runs (Awake of its components at once; Start as for any component created in frame
 //   step 1, before its first Update); progress 1, done.
+// A scene registered as a job (RegisterJob) instead prepares over as many frames as it needs, so
+// the progress moves in real steps:
+//   frame 1 after LoadAsync: a job is made for this load; progress 0
+//   frames 2..: the job's Prepare() runs once a frame; progress 0.9 × what it returns, until it
+//   returns 1 (progress 0.9, activation held) or fails
+//   then, once allowSceneActivation is true: the scene is created and the job's Build() runs.
 // While activation is held the scene does not exist yet, so nothing in it wakes or ticks.
 // An unload removes the scene (OnDestroy of everything in it) in the first frame after
 // UnloadAsync; progress 1, done. Operations run side by side; a held load blocks nothing else.
@@ -29,6 +35,17 @@
 namespace platform {
 
 class SceneLoader;
+
+// The work of one load, spread over frames (see RegisterJob).
+class SceneJob {
+ public:
+  virtual ~SceneJob() = default;
+  // Does the next part of the preparation and returns how far it is, 0..1 (1: ready to build).
+  // May throw, or set `error` non-empty, to refuse the load with that message.
+  virtual float Prepare(std::string& error) = 0;
+  // Creates the scene's nodes in the new, empty scene (after Prepare returned 1).
+  virtual void Build(Scene& scene) = 0;
+};
 
 // The state of one load or unload, shared between the loader and whoever waits for it.
 class SceneOperation final {
@@ -59,6 +76,7 @@ class SceneOperation final {
   bool failed_ = false;
   std::string error_;
   Scene* scene_ = nullptr;
+  std::unique_ptr<SceneJob> job_;
 };
 
 using SceneOperationPtr = std::shared_ptr<SceneOperation>;
@@ -74,6 +92,9 @@ class SceneLoader final : public WorldSystem {
 
   // Builders are shared by every world. Registering a name again replaces its builder.
   static void Register(std::string name, Builder builder, Preparer prepare = {});
+  // Makes a new job for every load of `name`. Registering a name again replaces what it had.
+  using JobFactory = std::function<std::unique_ptr<SceneJob>()>;
+  static void RegisterJob(std::string name, JobFactory factory);
   static void Unregister(std::string_view name);
   static bool IsRegistered(std::string_view name);
 
