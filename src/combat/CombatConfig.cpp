@@ -84,3 +84,21 @@ void CombatConfig::Read(std::string_view key, std::vector<float>& value) const {
   }
   value = std::move(read);
 }
+
+void CombatConfig::Read(std::string_view key, std::vector<std::string>& value) const {
+  const nlohmann::json* entry = Entry(key, "a list of texts");
+  if (!entry) return;
+  if (!entry->is_array()) {
+    Wrong(key, "a list of texts");
+    return;
+  }
+  std::vector<std::string> read;
+  for (const auto& item : *entry) {
+    if (!item.is_string()) {
+      Wrong(key, "a list of texts");
+      return;
+    }
+    read.push_back(item.get<std::string>());
+  }
+  value = std::move(read);
+}

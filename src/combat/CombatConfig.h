@@ -21,6 +21,8 @@ class CombatConfig final {
   void Read(std::string_view key, int& value) const;
   // A list of numbers; an entry of the wrong kind leaves the list as it was.
   void Read(std::string_view key, std::vector<float>& value) const;
+  // A list of texts (resource paths).
+  void Read(std::string_view key, std::vector<std::string>& value) const;
 
   bool Loaded() const { return loaded_; }
 

@@ -10,6 +10,7 @@
 #include "combat/CharacterWallCheck.h"
 #include "combat/CombatConfig.h"
 #include "combat/CombatLayers.h"
+#include "combat/ShotAnim.h"
 #include "core/GameManager.h"
 #include "core/RougeRunValues.h"
 #include "core/ToolsManager.h"
@@ -17,6 +18,7 @@
 #include "core/items/ItemDicManager.h"
 #include "core/panels/PanelManager.h"
 #include "core/pool/ObjectPool.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
@@ -94,7 +96,10 @@ void Player::RegisterTemplate(platform::Templates& templates) {
     bodyRenderer->SetSortingOrder(11);
 
     platform::Node& weapon = root.CreateChild("Weapon");
-    platform::Node& turn = weapon.CreateChild("GunTurn");
+    platform::Node& pivot = weapon.CreateChild("AnimPivot");
+    pivot.AddComponent<platform::Animator>(std::string(ShotAnim::kControllerPath));
+    auto* shotAnim = pivot.AddComponent<ShotAnim>();
+    platform::Node& turn = pivot.CreateChild("GunTurn");
     platform::Node& gun = turn.CreateChild("Gun");
     auto* gunRenderer = gun.AddComponent<platform::SpriteRenderer>();
     gunRenderer->SetSortingOrder(13);
@@ -120,6 +125,8 @@ void Player::RegisterTemplate(platform::Templates& templates) {
     player->carbineCameraZ = t.carbineCameraZ;
     player->shoterCameraZ = t.shoterCameraZ;
     player->wallChecker = wallCheck;
+    player->shotAnim = shotAnim;
+    shotAnim->character = player;
     player->playerSource = source;
     player->dogT = &dog;
     player->playerSkin = skin;
@@ -682,6 +689,7 @@ void Player::Shot() {
       if (!box) return;
       const platform::Vec2 dir = ToolsManager::RotVectorToJoyPos({0, 0, theta});
       box->InitBullet(nullptr, CharacterType::Player, rotation, {dir, 0}, muzzle, true);
+      if (ShotAnim* anim = shotAnim.Get()) anim->KnifeShotStart();
       return;
     }
     default:
@@ -710,6 +718,7 @@ void Player::Shot() {
   } else {
     FireBullet(theta, rotation);
   }
+  if (ShotAnim* anim = shotAnim.Get()) anim->GunShotStart();
   *magazine -= 1;
   if (hud) hud->CheckBullet(nowUseWeaponType);
 }

@@ -10,8 +10,9 @@
 //
 // Template layout (names are paths under the player's node):
 //   Dog (dogT, body sprite, mirrored in x to face the movement) / Head, Body (armour sprites)
-//   Weapon (weaponTrans, turned to the aim) / GunTurn (gunTrunT, mirrored in y when aiming left)
-//     / Gun (gunSprite), ShotT (muzzle, with the shot and reload sounds' source)
+//   Weapon (weaponTrans, turned to the aim) / AnimPivot (the weapon's Animator and ShotAnim)
+//     / GunTurn (gunTrunT, mirrored in y when aiming left) / Gun (gunSprite), ShotT (muzzle,
+//     with the shot and reload sounds' source)
 //   PlayerCamera (playerCamera, its local z is the zoom)
 //   LeftCheck, RightCheck, UpCheck, DownCheck (wall sensors)
 // The hit-point bar, the hint text and the snipe line are world-space widgets of the HUD's

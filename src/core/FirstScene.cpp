@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "combat/CombatLayers.h"
 #include "combat/CombatTemplates.h"
 
 #include "core/GameManager.h"
@@ -13,6 +14,7 @@
 #include "core/panels/PanelManager.h"
 #include "core/pool/ObjectPool.h"
 #include "inventory/MainMenuPanel.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/World.h"
@@ -78,8 +80,10 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
   camera->SetBackground(style::kBackground);
   parts.camera = camera;
 
-  // The templates of a fight, before the object pool starts and reads what it should make.
+  // The templates of a fight, before the object pool starts and reads what it should make, and
+  // which of a fight's physics layers meet.
   RegisterCombatTemplates(world.GetTemplates());
+  CombatLayers::Apply(platform::Physics::Of(world));
 
   // --- wave 1, creation: each manager registers itself and reads what it needs ---------------
   // The game state reads its integers, the item dictionary its table, the audio manager its

@@ -30,6 +30,8 @@ class LevelBase : public platform::Component {
   // The live player's magazines; nullopt while the level has no player.
   virtual std::optional<MagazineCounts> PlayerMagazines() const = 0;
 
+  // The live player's node (an enemy hit by the player turns on it), or nullptr.
+  virtual platform::Node* PlayerNode() const { return nullptr; }
   // The character an enemy at `enemy` turns on: the nearest of the player and the teammates
   // (a teammate wins a tie), or nullptr when the nearest is farther than `radius` world units.
   virtual platform::Node* EnemyHateCheck(const platform::Node& /*enemy*/, float /*radius*/) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "combat/Bullet.h"
+#include "combat/Enemy.h"
 #include "combat/Player.h"
 #include "core/GameManager.h"
 #include "core/LevelBase.h"
@@ -36,14 +37,38 @@ class RecordingHud final : public ControllerPanelBase {
   }
 };
 
+// A level whose only other character is the player: an enemy's target is the player within the
+// radius. Dead enemies are recorded (and destroyed, unless keepDead).
 class FixtureLevel final : public LevelBase {
  public:
   std::optional<MagazineCounts> PlayerMagazines() const override { return std::nullopt; }
-  int playerDieEvents = 0, resets = 0;
+  int playerDieEvents = 0, enemyDieEvents = 0, resets = 0;
+  std::vector<std::string> journal;  // handler calls in order
+  std::vector<Enemy*> deleted;
+  bool keepDead = false;
   platform::Vec3 start{3, 4, 0};
-  void PlayerDieEvent() override { ++playerDieEvents; }
+  platform::Ref<platform::Node> player;
+  void PlayerDieEvent() override {
+    ++playerDieEvents;
+    journal.push_back("level.PlayerDieEvent");
+  }
+  void EnemyDieEvent() override {
+    ++enemyDieEvents;
+    journal.push_back("level.EnemyDieEvent");
+  }
   void ResetEnemyHate() override { ++resets; }
   platform::Vec3 OriginalPointerPosition() const override { return start; }
+  platform::Node* PlayerNode() const override { return player.Get(); }
+  platform::Node* EnemyHateCheck(const platform::Node& enemy, float radius) override {
+    platform::Node* p = player.Get();
+    if (!p) return nullptr;
+    return platform::Vec3::Distance(p->Position(), enemy.Position()) > radius ? nullptr : p;
+  }
+  void DeleteEnmeyData(Enemy& enemy) override {
+    journal.push_back("level.DeleteEnmeyData");
+    deleted.push_back(&enemy);
+    if (!keepDead) enemy.GetNode().Destroy();
+  }
 };
 
 class PlayerWorld : public GameWorld {
@@ -72,6 +97,7 @@ class PlayerWorld : public GameWorld {
     hintText = &platform::ui::AddText(hud->GetNode(), "Hint", "", platform::ui::anchor::kCenter,
                                       {0, 0}, {600, 80}, 40, platform::Color::White());
     if (player) {
+      level->player = &player->GetNode();
       player->hintText = hintText;
       player->SetHP(player->HPMax);
     }
@@ -81,6 +107,17 @@ class PlayerWorld : public GameWorld {
   }
 
   GameManager& gm() { return *GameManager::instance; }
+
+  // An enemy from its template at `at`, initialised on this level's map.
+  Enemy& SpawnEnemy(platform::Vec3 at, const char* name = "敌人") {
+    platform::Node& point = levelScene->CreateNode("SpawnPoint");
+    point.SetPosition(at);
+    platform::Node* node =
+        world().GetTemplates().Instantiate(Enemy::kTemplatePath, levelScene->CreateNode("Enemies"));
+    Enemy* enemy = node->GetComponent<Enemy>();
+    enemy->InitEnemy(point, name, level->thisMapType);
+    return *enemy;
+  }
 
   // The bullets in flight that are children of the pool (every firearm bullet).
   std::vector<Bullet*> Flying() {

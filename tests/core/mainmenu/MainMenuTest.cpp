@@ -97,13 +97,11 @@ TEST_F(MainMenuStartTest, OpensFirstWithTheStoredCoinsAndTheNewGameWeapon) {
   ASSERT_EQ(gm().nowUseMainWeapon->itemIndex, 101);
   EXPECT_TRUE(Shown(menu().dogMainWeapon));
   EXPECT_EQ(menu().dogMainWeapon->GetSprite(), ItemDicManager::instance->TryToFindItemImg(101));
-  // Start-up reports nothing wrong. The bullet template is there; the muzzle flash's comes with
-  // its animation, and until then the object pool names it once, as information.
+  // Start-up reports nothing wrong, and the object pool finds both of its templates.
   for (const platform::LogRecord& r : log().Records()) {
     if (r.level == LogLevel::Error) ADD_FAILURE() << "start-up logged: " << r.message;
   }
-  EXPECT_EQ(log().Count(LogLevel::Info, "config/pools.json"), 1);
-  EXPECT_EQ(log().Count(LogLevel::Info, "Prefabs/GameCore/FireEffect"), 1);
+  EXPECT_EQ(log().Count(LogLevel::Info, "config/pools.json"), 0);
 }
 
 TEST_F(MainMenuTest, CoinTextFollowsEveryChange) {

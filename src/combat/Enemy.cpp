@@ -1,0 +1,315 @@
+#include "combat/Enemy.h"
+
+#include <cmath>
+#include <utility>
+
+#include "combat/Bullet.h"
+#include "combat/CharacterWallCheck.h"
+#include "combat/CombatConfig.h"
+#include "combat/CombatLayers.h"
+#include "combat/Player.h"
+#include "combat/ShotAnim.h"
+#include "core/GameManager.h"
+#include "core/RougeRunValues.h"
+#include "core/ToolsManager.h"
+#include "core/audio/AudioManager.h"
+#include "core/items/ItemDicManager.h"
+#include "core/panels/PanelManager.h"
+#include "core/pool/ObjectPool.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/random/Random.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Templates.h"
+#include "platform/time/Time.h"
+#include "platform/ui/Image.h"
+
+namespace {
+LevelBase* Level() {
+  GameManager* game = GameManager::instance.Get();
+  return game ? game->nowPlayLevel.Get() : nullptr;
+}
+}  // namespace
+
+EnemyTuning EnemyTuning::Read(std::string_view name) {
+  EnemyTuning t;
+  const CombatConfig config(name);
+  config.Read("hateCheckDis", t.hateCheckDis);
+  config.Read("atkCheckDis", t.atkCheckDis);
+  config.Read("playerDismin", t.playerDismin);
+  config.Read("moveSpeedRatio", t.moveSpeedRatio);
+  config.Read("atkDeviation", t.atkDeviation);
+  config.Read("thinkingTime", t.thinkingTime);
+  config.Read("bodyRadius", t.bodyRadius);
+  config.Read("wallReach", t.wallReach);
+  return t;
+}
+
+const EnemyTuning& Enemy::Tuning() {
+  static const EnemyTuning tuning = EnemyTuning::Read();
+  return tuning;
+}
+
+void Enemy::RegisterTemplate(platform::Templates& templates) {
+  templates.Register(std::string(kTemplatePath), [](platform::Node& parent) -> platform::Node& {
+    const EnemyTuning& t = Tuning();
+    platform::Node& root = parent.CreateChild("Enemy");
+    root.SetLayer(CombatLayers::kBody);
+    root.AddComponent<platform::CircleCollider>(t.bodyRadius)->SetTrigger(true);
+
+    platform::Node& dog = root.CreateChild("Dog");
+    dog.AddComponent<platform::SpriteRenderer>()->SetSortingOrder(10);
+    platform::Node& head = dog.CreateChild("Head");
+    auto* headRenderer = head.AddComponent<platform::SpriteRenderer>();
+    headRenderer->SetSortingOrder(12);
+    platform::Node& body = dog.CreateChild("Body");
+    auto* bodyRenderer = body.AddComponent<platform::SpriteRenderer>();
+    bodyRenderer->SetSortingOrder(11);
+
+    platform::Node& weapon = root.CreateChild("WeaponRot");
+    platform::Node& pivot = weapon.CreateChild("AnimPivot");
+    pivot.AddComponent<platform::Animator>(std::string(ShotAnim::kControllerPath));
+    auto* shotAnim = pivot.AddComponent<ShotAnim>();
+    platform::Node& gun = pivot.CreateChild("Gun");
+    auto* gunRenderer = gun.AddComponent<platform::SpriteRenderer>();
+    gunRenderer->SetSortingOrder(13);
+    platform::Node& muzzle = pivot.CreateChild("ShotT");
+    muzzle.SetLocalPosition(kGunMuzzle);
+    muzzle.AddComponent<platform::AudioSource>();
+
+    auto* wallCheck = root.AddComponent<CharacterWallCheck>();
+    wallCheck->BuildSensors(root, t.bodyRadius, t.wallReach);
+
+    auto* enemy = root.AddComponent<Enemy>();
+    enemy->hateCheckDis = t.hateCheckDis;
+    enemy->atkCheckDis = t.atkCheckDis;
+    enemy->playerDismin = t.playerDismin;
+    enemy->moveSpeedRatio = t.moveSpeedRatio;
+    enemy->atkDeviation = t.atkDeviation;
+    enemy->thinkingTime = t.thinkingTime;
+    enemy->wallChecker = wallCheck;
+    enemy->shotAnim = shotAnim;
+    shotAnim->character = enemy;
+    enemy->dogT = &dog;
+    enemy->headArmorSprite = headRenderer;
+    enemy->bodyArmorSprite = bodyRenderer;
+    enemy->weaponRotT = &weapon;
+    enemy->weaponSprite = gunRenderer;
+    enemy->shotT = &muzzle;
+    return root;
+  });
+}
+
+void Enemy::SetHP(int value) {
+  hp = value;
+  if (platform::ui::Image* bar = enemySlider.Get())
+    bar->SetFillAmount(HPmax > 0 ? static_cast<float>(value) / static_cast<float>(HPmax) : 0.0f);
+}
+
+void Enemy::InitEnemy(platform::Node& point, std::string rdName, MapType mapType) {
+  DieEventClear();
+  DieEvent.Subscribe(ActionEvent::Bind(*this, &Enemy::EnemyDie));
+  if (mapType == MapType::ChickenZone) {
+    if (LevelBase* level = Level())
+      DieEvent.Subscribe(ActionEvent::Bind(*level, &LevelBase::EnemyDieEvent));
+  }
+  insPointT = &point;
+  enemyName = std::move(rdName);
+  moveSpeed = Player::Tuning().moveSpeed * moveSpeedRatio;
+  const RougeRunValues& rouge = RougeRunValues::Current();
+  const bool rogueMap = mapType == MapType::RougeZone;
+  SetHP(HPmax + (rogueMap ? 30 * rouge.mapLevel : 0));
+  GetNode().SetPosition(point.Position());
+
+  const ItemDicManager* dic = ItemDicManager::instance.Get();
+  platform::Random& random = platform::Random::Shared();
+  useWeapon = dic ? dic->RandomGetGun(random) : std::make_shared<GunItemData>();
+  backpackForDie.clear();
+  backpackForDie.push_back(useWeapon);
+
+  if (ToInt(useWeapon->itemType) == ToInt(ItemType::狙击枪)) {
+    atkInterval = kSniperInterval;
+  } else if (useWeapon->shotSpeed > 0) {
+    atkInterval = 1.0f / static_cast<float>(useWeapon->shotSpeed);
+  } else {
+    // A record without a rate of fire (or no weapon table at all) would never fire again.
+    platform::Log::Error("数据错误");
+    atkInterval = 1;
+  }
+  loadIntervalNum = std::ceil(loadIntervalRatio * static_cast<float>(useWeapon->saveBulletsNum));
+  if (rogueMap) atkInterval /= 1.0f + 0.05f * static_cast<float>(rouge.mapLevel);
+
+  if (platform::SpriteRenderer* renderer = weaponSprite.Get()) {
+    renderer->SetSprite(dic ? dic->TryToFindItemImg(useWeapon->itemIndex) : nullptr);
+  }
+  platform::Node* muzzle = shotT.Get();
+  if (useWeapon->bulletType == BulletType::手枪子弹) {
+    gunScaleRatio = 0.5f;
+    if (muzzle) muzzle->SetLocalPosition(kHandGunMuzzle);
+  } else {
+    gunScaleRatio = 1;
+    if (muzzle) muzzle->SetLocalPosition(kGunMuzzle);
+  }
+  if (platform::SpriteRenderer* renderer = weaponSprite.Get())
+    renderer->GetNode().SetLocalScale({gunScaleRatio, gunScaleRatio, gunScaleRatio});
+
+  // Worn armour: a new record's durability times a random 0.05..0.3.
+  auto wear = [&](ArmorPtr armor) {
+    if (armor && armor->itemIndex != -1)
+      armor->durability =
+          static_cast<int>(static_cast<float>(armor->durability) * random.Range(0.05f, 0.3f));
+    return armor;
+  };
+  ArmorPtr head = wear(dic ? dic->RandomGetHeadArmor(random) : std::make_shared<ArmorItemData>());
+  ArmorPtr body = wear(dic ? dic->RandomGetBodyArmor(random) : std::make_shared<ArmorItemData>());
+  if (platform::SpriteRenderer* r = headArmorSprite.Get())
+    r->SetSprite(dic ? dic->TryToFindItemImg(head->itemIndex) : nullptr);
+  if (platform::SpriteRenderer* r = bodyArmorSprite.Get())
+    r->SetSprite(dic ? dic->TryToFindItemImg(body->itemIndex) : nullptr);
+  defense = head->defendLevel + body->defendLevel;
+  backpackForDie.push_back(head);
+  backpackForDie.push_back(body);
+  if (dic) {
+    if (BulletPtr ammo = dic->TryToFindBullet(useWeapon->bulletType))
+      backpackForDie.push_back(ammo);
+    if (SellPtr valuable = dic->RandomGetSell(random)) backpackForDie.push_back(valuable);
+  }
+}
+
+void Enemy::Update() {
+  const PanelManager* panels = PanelManager::instance.Get();
+  if (!panels || panels->nowOpenPanel != PanelType::ControllerPanel) return;
+  const float dt = GetTime().DeltaTime();
+  LevelBase* level = Level();
+
+  thinkTimeMark -= dt;
+  if (thinkTimeMark <= 0) {
+    runAway = platform::Random::Shared().Range(0.0f, 2.0f) > 1;
+    thinkTimeMark = thinkingTime;
+  }
+  if (shotInterval > 0) shotInterval -= dt;
+
+  platform::Node* target = atkTarget.Get();
+  if (!target) {
+    atkTarget = level ? level->EnemyHateCheck(GetNode(), hateCheckDis) : nullptr;
+    if (atkTarget) enemyFindCD = enemyFindCDFull;
+    return;
+  }
+
+  const platform::Vec3 own = GetNode().Position();
+  const platform::Vec3 to = target->Position() - own;
+  const platform::Vec3 flat{to.x, to.y, 0};
+  disToTarget = flat.Length();
+  const platform::Vec3 d = flat.Normalized();
+
+  if (platform::Node* dog = dogT.Get()) {
+    platform::Vec3 s = dog->LocalScale();
+    if ((s.x < 0 && d.x >= 0) || (s.x >= 0 && d.x < 0)) {
+      s.x = -s.x;
+      dog->SetLocalScale(s);
+    }
+  }
+
+  platform::Vec3 step{};
+  if (disToTarget > playerDismin) {
+    step = platform::Vec3{d.x, d.y, 0} * (moveSpeed * dt);
+  } else if (disToTarget < 0.9f * playerDismin && runAway) {
+    step = platform::Vec3{-d.x, -d.y, 0} * (moveSpeed * dt);
+  }
+  if (step.x != 0 || step.y != 0) {
+    if (const CharacterWallCheck* walls = wallChecker.Get()) step = walls->OverWriteMoveDir(step);
+    GetNode().Translate(step);
+  }
+
+  if (disToTarget >= atkCheckDis) return;
+
+  shotJoyAngle = ToolsManager::JoyPosToRotVector(d.xy()).z;
+  if (platform::SpriteRenderer* gun = weaponSprite.Get()) {
+    platform::Node& node = gun->GetNode();
+    platform::Vec3 s = node.LocalScale();
+    const float dx = target->Position().x - own.x;
+    if ((dx >= 0 && s.y <= 0) || (dx < 0 && s.y > 0)) {
+      s.y = -s.y;
+      node.SetLocalScale(s);
+    }
+  }
+  if (nowState != CharacterState::换弹) {
+    if (platform::Node* rot = weaponRotT.Get()) rot->SetLocalEuler({0, 0, shotJoyAngle});
+  }
+
+  if (shotInterval <= 0 && nowState == CharacterState::无) {
+    Shot();
+    haveShotNum += 1;
+    if (haveShotNum == loadIntervalNum) {
+      if (ShotAnim* anim = shotAnim.Get()) anim->LoadBulletStart();
+      haveShotNum = 0;
+    }
+    shotInterval = atkInterval;
+  }
+
+  enemyFindCD -= dt;
+  if (enemyFindCD < 0) {
+    atkTarget = level ? level->EnemyHateCheck(GetNode(), hateCheckDis) : nullptr;
+    enemyFindCD = enemyFindCDFull;
+  }
+}
+
+void Enemy::FireBullet(platform::Vec2 dir, platform::Vec3 rotation) {
+  ObjectPool* pool = ObjectPool::instance.Get();
+  platform::Node* muzzle = shotT.Get();
+  if (!pool || !muzzle) return;
+  auto* bullet = dynamic_cast<Bullet*>(pool->SpawnFromPool(PoolObjType::子弹, *muzzle, false));
+  if (!bullet) return;
+  bullet->InitBullet(useWeapon.get(), CharacterType::Enemy, rotation, {dir, 0}, nullptr, false);
+}
+
+void Enemy::Shot() {
+  platform::Node* muzzle = shotT.Get();
+  if (AudioManager* audio = AudioManager::instance.Get(); audio && muzzle)
+    audio->PlaySoundByType(SE_Type::射击音效, muzzle->GetComponent<platform::AudioSource>(), false);
+  const float e = atkDeviation > 0
+                      ? platform::Random::Shared().Range(-atkDeviation / 2, atkDeviation / 2)
+                      : 0.0f;
+  ObjectPool* pool = ObjectPool::instance.Get();
+  if (pool && muzzle) pool->SpawnFromPool(PoolObjType::开火特效, *muzzle, true);
+
+  const platform::Vec3 rotation = weaponRotT ? weaponRotT->Euler() : GetNode().Euler();
+  if (useWeapon && useWeapon->itemType == ItemType::霰弹枪) {
+    const std::vector<float>& spread = Bullet::TemplateSpread();
+    for (int index : ToolsManager::RandomListIndexs(static_cast<int>(spread.size()) - 1, 5)) {
+      const float angle = rotation.z + e + spread[static_cast<std::size_t>(index)];
+      FireBullet(ToolsManager::RotVectorToJoyPos({0, 0, angle}), rotation);
+    }
+  } else {
+    platform::Vec2 dir{1, 0};
+    if (platform::Node* target = atkTarget.Get())
+      dir = (target->Position() - GetNode().Position()).xy();
+    FireBullet(platform::Rotate(dir, e), rotation);
+  }
+  if (ShotAnim* anim = shotAnim.Get()) anim->GunShotStart();
+}
+
+void Enemy::Hurt(int hurtNum, CharacterType from) {
+  if (nowState == CharacterState::死亡) return;
+  // Only the player's own hits turn an idle enemy on the player, not a teammate's.
+  if (from == CharacterType::Player && !atkTarget) {
+    if (LevelBase* level = Level()) atkTarget = level->PlayerNode();
+  }
+  SetHP(hp - GameManager::DamageCompute(hurtNum, defense, from));
+  if (hp <= 0) {
+    SetHP(0);
+    nowState = CharacterState::死亡;
+    Die();
+  }
+}
+
+void Enemy::EnemyDie() {
+  if (LevelBase* level = Level()) {
+    level->DeleteEnmeyData(*this);
+  } else {
+    GetNode().Destroy();
+  }
+}

@@ -1,0 +1,105 @@
+#pragma once
+// A computer-controlled opponent. At spawn it draws a weapon and worn armour from the item
+// dictionary; the same items, with one ammunition record and one valuable, are the loot it
+// leaves. Each frame it keeps or looks for a target through the level, walks toward it, holds
+// its distance or backs away, and within attack range turns its weapon and fires at the
+// weapon's rate with a random aim error, pausing for a reload animation every so many shots.
+// Its ammunition is unlimited. It acts only while the HUD is the open panel (timers included).
+//
+// Template "Prefabs/GameCore/Enemy" (RegisterTemplate), tuning from assets/config/enemy.json:
+//   Dog (dogT, body sprite, mirrored in x toward the target) / Head, Body (armour sprites)
+//   WeaponRot (weaponRotT, turned to the aim) / AnimPivot (the weapon's Animator and ShotAnim)
+//     / Gun (weaponSprite, mirrored in y), ShotT (muzzle)
+//   LeftCheck, RightCheck, UpCheck, DownCheck (wall sensors)
+// The hit-point bar is a world-space widget; set enemySlider when it is built.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "combat/Character.h"
+#include "core/items/GunItemData.h"
+#include "core/items/ItemDataBase.h"
+#include "platform/scene/Math.h"
+#include "platform/scene/Ref.h"
+
+namespace platform {
+class Node;
+class SpriteRenderer;
+class Templates;
+namespace ui {
+class Image;
+}
+}  // namespace platform
+
+// The template's tuning values (assets/config/enemy.json; the defaults below when absent).
+struct EnemyTuning {
+  float hateCheckDis = 8;     // world units: radius of the target search
+  float atkCheckDis = 4.8f;   // world units: attack range
+  float playerDismin = 3.5f;  // world units: preferred distance to the target
+  float moveSpeedRatio = 0.6f;
+  float atkDeviation = 24;    // degrees: full width of the aim error
+  float thinkingTime = 1.5f;  // seconds between two retreat decisions
+  float bodyRadius = 0.35f;
+  float wallReach = 0.12f;
+
+  static EnemyTuning Read(std::string_view name = kConfigName);
+  static constexpr std::string_view kConfigName = "enemy";
+};
+
+class Enemy final : public Character {
+ public:
+  static constexpr std::string_view kTemplatePath = "Prefabs/GameCore/Enemy";
+  static constexpr float kSniperInterval = 1.2f;  // seconds between sniper shots, whatever the rate
+  static constexpr platform::Vec3 kHandGunMuzzle{1.3f, 0.6f, 0};
+  static constexpr platform::Vec3 kGunMuzzle{1.3f, 0.24f, 0};
+
+  Enemy() { thisType = CharacterType::Enemy; }
+
+  platform::Ref<platform::Node> insPointT;  // its spawn point (the level's slot key)
+  GunPtr useWeapon;
+  std::vector<ItemPtr> backpackForDie;  // loot: weapon, helmet, body armour, ammunition, valuable
+  platform::Ref<platform::ui::Image> enemySlider;
+  platform::Ref<platform::SpriteRenderer> headArmorSprite, bodyArmorSprite, weaponSprite;
+  platform::Ref<platform::Node> weaponRotT;
+  platform::Ref<platform::Node> shotT;
+  platform::Ref<platform::Node> dogT;
+  std::string enemyName;
+  int hp = 0;
+  int HPmax = 1000;
+  float moveSpeed = 0;  // world units per second
+  int defense = 0;
+  platform::Ref<platform::Node> atkTarget;  // a destroyed target counts as none
+  float hateCheckDis = 8, atkCheckDis = 4.8f, playerDismin = 3.5f, moveSpeedRatio = 0.6f;
+  float atkInterval = 1;  // seconds
+  float loadIntervalNum = 0;
+  float loadIntervalRatio = 0.5f;
+  float atkDeviation = 24;                       // degrees
+  float thinkingTime = 1.5f, thinkTimeMark = 0;  // seconds
+  bool runAway = false;
+  float disToTarget = 0;
+  float shotJoyAngle = 0;  // degrees
+  float shotInterval = 0;  // seconds
+  float gunScaleRatio = 0.5f;
+  float haveShotNum = 0;
+  float enemyFindCD = 0, enemyFindCDFull = 2;  // seconds
+
+  int HP() const { return hp; }
+  // Sets hp and the bar to value / HPmax (the bar clamps, so a rogue bonus shows a full bar).
+  void SetHP(int value);
+
+  // Called by the level right after it made the enemy from the template.
+  void InitEnemy(platform::Node& point, std::string rdName, MapType mapType);
+  void Shot();
+  void Hurt(int hurtNum, CharacterType from) override;
+  void EnemyDie();
+
+  static const EnemyTuning& Tuning();
+  static void RegisterTemplate(platform::Templates& templates);
+
+ protected:
+  void Update() override;
+
+ private:
+  void FireBullet(platform::Vec2 dir, platform::Vec3 rotation);
+};
