@@ -49,6 +49,10 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 }
 }  // namespace
 
+long long BenchAllocations() {
+  return g_allocations;
+}
+
 void* operator new(std::size_t size) {
   return Allocate(size);
 }

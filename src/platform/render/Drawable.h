@@ -57,7 +57,8 @@ class Drawable {
   virtual unsigned long long Sequence() const = 0;
   // The node whose render layer the cameras' culling masks select.
   virtual const Node& DrawNode() const = 0;
-  // Draws into the camera's view; returns how many sprites (quads) it drew.
+  // Draws into the camera's view; returns how many sprites (quads) it drew. With a null
+  // view.sdl (and view.textures) it only culls: returns how many it would draw.
   virtual int Draw(const WorldView& view) = 0;
 
   // Registration with the renderer (done by the component).

@@ -73,6 +73,10 @@ int LineRenderer::Draw(const WorldView& view) {
     if (std::max(a.x, b.x) + half < 0 || std::min(a.x, b.x) - half > view.width ||
         std::max(a.y, b.y) + half < 0 || std::min(a.y, b.y) - half > view.height)
       continue;
+    if (!view.sdl) {  // culling only
+      ++drawn;
+      continue;
+    }
     const Vec2 n{-d.y / length * half, d.x / length * half};
     const SDL_Vertex v[4] = {{{a.x + n.x, a.y + n.y}, c, {0, 0}},
                              {{b.x + n.x, b.y + n.y}, c, {0, 0}},

@@ -53,7 +53,9 @@ Renderer::Renderer(World& world) : world_(world) {
 
 Renderer::~Renderer() {
   world_.RemoveSystem(this);
-  for (Drawable* d : drawables_) d->renderer_ = nullptr;
+  for (Drawable* d : drawables_) {
+    if (d) d->renderer_ = nullptr;
+  }
   for (Camera* c : cameras_) c->registered_ = false;
   for (auto& [sdl, cache] : caches_) RenderTexture::ForgetRenderer(sdl);
 }
@@ -70,6 +72,20 @@ void Renderer::SetOutputSize(int width, int height) {
 
 void Renderer::LateUpdate() {
   for (Camera* cam : cameras_) cam->ApplyFollow();
+  // Headless worlds may never draw: close the holes every frame so the list stays bounded.
+  CloseHoles();
+}
+
+void Renderer::CloseHoles() {
+  if (holes_ == 0) return;
+  std::size_t w = 0;
+  for (Drawable* d : drawables_) {
+    if (!d) continue;
+    d->slot_ = w;
+    drawables_[w++] = d;
+  }
+  drawables_.resize(w);
+  holes_ = 0;
 }
 
 void Renderer::LateFrame() {
@@ -93,11 +109,9 @@ void Renderer::Add(Drawable& d) {
 
 void Renderer::Remove(Drawable& d) {
   if (d.renderer_ != this) return;
-  // Swap with the last: order here does not matter, the frame sorts.
-  Drawable* last = drawables_.back();
-  drawables_[d.slot_] = last;
-  last->slot_ = d.slot_;
-  drawables_.pop_back();
+  // A hole, closed by the next Collect: the list keeps last frame's drawing order.
+  drawables_[d.slot_] = nullptr;
+  ++holes_;
   d.renderer_ = nullptr;
   // A drawable leaving while a frame draws must not be drawn by a later camera; between frames
   // the list is rebuilt anyway.
@@ -127,6 +141,10 @@ void Renderer::RemoveCamera(Camera& camera) {
   }
 }
 
+std::size_t Renderer::DrawableCount() const {
+  return drawables_.size() - holes_;
+}
+
 Camera* Renderer::MainCamera() const {
   Camera* best = nullptr;
   for (Camera* c : cameras_) {
@@ -153,32 +171,70 @@ void Renderer::ForgetRenderer(SDL_Renderer* renderer) {
 
 int Renderer::Collect() {
   for (Camera* cam : cameras_) cam->ApplyFollow();
+  // The list is in last frame's drawing order (newcomers at its end), so it is nearly sorted:
+  // the items out of order are taken out, sorted and merged back in, which costs little more
+  // than the walk. Many changes at once (a whole scene joining) go to std::sort. Sequences are
+  // unique, so the order is total and both ways give the same result every time, without
+  // allocating.
   items_.clear();
+  int prepared = 0;
   for (Drawable* d : drawables_) {
-    if (!d->Prepare()) continue;
-    items_.push_back({d->DrawOrder(), d->BatchKey(), d->Sequence(), d});
+    if (!d) continue;
+    const bool ready = d->Prepare();
+    prepared += ready ? 1 : 0;
+    items_.push_back({d->DrawOrder(), d->BatchKey(), d->Sequence(), d, ready});
   }
-  // Sequences are unique, so the order is total and an unstable (allocation-free) sort gives the
-  // same result every time.
-  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+  const auto less = [](const Item& a, const Item& b) {
     if (a.order != b.order) return a.order < b.order;
     if (a.key != b.key) return a.key < b.key;
     return a.sequence < b.sequence;
-  });
+  };
+  if (displaced_.capacity() < items_.size()) displaced_.reserve(items_.capacity());
+  displaced_.clear();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (kept == 0 || !less(items_[i], items_[kept - 1])) {
+      items_[kept++] = items_[i];
+    } else {
+      displaced_.push_back(items_[i]);
+    }
+  }
+  if (displaced_.size() > 64) {
+    std::copy(displaced_.begin(), displaced_.end(), items_.begin() + static_cast<long>(kept));
+    std::sort(items_.begin(), items_.end(), less);
+  } else if (!displaced_.empty()) {
+    std::sort(displaced_.begin(), displaced_.end(), less);
+    // Merge from the back: the kept run is items_[0, kept), the free room behind it as large as
+    // what was taken out.
+    std::size_t i = kept, j = displaced_.size(), w = items_.size();
+    while (j > 0) {
+      if (i > 0 && less(displaced_[j - 1], items_[i - 1])) {
+        items_[--w] = items_[--i];
+      } else {
+        items_[--w] = displaced_[--j];
+      }
+    }
+  }
+  drawables_.resize(items_.size());
+  holes_ = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    drawables_[i] = items_[i].drawable;
+    drawables_[i]->slot_ = i;
+  }
   drawCameras_.assign(cameras_.begin(), cameras_.end());
   std::sort(drawCameras_.begin(), drawCameras_.end(), [](const Camera* a, const Camera* b) {
     if (a->Depth() != b->Depth()) return a->Depth() < b->Depth();
     return a->CreationOrder() < b->CreationOrder();
   });
-  return static_cast<int>(items_.size());
+  return prepared;
 }
 
-int Renderer::DrawCamera(SDL_Renderer* sdl, TextureCache& cache, const Camera& camera, int x, int y,
+int Renderer::DrawCamera(SDL_Renderer* sdl, TextureCache* cache, const Camera& camera, int x, int y,
                          int width, int height) {
   if (width <= 0 || height <= 0) return 0;
   WorldView view;
   view.sdl = sdl;
-  view.textures = &cache;
+  view.textures = cache;
   view.centre = camera.Center();
   view.pixelsPerUnit = camera.PixelsPerUnit(static_cast<float>(height));
   view.width = static_cast<float>(width);
@@ -188,10 +244,23 @@ int Renderer::DrawCamera(SDL_Renderer* sdl, TextureCache& cache, const Camera& c
   int drawn = 0;
   for (std::size_t i = 0; i < items_.size(); ++i) {
     Drawable* d = items_[i].drawable;
-    if (!d || !SeesLayer(camera, d->DrawNode())) continue;
-    if (sdl) drawn += d->Draw(view);
+    if (!d || !items_[i].ready || !SeesLayer(camera, d->DrawNode())) continue;
+    drawn += d->Draw(view);
   }
   if (sdl) SDL_RenderSetViewport(sdl, nullptr);
+  return drawn;
+}
+
+int Renderer::Cull(int width, int height) {
+  Collect();
+  int drawn = 0;
+  for (Camera* cam : drawCameras_) {
+    const RenderTexturePtr& rt = cam->TargetTexture();
+    if (rt && rt->Viewers() <= 0) continue;
+    const SDL_Rect vp =
+        rt ? ViewportPixels(*cam, rt->Width(), rt->Height()) : ViewportPixels(*cam, width, height);
+    drawn += DrawCamera(nullptr, nullptr, *cam, vp.x, vp.y, vp.w, vp.h);
+  }
   return drawn;
 }
 
@@ -216,7 +285,7 @@ void Renderer::Render(SDL_Renderer* renderer, int width, int height) {
     SDL_SetRenderDrawColor(renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), ToByte(bg.a));
     SDL_RenderClear(renderer);
     const SDL_Rect vp = ViewportPixels(*cam, rt->Width(), rt->Height());
-    lastSpriteCount_ += DrawCamera(renderer, cache, *cam, vp.x, vp.y, vp.w, vp.h);
+    lastSpriteCount_ += DrawCamera(renderer, &cache, *cam, vp.x, vp.y, vp.w, vp.h);
     SDL_SetRenderTarget(renderer, nullptr);
     rt->MarkDrawn();
     ++lastTextureCameras_;
@@ -244,7 +313,7 @@ void Renderer::Render(SDL_Renderer* renderer, int width, int height) {
       SDL_SetRenderDrawColor(renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), ToByte(bg.a));
       SDL_RenderFillRect(renderer, &vp);
     }
-    lastSpriteCount_ += DrawCamera(renderer, cache, *cam, vp.x, vp.y, vp.w, vp.h);
+    lastSpriteCount_ += DrawCamera(renderer, &cache, *cam, vp.x, vp.y, vp.w, vp.h);
   }
 
   const DrawContext context{renderer, width, height, &cache};

@@ -46,9 +46,13 @@ class Renderer final : public WorldSystem {
   // Draws one frame of the world into `renderer`, `width` x `height` pixels, and flushes the
   // batched commands (the pixels are in place when it returns; presenting is the caller's).
   void Render(SDL_Renderer* renderer, int width, int height);
-  // What Render does before drawing: follow, sort, and per camera the cull; without an SDL
-  // renderer nothing is drawn (for benchmarks). Returns the drawables that passed Prepare.
+  // What Render does before drawing: cameras follow, every drawable prepares, the list is sorted.
+  // Returns the drawables that have something to draw.
   int Collect();
+  // Collect, then every camera that Render would draw culls the list against its view, as for
+  // an output of width x height pixels, without drawing anything (benchmarks). Returns how many
+  // sprites, quads and canvases the frame would draw.
+  int Cull(int width, int height);
 
   // Layers drawn over the world, by ascending Order() and then in the order added. Not owned;
   // remove before destroying.
@@ -63,7 +67,7 @@ class Renderer final : public WorldSystem {
   const std::vector<Camera*>& Cameras() const { return cameras_; }
   // See Camera::Main.
   Camera* MainCamera() const;
-  std::size_t DrawableCount() const { return drawables_.size(); }
+  std::size_t DrawableCount() const;
 
   // The texture cache for `renderer` (made on first use, owned here).
   TextureCache& Textures(SDL_Renderer* renderer);
@@ -81,11 +85,13 @@ class Renderer final : public WorldSystem {
     int order;
     unsigned long long key;
     unsigned long long sequence;
-    Drawable* drawable;
+    Drawable* drawable;  // nullptr once it leaves during the frame
+    bool ready;          // Prepare said there is something to draw
   };
   void Add(Drawable& drawable);
+  void CloseHoles();
   void Remove(Drawable& drawable);
-  int DrawCamera(SDL_Renderer* sdl, TextureCache& cache, const Camera& camera, int x, int y,
+  int DrawCamera(SDL_Renderer* sdl, TextureCache* cache, const Camera& camera, int x, int y,
                  int width, int height);
 
   World& world_;
@@ -94,8 +100,12 @@ class Renderer final : public WorldSystem {
   std::vector<DrawLayer*> layers_;     // in the order added
   std::vector<DrawLayer*> drawOrder_;  // this frame's drawing order
   std::unordered_map<SDL_Renderer*, std::unique_ptr<TextureCache>> caches_;
-  std::vector<Drawable*> drawables_;  // registered, in no particular order
+  // Registered, in last frame's drawing order, newcomers at the end; holes (nullptr) where one
+  // left, closed by the next Collect.
+  std::vector<Drawable*> drawables_;
+  std::size_t holes_ = 0;
   std::vector<Item> items_;           // this frame's, sorted
+  std::vector<Item> displaced_;       // scratch of the sort
   std::vector<Camera*> cameras_;      // registered
   std::vector<Camera*> drawCameras_;  // this frame's, by depth
   int lastSpriteCount_ = 0;

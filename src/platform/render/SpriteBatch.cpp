@@ -67,6 +67,10 @@ int SpriteBatch::Draw(const WorldView& view) {
         drawPosition_.xy() + Rotate({q.center.x * sx, q.center.y * sy}, drawRotation_);
     const Vec2 at = view.ToPixels(world);
     if (!view.Touches(at, std::hypot(w, h) * 0.5f)) continue;
+    if (!view.sdl) {  // culling only
+      ++drawn;
+      continue;
+    }
     const bool diagonal = (q.flips & kFlipDiagonal) != 0;
     bool fh = ((q.flips & kFlipHorizontal) != 0) != mirrorX;
     bool fv = ((q.flips & kFlipVertical) != 0) != mirrorY;

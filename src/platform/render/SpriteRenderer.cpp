@@ -65,8 +65,10 @@ int SpriteRenderer::Draw(const WorldView& view) {
   float px = pivot_.x, py = 1 - pivot_.y;
   if (flipX) px = 1 - px;
   if (flipY) py = 1 - py;
-  const float reach = std::hypot(std::max(px, 1 - px) * w, std::max(py, 1 - py) * h);
+  // A bound of the turned rectangle around the pivot (no square root: most sprites are culled).
+  const float reach = std::max(px, 1 - px) * w + std::max(py, 1 - py) * h;
   if (!view.Touches(at, reach)) return 0;
+  if (!view.sdl) return 1;  // culling only
 
   const TextureRegion region = view.textures->Region(*sprite_, static_cast<int>(std::ceil(w)),
                                                      static_cast<int>(std::ceil(h)));

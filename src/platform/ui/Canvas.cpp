@@ -147,6 +147,7 @@ class Canvas::WorldDraw_ final : public Drawable {
     if (origin.x > view.width || origin.y > view.height || origin.x + size.x * scale < 0 ||
         origin.y + size.y * scale < 0)
       return 0;
+    if (!view.sdl) return 1;  // culling only
     canvas_.UpdateLayout();
     const DrawContext context{view.sdl, static_cast<int>(view.width), static_cast<int>(view.height),
                               view.textures};

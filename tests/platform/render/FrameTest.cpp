@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <tuple>
+#include <vector>
 
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -255,6 +258,47 @@ TEST_F(FrameTest, EqualOrdersDrawInCreationOrderAndReEnablingKeepsThePlace) {
   second->SetSortingOrder(-1);
   Render();
   EXPECT_TRUE(Same(At(198, 150), kGreen));
+}
+
+TEST_F(FrameTest, TheTopSpriteIsAlwaysTheLastByOrderTextureAndCreationWhateverChanges) {
+  // Many sprites over one pixel; each frame some change their order or leave and come back
+  // (a few, and then many at once), and the pixel must show the one the rule puts last.
+  const char* paths[3] = {"Frame/green", "Frame/bar", "Frame/column"};
+  std::vector<SpriteRenderer*> all;
+  for (int i = 0; i < 150; ++i) all.push_back(Add(paths[i % 3]));
+  std::uint32_t seed = 7;
+  const auto next = [&seed](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+  };
+  for (int frame = 0; frame < 40; ++frame) {
+    const int changes = frame % 10 == 9 ? 120 : 2 + (frame * 7) % 30;
+    for (int c = 0; c < changes; ++c) {
+      SpriteRenderer* sr = all[static_cast<std::size_t>(next(150))];
+      if (next(3) == 0) {
+        sr->SetEnabled(false);
+        sr->SetEnabled(true);
+      } else {
+        sr->SetSortingOrder(next(6));
+      }
+    }
+    Render();
+    const SpriteRenderer* top = nullptr;
+    for (const SpriteRenderer* sr : all) {
+      if (!top) {
+        top = sr;
+        continue;
+      }
+      const auto key = [](const SpriteRenderer* r) {
+        return std::tuple(r->SortingOrder(), r->GetSprite()->TextureId(), r->CreationOrder());
+      };
+      if (key(top) < key(sr)) top = sr;
+    }
+    // At (198, 151): the bar shows its red left half, the column its blue lower half.
+    const std::string& path = top->GetSprite()->Path();
+    const Rgba want = path == "Frame/green" ? kGreen : path == "Frame/bar" ? kRed : kBlue;
+    ASSERT_TRUE(Same(At(198, 151), want)) << "frame " << frame;
+  }
 }
 
 TEST_F(FrameTest, ALineDrawsABandAlongItsPointsInTheNodesSpace) {
