@@ -84,6 +84,9 @@ class PlayerWorld : public GameWorld {
       hud->thisType = PanelType::ControllerPanel;
       hud->moveJoy = &ui::AddJoystick(node, "MoveJoy", ui::StickRole::Move, ui::anchor::kTopLeft,
                                       {100, 600}, {300, 300});
+      // The game-over panel a death opens outside the deathmatch.
+      platform::Node& over = ui::AddStretch(canvas, "GameOverPanel").GetNode();
+      over.AddComponent<PanelBase>()->thisType = PanelType::GameOverPanel;
       hud->shotJoy = &ui::AddJoystick(node, "ShotJoy", ui::StickRole::Shoot, ui::anchor::kTopLeft,
                                       {1500, 600}, {300, 300});
     });
