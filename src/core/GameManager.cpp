@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
+#include <utility>
 
 #include "core/items/ItemDicManager.h"
+#include "core/localization/LocalizationManager.h"
 #include "core/save/SaveCodec.h"
 #include "core/save/SaveLoader.h"
 #include "platform/log/Log.h"
@@ -26,12 +29,69 @@ platform::PrefStore& Store() {
   return platform::PrefStore::Shared();
 }
 
+// A text of the language table in the player's language, with "%1", "%2" replaced by `args`.
+std::string Say(std::string_view key, std::initializer_list<std::string> args = {}) {
+  const auto value = LocalizationManager::GetInstance().GetValue(key);
+  std::string text = value ? std::string(*value) : std::string(key);
+  int n = 1;
+  for (const std::string& arg : args) {
+    const std::string mark = "%" + std::to_string(n++);
+    if (const auto at = text.find(mark); at != std::string::npos)
+      text.replace(at, mark.size(), arg);
+  }
+  return text;
+}
+
+std::string JoinKeys(const std::vector<std::string>& keys) {
+  std::string out;
+  for (const auto& k : keys) {
+    if (!out.empty()) out += ", ";
+    out += k.empty() ? std::string("?") : k;
+  }
+  return out;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& line : lines) {
+    if (!out.empty()) out += '\n';
+    out += line;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string GameManager::TakePendingSaveNotice() {
   std::string notice;
   notice.swap(pendingSaveNotice);
   return notice;
+}
+
+int GameManager::ReadInt(std::string_view key, int defaultValue, bool neverNegative) {
+  auto& store = Store();
+  switch (store.KindOf(key)) {
+    case platform::PrefStore::Kind::None:
+      return defaultValue;
+    case platform::PrefStore::Kind::Int: {
+      const int value = store.GetInt(key, defaultValue);
+      if (neverNegative && value < 0) {
+        platform::Log::Error("数据错误: " + std::string(key) + " 为负数 (" + std::to_string(value) +
+                             "), 改为0");
+        negatives_.emplace_back(key);
+        return 0;
+      }
+      return value;
+    }
+    case platform::PrefStore::Kind::String:
+    case platform::PrefStore::Kind::Other:
+      break;
+  }
+  platform::Log::Error("数据错误: " + std::string(key) + " 应为整数, 存的是 " +
+                       store.JsonText(key) + ", 使用默认值 " + std::to_string(defaultValue));
+  KeepAside(key);
+  wrongKinds_.emplace_back(key);
+  return defaultValue;
 }
 
 void GameManager::Awake() {
@@ -43,29 +103,78 @@ void GameManager::Awake() {
   }
   instance = this;
   GetWorld().AddSystem(&saveOnSuspend_);
-  auto& store = Store();
-  voiceSwtich = store.GetInt("voiceSwtich", 1) == 1;
-  soundSwtich = store.GetInt("soundSwtich", 1) == 1;
-  coinNum = store.GetInt("coinNum", 0);
-  HGBulletNum = store.GetInt("HGBulletNum", 0);
-  ARBulletNum = store.GetInt("ARBulletNum", 0);
-  SMGBulletNum = store.GetInt("SMGBulletNum", 0);
-  SGBulletNum = store.GetInt("SGBulletNum", 0);
-  RFBulletNum = store.GetInt("RFBulletNum", 0);
+  voiceSwtich = ReadInt("voiceSwtich", 1, false) == 1;
+  soundSwtich = ReadInt("soundSwtich", 1, false) == 1;
+  coinNum = ReadInt("coinNum", 0, true);
+  HGBulletNum = ReadInt("HGBulletNum", 0, true);
+  ARBulletNum = ReadInt("ARBulletNum", 0, true);
+  SMGBulletNum = ReadInt("SMGBulletNum", 0, true);
+  SGBulletNum = ReadInt("SGBulletNum", 0, true);
+  RFBulletNum = ReadInt("RFBulletNum", 0, true);
   allSkin = {PlayerSkin::悟空, PlayerSkin::修狗, PlayerSkin::猫, PlayerSkin::卡嘉,
              PlayerSkin::奥八嘎};
+  const int skin = ReadInt(kSkinKey, 0, false);
+  if (skin >= 0 && skin < static_cast<int>(allSkin.size())) {
+    nowSkin = static_cast<PlayerSkin>(skin);
+  } else {
+    platform::Log::Error("皮肤错误: " + std::string(kSkinKey) + " = " + std::to_string(skin));
+  }
 }
 
 void GameManager::Start() {
   if (duplicate_) return;
-  if (ItemDicManager::instance) {
-    LoadEquipment(*ItemDicManager::instance);
+  std::vector<std::string> notice;
+  StoreNotice(notice);
+  if (!wrongKinds_.empty()) notice.push_back(Say("save.wrongKind", {JoinKeys(wrongKinds_)}));
+  if (!negatives_.empty()) notice.push_back(Say("save.negative", {JoinKeys(negatives_)}));
+  if (ItemDicManager* dic = ItemDicManager::instance.Get()) {
+    const auto& table = dic->TableReadResult();
+    if (!table.complete) {
+      notice.push_back(
+          Say("save.tableDamaged",
+              {"Data/ItemDataDic, " + std::to_string(table.rowsRead + 1) + ": " + table.error}));
+    }
+    LoadEquipment(*dic, notice);
   } else {
     platform::Log::Error("数据错误: 没有物品字典(ItemDicManager), 存档未读取");
+  }
+  if (!notice.empty()) {
+    pendingSaveNotice = JoinLines(notice);
+    if (hooks.saveNoticeLeft) hooks.saveNoticeLeft();
   }
   ChangeCoin(0);
   ChangeVoiceSwtich(voiceSwtich);
   ChangeSoundSwtich(soundSwtich);
+}
+
+void GameManager::StoreNotice(std::vector<std::string>& notice) const {
+  const auto& store = Store();
+  const auto& opened = store.Opened();
+  const std::string aside = opened.keptAside ? opened.keptAside->string() : std::string();
+  using State = platform::PrefStore::OpenState;
+  switch (opened.state) {
+    case State::NoFile:
+    case State::Sound:
+      return;
+    case State::Recovered:
+      notice.push_back(Say("save.storeRecovered"));
+      if (!opened.lostKeys.empty())
+        notice.push_back(Say("save.storeLost", {JoinKeys(opened.lostKeys)}));
+      if (!opened.repairedKeys.empty())
+        notice.push_back(Say("save.storeRepaired", {JoinKeys(opened.repairedKeys)}));
+      break;
+    case State::TooLarge:
+      notice.push_back(Say("save.storeTooLarge"));
+      break;
+    case State::NotAFile:
+      notice.push_back(Say("save.storeNotAFile"));
+      break;
+    case State::Unreadable:
+      notice.push_back(Say("save.storeUnreadable", {store.FilePath().string(), opened.problem}));
+      return;
+  }
+  if (!aside.empty()) notice.push_back(Say("save.keptAside", {aside}));
+  if (store.WritesRefused()) notice.push_back(Say("save.writeRefused"));
 }
 
 void GameManager::OnDestroy() {
@@ -76,10 +185,22 @@ void GameManager::SaveOnSuspend::Suspend() {
   if (owner_.stateLoaded_) owner_.SaveData();
 }
 
-void GameManager::LoadEquipment(const ItemCatalog& catalog) {
+void GameManager::LoadEquipment(const ItemCatalog& catalog, std::vector<std::string>& notice) {
   auto& store = Store();
-  const bool hasBP = store.HasKey("BPData");
-  const bool hasWH = store.HasKey("WHData");
+  // A list stored as something other than text is kept aside and counts as absent.
+  auto listKind = [&](const char* key) {
+    const auto kind = store.KindOf(key);
+    if (kind == platform::PrefStore::Kind::String) return true;
+    if (kind != platform::PrefStore::Kind::None) {
+      platform::Log::Error("数据错误: " + std::string(key) + " 应为文本, 存的是 " +
+                           store.JsonText(key));
+      if (!SavingOff()) KeepAside(key);
+      notice.push_back(Say("save.wrongKind", {key}));
+    }
+    return false;
+  };
+  const bool hasBP = listKind("BPData");
+  const bool hasWH = listKind("WHData");
   stateLoaded_ = true;
   if (!hasBP && !hasWH) {
     NewGameInit();
@@ -99,24 +220,48 @@ void GameManager::LoadEquipment(const ItemCatalog& catalog) {
   wareHourseItems = std::move(loaded.wareHourseItems);
   if (!loaded.damaged) return;
   if (!CanSave()) return;  // an incomplete table is no reason to touch the save
+  if (loaded.startingEquipment) {
+    // With the equipment gone, a new game's ammunition too; a larger stock is kept.
+    ARBulletNum = std::max(ARBulletNum, 100);
+    notice.push_back(Say("save.equipmentMissing"));
+  }
+  // Something of the lists themselves came back (a new game's equipment says enough alone).
+  const bool listsRead =
+      (hasBP && !loaded.startingEquipment) || loaded.keepWHData || loaded.movedToWarehouse > 0;
+  if (listsRead) notice.push_back(Say("save.listsDamaged"));
+  if (loaded.movedToWarehouse > 0) notice.push_back(Say("save.movedToWarehouse"));
   // The unreadable text goes aside before the repaired state overwrites it.
-  if (loaded.keepBPData) KeepAside("BPData");
-  if (loaded.keepWHData) KeepAside("WHData");
-  pendingSaveNotice = std::string(kSaveDamagedNotice);
+  std::vector<std::string> backups;
+  for (const auto& [keep, key] :
+       {std::pair{loaded.keepBPData, "BPData"}, std::pair{loaded.keepWHData, "WHData"}}) {
+    if (!keep) continue;
+    KeepAside(key);
+    backups.emplace_back(key);
+  }
+  if (!backups.empty()) notice.push_back(Say("save.listsBackedUp", {JoinKeys(backups)}));
   SaveData();
-  if (hooks.saveNoticeLeft) hooks.saveNoticeLeft();
 }
 
 void GameManager::KeepAside(std::string_view key) {
   auto& store = Store();
+  // Kept as the stored text for a string, as JSON text for anything else.
+  const std::string raw = store.KindOf(key) == platform::PrefStore::Kind::String
+                              ? store.GetString(key)
+                              : store.JsonText(key);
   for (int n = 1;; ++n) {
     const std::string backup = std::string(key) + ".backup-" + std::to_string(n);
     if (!store.HasKey(backup)) {
-      store.SetString(backup, store.GetString(key));
+      store.SetString(backup, raw);
       platform::Log::Error("数据错误: " + std::string(key) + " 已另存为 " + backup);
       return;
     }
   }
+}
+
+bool GameManager::SavingOff() const {
+  if (Store().WritesRefused()) return true;
+  const ItemDicManager* dic = ItemDicManager::instance.Get();
+  return !dic || !dic->TableReadResult().complete;
 }
 
 bool GameManager::CanSave() const {
@@ -133,7 +278,26 @@ bool GameManager::CanSave() const {
 
 void GameManager::ChangeCoin(int num) {
   coinNum = AddClamped(coinNum, num);
+  if (coinNum < 0) {
+    platform::Log::Error("数据错误: 金币不足以支付 " + std::to_string(-num) + ", 改为0");
+    coinNum = 0;
+  }
   if (hooks.showCoin) hooks.showCoin(coinNum);
+}
+
+void GameManager::RewardCoins(int num) {
+  ChangeCoin(num);
+  if (num > 0 && hooks.showCoinGain) hooks.showCoinGain(num);
+  if (stateLoaded_) SaveData();
+}
+
+void GameManager::ChangeSkin(PlayerSkin skin) {
+  if (std::find(allSkin.begin(), allSkin.end(), skin) == allSkin.end()) {
+    platform::Log::Error("皮肤错误");
+    return;
+  }
+  nowSkin = skin;
+  Store().SetInt(kSkinKey, ToInt(skin));
 }
 
 int* GameManager::BulletStock(BulletType bulletType) {
@@ -160,6 +324,10 @@ void GameManager::ChangeBulletNum(int num, BulletType bulletType) {
     return;
   }
   *stock = AddClamped(*stock, num);
+  if (*stock < 0) {
+    platform::Log::Error("数据错误: 弹药不足以取出 " + std::to_string(-num) + ", 改为0");
+    *stock = 0;
+  }
 }
 
 std::vector<ItemPtr> GameManager::BackPackSaveList() const {
@@ -174,8 +342,31 @@ std::vector<ItemPtr> GameManager::BackPackSaveList() const {
   return list;
 }
 
+void GameManager::SanitizeForSave() {
+  auto fill = [](auto& slot, const char* name) {
+    if (slot) return;
+    platform::Log::Error(std::string("数据错误: ") + name + " 没有记录, 改为空位");
+    slot = std::make_shared<typename std::decay_t<decltype(slot)>::element_type>();
+  };
+  fill(nowUseMainWeapon, "nowUseMainWeapon");
+  fill(nowUseSupWeapon, "nowUseSupWeapon");
+  fill(nowUseHandGun, "nowUseHandGun");
+  fill(nowUseBodyArmor, "nowUseBodyArmor");
+  fill(nowUseHeadArmor, "nowUseHeadArmor");
+  for (auto* list : {&backpackItems, &wareHourseItems}) {
+    const auto before = list->size();
+    list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+    if (list->size() != before) {
+      platform::Log::Error(
+          "数据错误: " + std::string(list == &backpackItems ? "backpackItems" : "wareHourseItems") +
+          " 中有 " + std::to_string(before - list->size()) + " 个空记录, 已移除");
+    }
+  }
+}
+
 void GameManager::SaveData() {
   if (!CanSave()) return;
+  SanitizeForSave();
   auto& store = Store();
   if (const LevelBase* level = nowPlayLevel.Get()) {
     const auto mags = level->PlayerMagazines().value_or(LevelBase::MagazineCounts{});
@@ -214,8 +405,35 @@ void GameManager::SaveData() {
     store.SetInt("RFBulletNum", RFBulletNum);
   }
   store.SetInt("coinNum", coinNum);
+  store.SetInt(kSkinKey, ToInt(nowSkin));
   SavePlayerBackPackData(BackPackSaveList());
   SavePlayerWareHourseData(wareHourseItems);
+  FlushAndReport();
+}
+
+void GameManager::FlushAndReport() {
+  auto& store = Store();
+  if (store.Flush()) {
+    if (saveFailureTold_) {
+      saveFailureTold_ = false;
+      Tell(Say("save.writeWorksAgain"));
+    }
+    return;
+  }
+  // A store that refuses to write was told about at start-up, with the reason.
+  if (store.WritesRefused() || saveFailureTold_) return;
+  saveFailureTold_ = true;
+  Tell(Say("save.writeFailed", {store.LastError()}));
+}
+
+void GameManager::Tell(const std::string& text) {
+  if (nowPlayLevel && hooks.showPlayerHint) {
+    hooks.showPlayerHint(text);
+    return;
+  }
+  if (!pendingSaveNotice.empty()) pendingSaveNotice += '\n';
+  pendingSaveNotice += text;
+  if (hooks.saveNoticeLeft) hooks.saveNoticeLeft();
 }
 
 void GameManager::SavePlayerBackPackData(const std::vector<ItemPtr>& itemInBP) {
@@ -240,7 +458,7 @@ void GameManager::ChangeSoundSwtich(bool on) {
 
 void GameManager::NewGameInit() {
   if (const ItemDicManager* dic = ItemDicManager::instance.Get()) {
-    nowUseMainWeapon = dic->GetGunByIndex(101);
+    nowUseMainWeapon = dic->GetGunByIndex(SaveLoader::kStartingMainWeapon);
     nowUseSupWeapon = dic->GetGunByIndex(-1);
     nowUseHandGun = dic->GetGunByIndex(-1);
     nowUseBodyArmor = dic->GetArmorByIndex(-1);

@@ -6,11 +6,19 @@
 // Store keys: "voiceSwtich", "soundSwtich" (1 on, 0 off), "coinNum", "HGBulletNum",
 // "ARBulletNum", "SMGBulletNum", "SGBulletNum", "RFBulletNum" (ints), "BPData" (JSON: the five
 // equipped items — main, secondary, handgun, body armour, helmet — then the backpack) and
-// "WHData" (JSON: the warehouse). A damaged list is kept aside under "<key>.backup-<n>" before
-// it is rewritten (see SaveLoader for what is recovered).
+// "WHData" (JSON: the warehouse), "playerSkin" (the chosen skin, 0-4, so a player finds the
+// character they picked). A damaged list, and a value of the wrong kind (a string where a
+// number belongs, or the reverse), is kept aside under "<key>.backup-<n>" before it is rewritten
+// (see SaveLoader for what is recovered); coins and stocks are never negative.
 //
 // Saving happens when asked (SaveData) and when the app loses focus, goes to the background or
-// quits; each time whole and at once into the store.
+// quits; each time whole, and at once on disk: SaveData flushes the store and, when that fails,
+// tells the player (once per run of failures) and tries again at the next save point.
+//
+// What went wrong with the save at start-up (a damaged or unreadable store file, values of the
+// wrong kind, damaged lists, a damaged item table) is told to the player once, in the player's
+// language, on the main hint panel (pendingSaveNotice). A damaged item table or an unreadable
+// store file switches saving off for the run, and the notice says so and why.
 
 #include <functional>
 #include <string>
@@ -30,9 +38,8 @@ class ItemCatalog;
 
 class GameManager final : public platform::Component {
  public:
-  // Shown once on the main hint panel after a damaged save was recovered.
-  static constexpr std::string_view kSaveDamagedNotice =
-      "存档有损坏：能读取的物品已恢复，放错位置的装备已移入仓库，原存档已另存备份。";
+  // The store key of the chosen skin.
+  static constexpr std::string_view kSkinKey = "playerSkin";
 
   // The one instance; tests false before the first manager is created and after it is gone.
   inline static platform::Ref<GameManager> instance;
@@ -56,12 +63,12 @@ class GameManager final : public platform::Component {
   ArmorPtr nowUseBodyArmor = std::make_shared<ArmorItemData>();
   std::vector<ItemPtr> backpackItems;
   std::vector<ItemPtr> wareHourseItems;
-  PlayerSkin nowSkin = PlayerSkin::悟空;  // not saved: 0 at every start-up
+  PlayerSkin nowSkin = PlayerSkin::悟空;  // the chosen skin, read back at start-up
   std::vector<PlayerSkin> allSkin;        // every skin in ascending order, filled at creation
 
-  // A message for the main hint panel, left by the start-up when the save had to be repaired
-  // (then hooks.saveNoticeLeft runs); the panel manager shows it once (TakePendingSaveNotice
-  // empties it).
+  // A message for the main hint panel, in the player's language: what start-up found wrong with
+  // the save, or that a save failed between raids (then hooks.saveNoticeLeft runs); the panel
+  // manager shows it once (TakePendingSaveNotice empties it).
   std::string pendingSaveNotice;
   std::string TakePendingSaveNotice();
 
@@ -73,23 +80,41 @@ class GameManager final : public platform::Component {
     std::function<void(bool on)> applySoundSwitch;  // the audio manager's effect sources
     std::function<void(PanelType type)> openPanel;  // the panel manager's OpenPanel
     std::function<void()> saveNoticeLeft;           // the panel manager's ShowPendingNotice
+    // The player's hint line during a raid (the HUD's): where a save failure in a raid is told.
+    // Unset (no HUD yet), the message goes to the main hint panel like one between raids.
+    std::function<void(std::string_view hint)> showPlayerHint;
+    // A short "+<num>" on the coin counter after coins arrived from a reward.
+    std::function<void(int num)> showCoinGain;
     // The rogue map change from the scene of that name (the loading panel's InsRougeLevelScene).
     std::function<void(std::string_view nowLevelName)> startRougeLevelChange;
   };
   Hooks hooks;
 
-  // coinNum += num (negative to pay; kept inside the int range), then the coin texts.
+  // coinNum += num (negative to pay; kept inside the int range and never below 0, which is
+  // logged), then the coin texts.
   void ChangeCoin(int num);
-  // Adds num to the stock of that kind; any other kind logs "类型错误" and changes nothing.
+  // A reward that pays coins (a coin video): ChangeCoin, shows "+num" on the coin counter and
+  // saves at once, so what the player saw arrive is on disk.
+  void RewardCoins(int num);
+  // Adds num to the stock of that kind (never below 0, which is logged); any other kind logs
+  // "类型错误" and changes nothing.
   void ChangeBulletNum(int num, BulletType bulletType);
+  // Chooses the skin and writes it (the store writes it with the frame). A value outside 0-4
+  // logs "皮肤错误" and changes nothing.
+  void ChangeSkin(PlayerSkin skin);
   // The stock field of an ammunition kind, nullptr for any other value.
   int* BulletStock(BulletType bulletType);
 
-  // Writes the whole state. While a level is live, the rounds in the player's magazines are
-  // counted into the written stock (the fields keep their values). Refuses, with a log line,
-  // until the saved state has been loaded, and while the item table is incomplete, so a broken
-  // start never overwrites the save.
+  // Writes the whole state and flushes the store. While a level is live, the rounds in the
+  // player's magazines are counted into the written stock (the fields keep their values).
+  // Refuses, with a log line, until the saved state has been loaded, and while the item table
+  // is incomplete, so a broken start never overwrites the save. An empty equipment slot that
+  // holds no record gets its placeholder and a list entry that holds none is dropped (both
+  // logged), so no null reaches a saved list. A failed flush is told to the player (the HUD's
+  // hint during a raid, the main hint panel otherwise), once until a save works again.
   void SaveData();
+  // True when this run never writes the save (damaged item table, unreadable store file).
+  bool SavingOff() const;
   void SavePlayerBackPackData(const std::vector<ItemPtr>& itemInBP);
   void SavePlayerWareHourseData(const std::vector<ItemPtr>& itemInWH);
   // The "BPData" list: the five equipped items in save order, then the backpack.
@@ -138,11 +163,21 @@ class GameManager final : public platform::Component {
     GameManager& owner_;
   };
 
-  void LoadEquipment(const ItemCatalog& catalog);
+  void LoadEquipment(const ItemCatalog& catalog, std::vector<std::string>& notice);
   void KeepAside(std::string_view key);
+  // A stored integer; a value of another kind is kept aside, logged and noted for the player,
+  // and answers `defaultValue`; a negative one answers 0 when `neverNegative`.
+  int ReadInt(std::string_view key, int defaultValue, bool neverNegative);
+  void StoreNotice(std::vector<std::string>& notice) const;
+  void SanitizeForSave();
+  void FlushAndReport();
+  void Tell(const std::string& text);
   bool CanSave() const;
 
   SaveOnSuspend saveOnSuspend_{*this};
   bool duplicate_ = false;
   bool stateLoaded_ = false;
+  bool saveFailureTold_ = false;         // a failed save was told; cleared when one works
+  std::vector<std::string> wrongKinds_;  // keys read at creation that held the wrong kind
+  std::vector<std::string> negatives_;   // keys read at creation that held a negative count
 };

@@ -248,7 +248,7 @@ void MainMenuPanel::LastSkin() {
   auto it = std::find(all.begin(), all.end(), gm->nowSkin);
   std::size_t k = it == all.end() ? 0 : static_cast<std::size_t>(it - all.begin());
   if (k == 0) k = all.size();
-  gm->nowSkin = all[k - 1];
+  gm->ChangeSkin(all[k - 1]);
   UpdateSkin();
 }
 
@@ -259,7 +259,7 @@ void MainMenuPanel::NextSkin() {
   auto it = std::find(all.begin(), all.end(), gm->nowSkin);
   std::size_t k = it == all.end() ? 0 : static_cast<std::size_t>(it - all.begin()) + 1;
   if (k == all.size()) k = 0;
-  gm->nowSkin = all[k];
+  gm->ChangeSkin(all[k]);
   UpdateSkin();
 }
 
@@ -281,7 +281,7 @@ void MainMenuPanel::Start() {
   });
   on(addCoinBtn, [] {
     platform::Publisher::Get().RequestRewardedVideo([] {
-      if (GameManager::instance) GameManager::instance->ChangeCoin(10000);
+      if (GameManager::instance) GameManager::instance->RewardCoins(10000);
     });
   });
   on(darkZoneEnter, [this] { OpenPanelIfPresent(PanelType::DarkLevelChoosePanel); });

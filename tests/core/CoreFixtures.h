@@ -36,14 +36,19 @@ inline ItemCatalog MakeCatalog(std::string_view table = kTable) {
   return catalog;
 }
 
-// Points the resource loader at `folder` (with the table under Resources/Data) for as long as
-// it lives, then back at the previous root.
+// Points the resource loader at `folder` (with the table under Resources/Data, and the game's
+// own language table under Resources/My) for as long as it lives, then back at the previous root.
 class AssetsRoot final {
  public:
   AssetsRoot(const std::filesystem::path& folder, std::string_view table)
       : previous_(platform::Resources::Root()) {
     std::filesystem::create_directories(folder / "Resources" / "Data");
     std::ofstream(folder / "Resources" / "Data" / "ItemDataDic.txt", std::ios::binary) << table;
+    std::filesystem::create_directories(folder / "Resources" / "My");
+    std::filesystem::copy_file(
+        std::filesystem::path(RAIDLINE_ASSETS_DIR) / "Resources" / "My" / "lang.txt",
+        folder / "Resources" / "My" / "lang.txt",
+        std::filesystem::copy_options::overwrite_existing);
     platform::Resources::SetRoot(folder);
   }
   ~AssetsRoot() { platform::Resources::SetRoot(previous_); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -9,8 +11,10 @@
 #include "core/GameManager.h"
 #include "core/LevelBase.h"
 #include "core/items/ItemDicManager.h"
+#include "core/localization/LocalizationManager.h"
 #include "core/save/SaveLoader.h"
 #include "platform/scene/Node.h"
+#include "support/FaultyFileSystem.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -30,8 +34,13 @@ const char* const kIntKeys[] = {"voiceSwtich", "soundSwtich",  "coinNum",     "H
 
 class GameStateTest : public TestWorld {
  protected:
-  GameStateTest() : assets_(dataFolder() / "assets", core_test::kTable) {}
-  ~GameStateTest() override { DestroyWorld(); }
+  GameStateTest() : assets_(dataFolder() / "assets", core_test::kTable) {
+    LocalizationManager::ResetInstance();
+  }
+  ~GameStateTest() override {
+    DestroyWorld();
+    LocalizationManager::ResetInstance();
+  }
 
   // The first scene's managers, created as the game creates them, then one frame so they start.
   GameManager& Boot() {
@@ -55,7 +64,24 @@ class GameStateTest : public TestWorld {
     return *level;
   }
 
+  // The game's store from now on: one in its own folder on `fs`.
+  platform::PrefStore& StoreOn(platform::FileSystem& fs, const char* folder = "own") {
+    ownStore_ = std::make_unique<platform::PrefStore>(dataFolder() / folder, fs);
+    platform::PrefStore::SetShared(ownStore_.get());
+    return *ownStore_;
+  }
+  // Writes `text` as the store file of `folder` and opens the game's store on it.
+  platform::PrefStore& StoreFromFile(const std::string& text, const char* folder = "file") {
+    std::filesystem::create_directories(dataFolder() / folder);
+    std::ofstream(dataFolder() / folder / "prefs.json", std::ios::binary) << text;
+    return StoreOn(platform::FileSystem::Posix(), folder);
+  }
+  static bool Has(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+  }
+
   core_test::AssetsRoot assets_;
+  std::unique_ptr<platform::PrefStore> ownStore_;
 };
 
 TEST_F(GameStateTest, AFreshInstallStartsANewGameAndWritesEveryKey) {
@@ -129,7 +155,8 @@ TEST_F(GameStateTest, OneListAloneIsRecoveredNotReplacedByANewGame) {
   EXPECT_EQ(gm.nowUseMainWeapon->durability, 60);
   ASSERT_EQ(gm.backpackItems.size(), 1u);
   EXPECT_EQ(gm.backpackItems[0]->itemIndex, 1401);
-  EXPECT_EQ(gm.pendingSaveNotice, GameManager::kSaveDamagedNotice);
+  // Nothing was moved and nothing backed up, so the notice claims neither.
+  EXPECT_EQ(gm.pendingSaveNotice, "存档中的物品数据有损坏，能读取的物品都已恢复。");
   EXPECT_EQ(Stored("WHData"), json::array());  // both lists are stored again
   EXPECT_EQ(Stored("BPData")[0]["itemIndex"], 401);
 }
@@ -469,6 +496,8 @@ struct StoredDamage {
   bool backupBP, backupWH;
   int mainWeapon;              // the main-weapon slot after the repair
   std::vector<int> warehouse;  // the warehouse after the repair
+  bool moved = false;          // equipment went from a wrong slot to the warehouse
+  bool starting = false;       // nothing of the equipment was left: a new game's
 };
 
 std::vector<int> IndicesOf(const std::vector<ItemPtr>& items) {
@@ -487,19 +516,31 @@ TEST_F(GameStateTest, ADamagedSaveIsKeptAsideRepairedAndReported) {
                             R"({"itemIndex":-1,"itemType":-1},)"
                             R"({"itemIndex":301,"itemType":3,"durability":400}])";
   const std::vector<StoredDamage> cases = {
-      {"BPData not JSON", std::string("[{oops"), wh, true, false, -1, {2101}},
+      {"BPData not JSON", std::string("[{oops"), wh, true, false, 101, {2101}, false, true},
       {"WHData not JSON", sound, std::string("{\"itemIndex\""), false, true, 101, {}},
-      {"armour as main weapon", bp5, wh, true, false, -1, {2101, 1201}},
+      {"armour as main weapon", bp5, wh, true, false, -1, {2101, 1201}, true},
       {"BPData with three elements", three, wh, true, false, 101, {2101}},
-      {"WHData with an old index",
+      {"WHData with an old index, BPData empty",
        R"([])",
        R"([{"itemIndex":2199,"itemType":21}])",
        true,
        true,
-       -1,
-       {}},
-      {"only BPData", bp5, std::nullopt, true, false, -1, {1201}},
+       101,
+       {},
+       false,
+       true},
+      {"only BPData", bp5, std::nullopt, true, false, -1, {1201}, true},
       {"only a sound BPData", sound, std::nullopt, false, false, 101, {}},
+      {"only WHData", std::nullopt, wh, false, false, 101, {2101}, false, true},
+      {"both unreadable",
+       std::string("garbage"),
+       std::string("{x"),
+       true,
+       true,
+       101,
+       {},
+       false,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -511,10 +552,20 @@ TEST_F(GameStateTest, ADamagedSaveIsKeptAsideRepairedAndReported) {
     if (c.bp) prefs().SetString("BPData", *c.bp);
     if (c.wh) prefs().SetString("WHData", *c.wh);
     prefs().SetString("BPData.backup-1", "an older backup");  // never overwritten
+    prefs().SetInt("ARBulletNum", 40);
     GameManager& gm = Boot();
 
-    EXPECT_EQ(gm.pendingSaveNotice, GameManager::kSaveDamagedNotice);
-    EXPECT_EQ(gm.TakePendingSaveNotice(), GameManager::kSaveDamagedNotice);
+    // The notice says what happened, and only that.
+    const std::string notice = gm.pendingSaveNotice;
+    EXPECT_FALSE(notice.empty());
+    EXPECT_EQ(notice.find("已另存备份") != std::string::npos, c.backupBP || c.backupWH) << notice;
+    EXPECT_EQ(notice.find("BPData") != std::string::npos, c.backupBP) << notice;
+    EXPECT_EQ(notice.find("WHData") != std::string::npos, c.backupWH) << notice;
+    EXPECT_EQ(notice.find("移入仓库") != std::string::npos, c.moved) << notice;
+    EXPECT_EQ(notice.find("初始装备") != std::string::npos, c.starting) << notice;
+    // A new game's equipment comes with a new game's ammunition.
+    EXPECT_EQ(gm.ARBulletNum, c.starting ? 100 : 40);
+    EXPECT_EQ(gm.TakePendingSaveNotice(), notice);
     EXPECT_TRUE(gm.pendingSaveNotice.empty());
     EXPECT_TRUE(gm.TakePendingSaveNotice().empty()) << "told once";
     EXPECT_EQ(prefs().GetString("BPData.backup-1"), "an older backup");
@@ -591,6 +642,236 @@ TEST_F(GameStateTest, ItemDicManagerReadsTheTableAtCreation) {
   // No icons in the fixture assets: no sprite, and the path is what was looked for.
   EXPECT_EQ(ItemDicManager::instance->TryToFindItemImg(101), nullptr);
   EXPECT_EQ(ItemDicManager::instance->TryToFindItemImg(4444), nullptr);
+}
+
+// --- values by kind, negatives ---
+
+TEST_F(GameStateTest, AValueOfTheWrongKindIsKeptAsideNamedAndGivesTheDefault) {
+  platform::PrefStore& store = StoreFromFile(
+      R"({"coinNum": "123456", "voiceSwtich": 1.5, "SGBulletNum": 12, "BPData": 7, "WHData": "[]"})");
+  GameManager& gm = Boot();
+  EXPECT_EQ(gm.coinNum, 0);
+  EXPECT_TRUE(gm.voiceSwtich) << "the default: music on";
+  EXPECT_EQ(gm.SGBulletNum, 12);
+  EXPECT_TRUE(log().Contains(LogLevel::Error, "coinNum"));
+  EXPECT_TRUE(log().Contains(LogLevel::Error, "voiceSwtich"));
+  // The raw values are kept under backup keys, as damaged lists are.
+  EXPECT_EQ(store.GetString("coinNum.backup-1"), "123456");
+  EXPECT_EQ(store.GetString("voiceSwtich.backup-1"), "1.5");
+  EXPECT_EQ(store.GetString("BPData.backup-1"), "7");
+  // The stored values are of the right kind again.
+  EXPECT_EQ(store.KindOf("coinNum"), platform::PrefStore::Kind::Int);
+  EXPECT_EQ(store.KindOf("BPData"), platform::PrefStore::Kind::String);
+  // A missing equipment list gives a new game's equipment; the player is told all of it.
+  EXPECT_EQ(gm.nowUseMainWeapon->itemIndex, 101);
+  const std::string& notice = gm.pendingSaveNotice;
+  EXPECT_TRUE(Has(notice, "以下数据的类型不对")) << notice;
+  EXPECT_TRUE(Has(notice, "voiceSwtich, coinNum")) << notice;
+  EXPECT_TRUE(Has(notice, "BPData")) << notice;
+  EXPECT_TRUE(Has(notice, "初始装备")) << notice;
+}
+
+TEST_F(GameStateTest, CoinsAndStocksAreNeverNegative) {
+  prefs().SetInt("coinNum", -3);
+  prefs().SetInt("HGBulletNum", -50);
+  prefs().SetInt("RFBulletNum", 4);
+  GameManager& gm = Boot();
+  EXPECT_EQ(gm.coinNum, 0);
+  EXPECT_EQ(gm.HGBulletNum, 0);
+  EXPECT_EQ(gm.RFBulletNum, 4);
+  EXPECT_TRUE(Has(gm.pendingSaveNotice, "coinNum, HGBulletNum")) << gm.pendingSaveNotice;
+  EXPECT_EQ(prefs().GetInt("HGBulletNum", -1), 0);
+
+  log().Clear();
+  gm.ChangeBulletNum(-10, BulletType::狙击枪子弹);
+  EXPECT_EQ(gm.RFBulletNum, 0);
+  gm.ChangeCoin(-100);
+  EXPECT_EQ(gm.coinNum, 0);
+  EXPECT_EQ(log().Count(LogLevel::Error, "改为0"), 2);
+}
+
+// --- what the store found, told to the player ---
+
+TEST_F(GameStateTest, ADamagedStoreFileKeepsWhatItCanAndSaysWhatWasLost) {
+  // Cut in the middle of the warehouse list: the coins and the equipment survive.
+  const std::string text =
+      "{\n  \"coinNum\": 40000,\n  \"ARBulletNum\": 77,\n  \"BPData\": "
+      "\"[{\\\"itemIndex\\\":401,\\\"itemType\\\":4,\\\"durability\\\":60}]\",\n  \"SGBulletNum\": "
+      "x,\n  \"WHData\": \"[{\\\"itemIndex\\\":2101,\\\"itemType\\\":21,\\\"durability\\\":1},{";
+  platform::PrefStore& store = StoreFromFile(text);
+  GameManager& gm = Boot();
+  EXPECT_EQ(gm.coinNum, 40000);
+  EXPECT_EQ(gm.ARBulletNum, 77);
+  EXPECT_EQ(gm.nowUseMainWeapon->itemIndex, 401);
+  ASSERT_EQ(gm.wareHourseItems.size(), 1u);
+  EXPECT_EQ(gm.wareHourseItems[0]->itemIndex, 2101);
+
+  const std::string& notice = gm.pendingSaveNotice;
+  EXPECT_TRUE(Has(notice, "存档文件有损坏")) << notice;
+  EXPECT_TRUE(Has(notice, "无法恢复的数据：SGBulletNum")) << notice;
+  EXPECT_TRUE(Has(notice, "已修复的数据：WHData")) << notice;
+  EXPECT_TRUE(Has(notice, (dataFolder() / "file" / "prefs.json.damaged-1").string())) << notice;
+  std::ifstream kept(dataFolder() / "file" / "prefs.json.damaged-1", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), text);
+
+  // Once saved, the file is a sound one again and holds what the player has.
+  ASSERT_TRUE(store.Flush());
+  platform::PrefStore reread(dataFolder() / "file");
+  EXPECT_EQ(reread.Opened().state, platform::PrefStore::OpenState::Sound);
+  EXPECT_EQ(reread.GetInt("coinNum"), 40000);
+}
+
+TEST_F(GameStateTest, NoticesAreInThePlayersLanguage) {
+  prefs().SetString("lang", "en");
+  prefs().SetString("BPData", "[{\"itemIndex\": 101,");
+  GameManager& gm = Boot();
+  EXPECT_EQ(gm.pendingSaveNotice,
+            "The equipment data was lost, so you have a new game's starting equipment and "
+            "ammunition.\nThe damaged data has been kept as a backup (BPData).");
+}
+
+TEST_F(GameStateTest, AnUnreadableStoreFileIsNeitherMovedNorOverwritten) {
+  std::filesystem::create_directories(dataFolder() / "own");
+  const std::string text = R"({"coinNum": 40000, "BPData": "[]", "WHData": "[]"})";
+  std::ofstream(dataFolder() / "own" / "prefs.json", std::ios::binary) << text;
+  store_test::FaultyFileSystem fs;
+  fs.Arm({store_test::Call::Open, store_test::Target::Prefs, EACCES});
+  StoreOn(fs);
+  GameManager& gm = Boot();
+  EXPECT_TRUE(gm.SavingOff());
+  EXPECT_EQ(gm.nowUseMainWeapon->itemIndex, 101) << "something to play with";
+  const std::string& notice = gm.pendingSaveNotice;
+  EXPECT_TRUE(Has(notice, "无法打开存档文件")) << notice;
+  EXPECT_TRUE(Has(notice, "Permission denied")) << notice;
+  EXPECT_TRUE(Has(notice, "本次游戏不会保存")) << notice;
+  EXPECT_FALSE(Has(notice, "存档失败")) << "told once, with the reason";
+  gm.TakePendingSaveNotice();
+  gm.ChangeCoin(10000);
+  gm.SaveData();
+  world().Suspend();
+  Step();
+  EXPECT_TRUE(gm.pendingSaveNotice.empty());
+  std::ifstream file(dataFolder() / "own" / "prefs.json", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), text);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dataFolder() / "own"),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(GameStateTest, AStoreFileOverTheLimitIsToldAndANewGameStarts) {
+  StoreFromFile("{\"coinNum\": 5, \"pad\": \"" +
+                std::string(platform::PrefStore::kMaxFileBytes, 'x') + "\"}");
+  GameManager& gm = Boot();
+  EXPECT_EQ(gm.coinNum, 0);
+  EXPECT_TRUE(Has(gm.pendingSaveNotice, "存档文件过大")) << gm.pendingSaveNotice;
+  EXPECT_TRUE(Has(gm.pendingSaveNotice, "prefs.json.damaged-1")) << gm.pendingSaveNotice;
+}
+
+TEST_F(GameStateTest, ADamagedItemTableIsToldWithItsRowAndSavingStaysOff) {
+  prefs().SetString("BPData", "[]");
+  prefs().SetString("WHData", "[]");
+  core_test::AssetsRoot broken(dataFolder() / "broken", "101:AK47:1:3000:30:10:20:3:30\nbad\n");
+  GameManager& gm = Boot();
+  EXPECT_TRUE(gm.SavingOff());
+  EXPECT_TRUE(Has(gm.pendingSaveNotice, "物品表有损坏")) << gm.pendingSaveNotice;
+  EXPECT_TRUE(Has(gm.pendingSaveNotice, "Data/ItemDataDic, 2")) << gm.pendingSaveNotice;
+  EXPECT_TRUE(Has(gm.pendingSaveNotice, "本次游戏不会保存")) << gm.pendingSaveNotice;
+  gm.SaveData();
+  EXPECT_EQ(prefs().GetString("BPData"), "[]") << "the save is never written over";
+}
+
+// --- save failures reach the player ---
+
+TEST_F(GameStateTest, AFailedSaveIsToldOnceAndTheNextSavePointTriesAgain) {
+  store_test::FaultyFileSystem fs;
+  platform::PrefStore& store = StoreOn(fs);
+  GameManager& gm = Boot();
+  ASSERT_TRUE(gm.pendingSaveNotice.empty());
+  std::vector<std::string> hints;
+  gm.hooks.saveNoticeLeft = [&] { hints.push_back(gm.TakePendingSaveNotice()); };
+
+  fs.Arm({store_test::Call::Write, store_test::Target::Temp, ENOSPC, -1});
+  gm.ChangeCoin(500);
+  gm.SaveData();
+  ASSERT_EQ(hints.size(), 1u);
+  EXPECT_TRUE(Has(hints[0], "存档失败")) << hints[0];
+  EXPECT_TRUE(Has(hints[0], "No space left")) << hints[0];
+  gm.SaveData();  // still failing: not told again
+  EXPECT_EQ(hints.size(), 1u);
+  EXPECT_EQ(platform::PrefStore(dataFolder() / "own").GetInt("coinNum"), 0);
+
+  fs.Disarm();
+  gm.SaveData();
+  ASSERT_EQ(hints.size(), 2u);
+  EXPECT_EQ(hints[1], "存档已恢复正常。");
+  EXPECT_FALSE(store.Dirty());
+  EXPECT_EQ(platform::PrefStore(dataFolder() / "own").GetInt("coinNum"), 500);
+}
+
+TEST_F(GameStateTest, ASaveFailureDuringARaidGoesToThePlayersHint) {
+  store_test::FaultyFileSystem fs;
+  StoreOn(fs);
+  GameManager& gm = Boot();
+  std::vector<std::string> raidHints;
+  gm.hooks.showPlayerHint = [&](std::string_view hint) { raidHints.emplace_back(hint); };
+  StartLevel(gm, 30, 0, 0);
+  fs.Arm({store_test::Call::Rename, store_test::Target::Temp, EIO});
+  gm.SaveData();
+  ASSERT_EQ(raidHints.size(), 1u);
+  EXPECT_TRUE(Has(raidHints[0], "存档失败")) << raidHints[0];
+  EXPECT_TRUE(gm.pendingSaveNotice.empty());
+}
+
+// --- rewards and the skin ---
+
+TEST_F(GameStateTest, ACoinRewardIsOnDiskAtOnceAndShownArriving) {
+  GameManager& gm = Boot();
+  std::vector<int> gains;
+  gm.hooks.showCoinGain = [&](int num) { gains.push_back(num); };
+  gm.RewardCoins(10000);
+  gm.RewardCoins(10000);
+  EXPECT_EQ(gains, (std::vector<int>{10000, 10000}));
+  // Read from the disk with no frame and no suspend in between: what a kill would leave.
+  EXPECT_EQ(platform::PrefStore(dataFolder()).GetInt("coinNum"), 20000);
+}
+
+TEST_F(GameStateTest, TheChosenSkinIsRememberedAcrossRuns) {
+  GameManager& gm = Boot();
+  gm.ChangeSkin(PlayerSkin::猫);
+  EXPECT_EQ(gm.nowSkin, PlayerSkin::猫);
+  gm.ChangeSkin(static_cast<PlayerSkin>(9));
+  EXPECT_TRUE(log().Contains(LogLevel::Error, "皮肤错误"));
+  EXPECT_EQ(gm.nowSkin, PlayerSkin::猫);
+  ASSERT_TRUE(prefs().Flush());
+  EXPECT_EQ(Reboot().nowSkin, PlayerSkin::猫);
+
+  prefs().SetInt(GameManager::kSkinKey, 7);
+  log().Clear();
+  EXPECT_EQ(Reboot().nowSkin, PlayerSkin::悟空);
+  EXPECT_TRUE(log().Contains(LogLevel::Error, "皮肤错误"));
+}
+
+// --- no null reaches a saved list ---
+
+TEST_F(GameStateTest, ASlotOrListEntryWithNoRecordNeverShiftsTheSavedPositions) {
+  GameManager& gm = Boot();
+  auto* dic = ItemDicManager::instance.Get();
+  gm.nowUseSupWeapon = nullptr;
+  gm.nowUseHandGun = dic->GetGunByIndex(301);
+  gm.nowUseBodyArmor = dic->GetArmorByIndex(1201);
+  gm.backpackItems = {dic->GetHealByIndex(1401), nullptr, dic->GetBulletByIndex(9999)};
+  gm.wareHourseItems = {nullptr, dic->GetSellByIndex(2101)};
+  gm.SaveData();
+  const json bp = Stored("BPData");
+  ASSERT_EQ(bp.size(), 6u);
+  EXPECT_EQ(bp[1]["itemIndex"], -1);
+  EXPECT_EQ(bp[2]["itemIndex"], 301);
+  EXPECT_EQ(bp[3]["itemIndex"], 1201);
+  EXPECT_EQ(bp[5]["itemIndex"], 1401);
+  EXPECT_EQ(Stored("WHData").size(), 1u);
+  ASSERT_NE(gm.nowUseSupWeapon, nullptr);
+  EXPECT_EQ(gm.backpackItems.size(), 1u);
+  EXPECT_TRUE(log().Contains(LogLevel::Error, "空记录"));
 }
 
 }  // namespace

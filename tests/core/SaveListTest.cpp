@@ -220,6 +220,7 @@ struct DamageCase {
   std::vector<int> slots;  // main, secondary, handgun, body armour, helmet
   std::vector<int> backpack, warehouse;
   bool keepBP, keepWH;
+  bool starting = false;  // the equipment of a new game
 };
 
 TEST(SaveLoader, DamagedSavesRecoverWhatCanBeRevived) {
@@ -230,11 +231,12 @@ TEST(SaveLoader, DamagedSavesRecoverWhatCanBeRevived) {
       {"BPData not JSON",
        std::string("[{\"itemIndex\":101,"),
        wh,
-       {-1, -1, -1, -1, -1},
+       {101, -1, -1, -1, -1},
        {},
        {2101},
        true,
-       false},
+       false,
+       true},
       {"WHData not JSON",
        sound5,
        std::string("garbage"),
@@ -246,11 +248,12 @@ TEST(SaveLoader, DamagedSavesRecoverWhatCanBeRevived) {
       {"BPData an object",
        std::string("{\"itemIndex\":101}"),
        wh,
-       {-1, -1, -1, -1, -1},
+       {101, -1, -1, -1, -1},
        {},
        {2101},
        true,
-       false},
+       false,
+       true},
       {"BPData with three elements",
        List({Item(101, 1, 9), kNoGun, Item(301, 3, 9)}),
        wh,
@@ -259,7 +262,15 @@ TEST(SaveLoader, DamagedSavesRecoverWhatCanBeRevived) {
        {2101},
        true,
        false},
-      {"BPData empty list", std::string("[]"), wh, {-1, -1, -1, -1, -1}, {}, {2101}, true, false},
+      {"BPData empty list",
+       std::string("[]"),
+       wh,
+       {101, -1, -1, -1, -1},
+       {},
+       {2101},
+       true,
+       false,
+       true},
       {"armour in the main-weapon slot",
        List({Item(1201, 12, 200), kNoGun, kNoGun, kNoArmor, kNoArmor, Item(1401, 14, 1)}),
        wh,
@@ -325,7 +336,15 @@ TEST(SaveLoader, DamagedSavesRecoverWhatCanBeRevived) {
        {},
        false,
        false},
-      {"only WHData stored", std::nullopt, wh, {-1, -1, -1, -1, -1}, {}, {2101}, false, false},
+      {"only WHData stored",
+       std::nullopt,
+       wh,
+       {101, -1, -1, -1, -1},
+       {},
+       {2101},
+       false,
+       false,
+       true},
   };
   const ItemCatalog catalog = MakeCatalog();
   for (const auto& c : cases) {
@@ -338,6 +357,8 @@ TEST(SaveLoader, DamagedSavesRecoverWhatCanBeRevived) {
     EXPECT_FALSE(loaded.problems.empty());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "数据错误"));
     EXPECT_EQ(loaded.keepBPData, c.keepBP);
+    // With nothing of the equipment left, the equipment of a new game.
+    EXPECT_EQ(loaded.startingEquipment, c.starting);
     EXPECT_EQ(loaded.keepWHData, c.keepWH);
     const std::vector<int> slots = {
         loaded.nowUseMainWeapon->itemIndex, loaded.nowUseSupWeapon->itemIndex,
@@ -369,6 +390,52 @@ TEST(SaveLoader, AnOldTableIndexIsNamedInTheLog) {
   SaveLoader::Load(catalog, List({kNoGun, kNoGun, kNoGun, kNoArmor, kNoArmor, Item(1499, 14, 1)}),
                    "[]");
   EXPECT_TRUE(log.Contains(LogLevel::Error, "1499"));
+}
+
+// Found by fuzzing: an empty-slot record carrying a real kind came back as the armour
+// placeholder with its durability reset, so the save changed each time it was written.
+TEST(SaveLoader, EmptySlotRecordsWithARealKindReadBackTheSame) {
+  const ItemCatalog catalog = MakeCatalog();
+  const std::string bp = List({Item(-1, 1, 5), Item(-1, 12, 7), kNoGun, kNoArmor, Item(-1, 3, 9),
+                               Item(-1, 1, 5), Item(1401, 14, 1)});
+  const std::string wh = List({Item(-1, 21, 3), Item(2101, 21, 1)});
+  LogCapture log;
+  const auto loaded = SaveLoader::Load(catalog, bp, wh);
+  EXPECT_FALSE(loaded.damaged) << "an empty record holds nothing that could be lost";
+  EXPECT_EQ(loaded.nowUseMainWeapon->itemIndex, -1);
+  EXPECT_EQ(loaded.nowUseMainWeapon->durability, 0);
+  EXPECT_EQ(loaded.nowUseSupWeapon->itemName, "无武器");
+  EXPECT_EQ(loaded.nowUseHeadArmor->itemName, "无护甲");
+  EXPECT_EQ(Indices(loaded.backpackItems), (std::vector<int>{-1, 1401}));
+  EXPECT_EQ(loaded.backpackItems[0]->durability, 0);
+  EXPECT_EQ(loaded.backpackItems[0]->itemName, "无护甲");
+  EXPECT_EQ(Indices(loaded.wareHourseItems), (std::vector<int>{-1, 2101}));
+
+  std::vector<ItemPtr> list = {loaded.nowUseMainWeapon, loaded.nowUseSupWeapon,
+                               loaded.nowUseHandGun, loaded.nowUseBodyArmor,
+                               loaded.nowUseHeadArmor};
+  list.insert(list.end(), loaded.backpackItems.begin(), loaded.backpackItems.end());
+  const std::string bpAgain = SaveCodec::WriteList(list);
+  const std::string whAgain = SaveCodec::WriteList(loaded.wareHourseItems);
+  const auto again = SaveLoader::Load(catalog, bpAgain, whAgain);
+  std::vector<ItemPtr> listAgain = {again.nowUseMainWeapon, again.nowUseSupWeapon,
+                                    again.nowUseHandGun, again.nowUseBodyArmor,
+                                    again.nowUseHeadArmor};
+  listAgain.insert(listAgain.end(), again.backpackItems.begin(), again.backpackItems.end());
+  EXPECT_EQ(SaveCodec::WriteList(listAgain), bpAgain);
+  EXPECT_EQ(SaveCodec::WriteList(again.wareHourseItems), whAgain);
+}
+
+TEST(SaveCodec, ANullEntryKeepsTheLaterPlaces) {
+  const ItemCatalog catalog = MakeCatalog();
+  LogCapture log;
+  const json list = json::parse(
+      SaveCodec::WriteList({catalog.GetGunByIndex(101), nullptr, catalog.GetGunByIndex(301)}));
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[1]["itemIndex"], -1);
+  EXPECT_EQ(list[1]["itemType"], -1);
+  EXPECT_EQ(list[2]["itemIndex"], 301);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "数据错误"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/items/BulletItemData.h"
 #include "core/items/GunItemData.h"
 #include "core/items/HealItemData.h"
+#include "platform/log/Log.h"
 
 namespace {
 
@@ -140,7 +141,18 @@ std::vector<json> LeadingElements(std::string_view text) {
 std::string SaveCodec::WriteList(const std::vector<ItemPtr>& items) {
   json list = json::array();
   for (const auto& item : items) {
-    if (item) list.push_back(ToJson(*item));
+    if (item) {
+      list.push_back(ToJson(*item));
+    } else {
+      // Dropping it would move every later element up a place (the equipment positions of
+      // "BPData" among them); an empty record keeps the places.
+      platform::Log::Error("数据错误: 存档列表中的第" + std::to_string(list.size()) +
+                           "个元素为空, 已写为空位");
+      ItemDataBase empty;
+      empty.itemIndex = -1;
+      empty.itemType = ItemType::无;
+      list.push_back(ToJson(empty));
+    }
   }
   return list.dump(-1, ' ', false, json::error_handler_t::replace);
 }

@@ -16,7 +16,8 @@ class SaveCodec final {
   SaveCodec() = delete;
 
   // The JSON text of a list. Never throws: an item name that is not valid UTF-8 is written with
-  // replacement characters.
+  // replacement characters. A null entry (which no list should hold) is logged and written as
+  // an empty record (itemIndex -1, itemType -1), so no later element changes its place.
   static std::string WriteList(const std::vector<ItemPtr>& items);
 
   struct ReadResult {

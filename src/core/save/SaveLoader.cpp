@@ -34,7 +34,10 @@ ItemPtr ReviveForList(const ItemCatalog& catalog, ListContext& ctx, std::size_t 
     ctx.Problem("第" + std::to_string(position) + "个元素无法读取");
     return nullptr;
   }
-  if (GroupOf(element->itemType) == ItemGroup::None && element->itemType != ItemType::无) {
+  // An empty-slot record is kept as the fresh armour placeholder, whatever kind or durability it
+  // carries, so that it reads back the same once written.
+  if (element->itemIndex == -1) return std::make_shared<ArmorItemData>();
+  if (GroupOf(element->itemType) == ItemGroup::None) {
     ctx.Problem(Describe(position, *element) + " 类型未知");
     return nullptr;
   }
@@ -53,6 +56,8 @@ std::shared_ptr<Rec> ReviveForSlot(const ItemCatalog& catalog, ListContext& ctx,
     ctx.Problem("第" + std::to_string(position) + "个元素无法读取");
     return std::make_shared<Rec>();
   }
+  // An empty slot is the slot's own fresh placeholder, whatever the record says besides.
+  if (element->itemIndex == -1) return std::make_shared<Rec>();
   const bool known = GroupOf(element->itemType) != ItemGroup::None;
   if (!known && element->itemType != ItemType::无) {
     ctx.Problem(Describe(position, *element) + " 类型未知");
@@ -63,16 +68,13 @@ std::shared_ptr<Rec> ReviveForSlot(const ItemCatalog& catalog, ListContext& ctx,
     ctx.Problem(Describe(position, *element) + " 不在物品表中");
     return std::make_shared<Rec>();
   }
-  if (item->itemIndex == -1) {
-    // A placeholder carries nothing; one of the wrong class is simply replaced.
-    if (auto rec = std::dynamic_pointer_cast<Rec>(item)) return rec;
-    return std::make_shared<Rec>();
-  }
+  if (item->itemIndex == -1) return std::make_shared<Rec>();  // a kind in no group
   if (SlotTakes(slot, item->itemType)) {
     if (auto rec = std::dynamic_pointer_cast<Rec>(item)) return rec;
   }
   ctx.Problem(Describe(position, *element) + " 不能装在这个位置, 已移入仓库");
   ctx.out.wareHourseItems.push_back(std::move(item));
+  ++ctx.out.movedToWarehouse;
   return std::make_shared<Rec>();
 }
 
@@ -114,6 +116,19 @@ SaveLoader::Loaded SaveLoader::Load(const ItemCatalog& catalog,
     }
   }
   const auto& e = read.elements;
+  if (e.empty()) {
+    // Nothing of the equipment is known: a new game's, rather than a raid with bare hands.
+    out.startingEquipment = true;
+    out.damaged = true;
+    out.problems.push_back("数据错误: BPData 没有可读取的装备, 已换上新游戏的初始装备");
+    platform::Log::Error(out.problems.back());
+    out.nowUseMainWeapon = catalog.GetGunByIndex(kStartingMainWeapon);
+    out.nowUseSupWeapon = std::make_shared<GunItemData>();
+    out.nowUseHandGun = std::make_shared<GunItemData>();
+    out.nowUseBodyArmor = std::make_shared<ArmorItemData>();
+    out.nowUseHeadArmor = std::make_shared<ArmorItemData>();
+    return out;
+  }
   out.nowUseMainWeapon = ReviveForSlot<GunItemData>(catalog, bp, NowEquipType::主武器, 0, e);
   out.nowUseSupWeapon = ReviveForSlot<GunItemData>(catalog, bp, NowEquipType::副武器, 1, e);
   out.nowUseHandGun = ReviveForSlot<GunItemData>(catalog, bp, NowEquipType::手枪, 2, e);

@@ -33,7 +33,11 @@ class HintPanelTest : public PanelWorld {
   // tap and does not come back.
   void ExpectSaveNoticeToldOnce() {
     EXPECT_TRUE(mainHint->IsOpen());
-    EXPECT_EQ(mainHint->hintText->GetText(), GameManager::kSaveDamagedNotice);
+    // A cut-off equipment list with no warehouse list: the new game's equipment, and the cut
+    // text kept as a backup; nothing was moved, so nothing is said about moving.
+    EXPECT_EQ(mainHint->hintText->GetText(),
+              "装备数据丢失，已换上新游戏的初始装备和弹药。\n"
+              "损坏的原始数据已另存备份（BPData）。");
     EXPECT_TRUE(gm->pendingSaveNotice.empty());
     Tap({960, 540});
     EXPECT_FALSE(mainHint->IsOpen());

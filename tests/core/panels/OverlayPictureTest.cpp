@@ -63,7 +63,10 @@ class OverlayPictureTest : public PanelWorld {
 
 TEST_F(OverlayPictureTest, MessageBoxDimsTheMenuAndWrapsALongMessageInsideTheBox) {
   ASSERT_TRUE(shot_.Valid());
-  mainHint->OpenMainHintPanel(GameManager::kSaveDamagedNotice);
+  mainHint->OpenMainHintPanel(
+      "存档中的物品数据有损坏，能读取的物品都已恢复。装在错误位置上的装备已移入仓库。损坏的原始数据"
+      "已另存备份"
+      "（BPData）。");
   Shoot("main_hint.png");
 
   // The menu shows through the scrim, darker.
