@@ -279,7 +279,8 @@ void Enemy::Shot() {
   const platform::Vec3 rotation = weaponRotT ? weaponRotT->Euler() : GetNode().Euler();
   if (useWeapon && useWeapon->itemType == ItemType::霰弹枪) {
     const std::vector<float>& spread = Bullet::TemplateSpread();
-    for (int index : ToolsManager::RandomListIndexs(static_cast<int>(spread.size()) - 1, 5)) {
+    ToolsManager::RandomListIndexs(static_cast<int>(spread.size()) - 1, 5, pelletIndexes_);
+    for (int index : pelletIndexes_) {
       const float angle = rotation.z + e + spread[static_cast<std::size_t>(index)];
       FireBullet(ToolsManager::RotVectorToJoyPos({0, 0, angle}), rotation);
     }

@@ -101,5 +101,6 @@ class Enemy final : public Character {
   void Update() override;
 
  private:
+  std::vector<int> pelletIndexes_;  // reused by every shotgun shot
   void FireBullet(platform::Vec2 dir, platform::Vec3 rotation);
 };

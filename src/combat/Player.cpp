@@ -711,7 +711,8 @@ void Player::Shot() {
     const std::vector<float>& spread = Bullet::TemplateSpread();
     const int n =
         nowUseWeaponType == NowUseWeaponType::主武器 ? static_cast<int>(spread.size()) - 1 : 7;
-    for (int index : ToolsManager::RandomListIndexs(n, 5)) {
+    ToolsManager::RandomListIndexs(n, 5, pelletIndexes_);
+    for (int index : pelletIndexes_) {
       if (index < 0 || static_cast<std::size_t>(index) >= spread.size()) continue;
       FireBullet(theta + spread[static_cast<std::size_t>(index)], rotation);
     }

@@ -156,6 +156,7 @@ class Player final : public Character {
 
  private:
   // One bullet from the pool at the muzzle, fired along `angle` degrees.
+  std::vector<int> pelletIndexes_;  // reused by every shotgun shot
   void FireBullet(float angle, platform::Vec3 rotation);
   // The magazine field and stock counter a reload of `type` with `gun` uses; false (logged)
   // for a combination that cannot be loaded.

@@ -30,15 +30,22 @@ platform::Vec3 ToolsManager::JoyPosToRotVector(platform::Vec2 joyPos) {
 
 std::vector<int> ToolsManager::RandomListIndexs(int fullNum, int randomNum) {
   std::vector<int> result;
-  if (fullNum <= 0 || randomNum <= 0) return result;
+  RandomListIndexs(fullNum, randomNum, result);
+  return result;
+}
+
+void ToolsManager::RandomListIndexs(int fullNum, int randomNum, std::vector<int>& out) {
+  out.clear();
+  if (fullNum <= 0 || randomNum <= 0) return;
   platform::Random generator(static_cast<std::uint64_t>(platform::Ticks::Milliseconds()));
-  std::vector<std::pair<int, int>> keyed;  // (key, candidate)
+  static std::vector<std::pair<int, int>> keyed;  // (key, candidate); kept to reuse its storage
+  keyed.clear();
   keyed.reserve(static_cast<std::size_t>(fullNum));
   for (int i = 0; i < fullNum; ++i) keyed.emplace_back(generator.Next(), i);
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // By key; equal keys keep their ascending order. Sorting the pairs gives exactly that (the
+  // candidates are distinct and ascending), without the buffer a stable sort would allocate.
+  std::sort(keyed.begin(), keyed.end());
   const int count = std::min(fullNum, randomNum);
-  result.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) result.push_back(keyed[static_cast<std::size_t>(i)].second);
-  return result;
+  out.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) out.push_back(keyed[static_cast<std::size_t>(i)].second);
 }

@@ -19,4 +19,7 @@ class ToolsManager final {
   // generator seeded with the millisecond tick count, so two calls within the same millisecond
   // give the same order.
   static std::vector<int> RandomListIndexs(int fullNum, int randomNum);
+  // The same into `out` (cleared first). Reuses the storage of `out` and of a scratch list of
+  // its own, so a shooter that keeps `out` allocates nothing once both have grown. Main thread.
+  static void RandomListIndexs(int fullNum, int randomNum, std::vector<int>& out);
 };
