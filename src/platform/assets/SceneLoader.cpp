@@ -249,8 +249,8 @@ void SceneLoader::Step(SceneOperation& op) {
       return;
     }
     case Stage::Unload: {
-      Scene* scene = op.scene_;
-      op.scene_ = nullptr;
+      Scene* scene = op.scene_.Get();
+      op.scene_.Reset();
       if (!StillLoaded(scene)) {
         Fail(op, "it was already unloaded");
         return;
@@ -283,7 +283,7 @@ void SceneLoader::Fail(SceneOperation& op, std::string message) {
   op.done_ = true;
   op.progress_ = 1.0f;
   op.stage_ = SceneOperation::Stage::Finished;
-  if (!op.unload_) op.scene_ = nullptr;
+  if (!op.unload_) op.scene_.Reset();
 }
 
 }  // namespace platform

@@ -58,9 +58,10 @@ class SceneOperation final {
   const std::string& Error() const { return error_; }
   const std::string& SceneName() const { return sceneName_; }
   bool IsUnload() const { return unload_; }
-  // A load: the scene it created, once done (nullptr before, and after a failure). An unload:
-  // always nullptr. Owned by the World; valid until the scene is unloaded.
-  Scene* GetScene() const { return done_ && !unload_ ? scene_ : nullptr; }
+  // A load: the scene it created, once done (empty before, and after a failure). An unload:
+  // always empty. The scene is owned by the World; the handle tests false once it is unloaded,
+  // by whoever, so an operation kept longer than its scene never hands out a dangling one.
+  Ref<Scene> GetScene() const { return done_ && !unload_ ? scene_ : Ref<Scene>(); }
 
   // When false, a load stops at progress 0.9 (prepared, scene not yet created) until set true.
   bool allowSceneActivation = true;
@@ -75,7 +76,7 @@ class SceneOperation final {
   bool done_ = false;
   bool failed_ = false;
   std::string error_;
-  Scene* scene_ = nullptr;
+  Ref<Scene> scene_;
   std::unique_ptr<SceneJob> job_;
 };
 

@@ -51,8 +51,18 @@ class Component : public Object {
 
  protected:
   // At creation: inside Node::AddComponent when the node is active in the hierarchy, otherwise
-  // when it first becomes active. Other components of the node may not exist yet.
+  // when it first becomes active. Other components of the node may not exist yet: look up
+  // siblings in OnInstantiated (or Start), not here.
   virtual void Awake() {}
+  // Once, for a component built by a template, when that template has been fully instantiated:
+  // Templates::Instantiate calls it after the factory has returned and the new root has been
+  // placed, for every living component under that root, active or not, in tree order (a node's
+  // components, then its children). Every component and child the factory made exists here,
+  // whatever order it added them in, so this is where a component finds its siblings. With
+  // templates instantiated inside a factory, all of them wait for the outermost one to finish.
+  // Awake has already run for components of active nodes; on an inactive node it comes later,
+  // at the first activation. Components made outside a template never get this call.
+  virtual void OnInstantiated() {}
   // Each time the component becomes enabled with its node active (after Awake the first time).
   virtual void OnEnable() {}
   // Each time it stops being enabled-and-active, and before OnDestroy.
@@ -78,6 +88,7 @@ class Component : public Object {
   friend class Node;
   friend class World;
   friend class ContactDispatch;
+  friend class Templates;
   // Brings Awake / OnEnable / OnDisable in line with the enabled flag and the node's activity.
   void SyncState();
 
@@ -88,6 +99,7 @@ class Component : public Object {
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool destroyQueued_ = false;
   bool destroyNotified_ = false;  // OnDestroy ran
+  bool instantiated_ = false;     // OnInstantiated ran
   unsigned long long order_ = 0;  // creation order, for Update
   static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
   std::size_t updateIndex_ = kNoIndex;   // slot in World::components_

@@ -1,5 +1,7 @@
 #pragma once
-// One loaded scene: a hidden root whose children are the scene's top-level nodes.
+// One loaded scene: a hidden root whose children are the scene's top-level nodes. Owned by the
+// World; hold a Ref<Scene> to keep track of one: it tests false from the moment the scene is
+// unloaded (World::UnloadScene, the scene loader) or its world is destroyed.
 
 #include <memory>
 #include <string>
@@ -8,10 +10,10 @@
 
 namespace platform {
 
-class Scene final {
+class Scene final : public Object {
  public:
   Scene(std::string name, World& world, bool isFirst);
-  ~Scene();
+  ~Scene() override;
 
   const std::string& Name() const { return name_; }
   // The first scene holds the managers and the UI and is never unloaded.
@@ -24,6 +26,7 @@ class Scene final {
   Node* Find(std::string_view path) const { return root_->Find(path); }
 
  private:
+  friend class World;
   std::string name_;
   bool isFirst_;
   std::unique_ptr<Node> root_;

@@ -93,6 +93,7 @@ bool World::UnloadScene(Scene& scene) {
                     [&scene](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
   if (it == scenes_.end()) return true;
   scene.Root().MarkDestroyed();
+  scene.MarkDestroyed();
   sceneGraveyard_.push_back(std::move(*it));
   scenes_.erase(it);
   return true;

@@ -137,7 +137,7 @@ TEST_F(SceneLoaderTest, UnloadRemovesTheSceneInALaterFrame) {
   SceneOperationPtr load = SceneLoader::LoadAsync(world(), "Arena");
   Step(4);
   ASSERT_TRUE(load->IsDone());
-  Scene* scene = load->GetScene();
+  Ref<Scene> scene = load->GetScene();
   ASSERT_NE(scene, nullptr);
 
   SceneOperationPtr unload = SceneLoader::UnloadAsync(world(), *scene);
@@ -152,7 +152,35 @@ TEST_F(SceneLoaderTest, UnloadRemovesTheSceneInALaterFrame) {
   EXPECT_EQ(Loaded("Arena"), nullptr);
   EXPECT_EQ(counts_.destroy, 1);
   EXPECT_EQ(unload->GetScene(), nullptr);
+  // The load's handle, and a copy kept of it, now say the scene is gone.
+  EXPECT_FALSE(scene);
+  EXPECT_FALSE(load->GetScene());
   EXPECT_FALSE(log().Contains(LogLevel::Error, ""));
+}
+
+// However the scene goes (the world's own unload, or the world itself), a load kept longer than
+// its scene hands out a handle that tests absent, never a dangling scene.
+TEST_F(SceneLoaderTest, TheLoadsHandleTestsAbsentOnceTheSceneIsGone) {
+  SceneOperationPtr load = SceneLoader::LoadAsync(world(), "Arena");
+  Step(4);
+  ASSERT_TRUE(load->GetScene());
+  ASSERT_TRUE(world().UnloadScene(*load->GetScene()));
+  EXPECT_FALSE(load->GetScene());
+  Step();  // the scene's memory goes at the end of this frame
+  EXPECT_FALSE(load->GetScene());
+
+  SceneOperationPtr fromOther;
+  Ref<Scene> otherScene;
+  {
+    World other;
+    fromOther = SceneLoader::LoadAsync(other, "Arena");
+    for (int i = 0; i < 4; ++i) other.Frame(1.0f / 60);
+    otherScene = fromOther->GetScene();
+    ASSERT_TRUE(otherScene);
+    EXPECT_EQ(otherScene->Name(), "Arena");
+  }
+  EXPECT_FALSE(otherScene);
+  EXPECT_FALSE(fromOther->GetScene());
 }
 
 TEST_F(SceneLoaderTest, UnloadByNameTakesTheOldSceneWhenTheSameMapLoadsAgain) {
