@@ -488,13 +488,13 @@ class MapSceneJob final : public SceneJob {
 
 }  // namespace
 
-void MapBuild::RegisterScene(std::string sceneName, MapBuildOptions options,
+void MapBuild::RegisterScene(World& world, std::string sceneName, MapBuildOptions options,
                              std::function<void(MapScene&)> then) {
   std::string name = sceneName;
-  SceneLoader::RegisterJob(std::move(name),
-                           [sceneName = std::move(sceneName), options, then = std::move(then)]() {
-                             return std::make_unique<MapSceneJob>(sceneName, options, then);
-                           });
+  SceneLoader::Of(world).RegisterJob(
+      std::move(name), [sceneName = std::move(sceneName), options, then = std::move(then)]() {
+        return std::make_unique<MapSceneJob>(sceneName, options, then);
+      });
 }
 
 }  // namespace platform

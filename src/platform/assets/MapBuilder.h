@@ -130,11 +130,11 @@ class MapBuild final {
   // Once only.
   MapScene* Instantiate(Scene& scene);
 
-  // Registers `sceneName` with the SceneLoader: each load reads assets/Scenes/<sceneName>.tmj,
-  // prepares it over frames (the load's progress moves with it) and builds it; `then` runs on
-  // the built map (the game adds its level there). A refused map fails the load with the
-  // builder's message.
-  static void RegisterScene(std::string sceneName, MapBuildOptions options = {},
+  // Registers `sceneName` with the SceneLoader of `world`: each load reads
+  // assets/Scenes/<sceneName>.tmj, prepares it over frames (the load's progress moves with it)
+  // and builds it; `then` runs on the built map (the game adds its level there). A refused map
+  // fails the load with the builder's message.
+  static void RegisterScene(World& world, std::string sceneName, MapBuildOptions options = {},
                             std::function<void(MapScene&)> then = {});
 
  private:

@@ -10,43 +10,26 @@
 #include "platform/log/Log.h"
 
 namespace platform {
-namespace {
 
-struct Recipe {
-  SceneLoader::Builder build;
-  SceneLoader::Preparer prepare;
-  SceneLoader::JobFactory job;
-};
-
-std::map<std::string, Recipe, std::less<>>& Builders() {
-  static std::map<std::string, Recipe, std::less<>> builders;
-  return builders;
-}
-
-// A copy of the recipe (callbacks may register or unregister while they run), if registered.
-std::optional<Recipe> FindRecipe(std::string_view name) {
-  const auto& builders = Builders();
-  auto it = builders.find(name);
-  if (it == builders.end() || (!it->second.build && !it->second.job)) return std::nullopt;
+std::optional<SceneLoader::Recipe> SceneLoader::FindRecipe(std::string_view name) const {
+  auto it = recipes_.find(name);
+  if (it == recipes_.end() || (!it->second.build && !it->second.job)) return std::nullopt;
   return it->second;
 }
 
-}  // namespace
-
 void SceneLoader::Register(std::string name, Builder builder, Preparer prepare) {
-  Builders().insert_or_assign(std::move(name), Recipe{std::move(builder), std::move(prepare), {}});
+  recipes_.insert_or_assign(std::move(name), Recipe{std::move(builder), std::move(prepare), {}});
 }
 
 void SceneLoader::RegisterJob(std::string name, JobFactory factory) {
-  Builders().insert_or_assign(std::move(name), Recipe{{}, {}, std::move(factory)});
+  recipes_.insert_or_assign(std::move(name), Recipe{{}, {}, std::move(factory)});
 }
 
 void SceneLoader::Unregister(std::string_view name) {
-  auto& builders = Builders();
-  if (auto it = builders.find(name); it != builders.end()) builders.erase(it);
+  if (auto it = recipes_.find(name); it != recipes_.end()) recipes_.erase(it);
 }
 
-bool SceneLoader::IsRegistered(std::string_view name) {
+bool SceneLoader::IsRegistered(std::string_view name) const {
   return FindRecipe(name).has_value();
 }
 

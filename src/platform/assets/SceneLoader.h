@@ -2,9 +2,9 @@
 // Asynchronous, additive loading and unloading of scenes, spread over frames on the main thread
 // (no second thread is involved, so it behaves the same in a browser build).
 //
-// A scene is made by a builder registered under the scene's name (a level's builder reads its
-// map and creates the nodes), optionally with a preparer that does the slow part beforehand (read
-// and check the map) and may refuse. A load runs in the world's frames, in frame step 1 (Input):
+// A scene is made by a builder registered with the world's loader under the scene's name (a
+// level's builder reads its map and creates the nodes), optionally with a preparer that does the
+// slow part beforehand (read and check the map) and may refuse. A load runs in the world's frames, in frame step 1 (Input):
 //   frame 1 after LoadAsync: the builder is looked up; progress 0.5
 //   frame 2: the preparer runs, if any; progress 0.9 ("loaded, activation held")
 //   frame 3 or later, once allowSceneActivation is true: the scene is created and the builder
@@ -25,7 +25,9 @@
 // unload, a scene unloaded by someone else before its operation finished).
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,13 +93,17 @@ class SceneLoader final : public WorldSystem {
   // (the load then fails with that message).
   using Preparer = std::function<std::string()>;
 
-  // Builders are shared by every world. Registering a name again replaces its builder.
-  static void Register(std::string name, Builder builder, Preparer prepare = {});
+  // The loader of `world` (the same as world.Service<SceneLoader>()), made on first use.
+  static SceneLoader& Of(World& world) { return world.Service<SceneLoader>(); }
+
+  // Builders belong to this loader, so to its world: another world (a test's, a second game
+  // instance) knows only its own. Registering a name again replaces its builder.
+  void Register(std::string name, Builder builder, Preparer prepare = {});
   // Makes a new job for every load of `name`. Registering a name again replaces what it had.
   using JobFactory = std::function<std::unique_ptr<SceneJob>()>;
-  static void RegisterJob(std::string name, JobFactory factory);
-  static void Unregister(std::string_view name);
-  static bool IsRegistered(std::string_view name);
+  void RegisterJob(std::string name, JobFactory factory);
+  void Unregister(std::string_view name);
+  bool IsRegistered(std::string_view name) const;
 
   // Starts loading the scene `name` beside the others in `world`. Never nullptr.
   static SceneOperationPtr LoadAsync(World& world, std::string_view name);
@@ -123,12 +129,20 @@ class SceneLoader final : public WorldSystem {
   void Input() override;
 
  private:
+  struct Recipe {
+    Builder build;
+    Preparer prepare;
+    JobFactory job;
+  };
+  // A copy of the recipe (callbacks may register or unregister while they run), if registered.
+  std::optional<Recipe> FindRecipe(std::string_view name) const;
   void Step(SceneOperation& op);
   void Finish(SceneOperation& op);
   void Fail(SceneOperation& op, std::string message);
   bool StillLoaded(const Scene* scene) const;
 
   World& world_;
+  std::map<std::string, Recipe, std::less<>> recipes_;
   std::vector<SceneOperationPtr> operations_;
   std::vector<SceneOperationPtr> stepping_;  // reused each frame
 };

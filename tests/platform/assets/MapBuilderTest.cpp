@@ -41,10 +41,6 @@ const SpriteBatch::Quad* QuadAt(const SpriteBatch& batch, Vec2 center) {
 
 class MapBuilderTest : public TestWorld {
  protected:
-  ~MapBuilderTest() override {
-    SceneLoader::Unregister("Walled");
-    SceneLoader::Unregister("BadWall");
-  }
   // Builds the test map into the first scene.
   MapScene& BuildWalled(MapBuildOptions options = {}) {
     options.chunkTiles = 8;
@@ -240,7 +236,7 @@ TEST_F(MapBuilderTest, TheSceneLoaderShowsThePreparationAndBuildsOnActivation) {
   MapBuildOptions options;
   options.tilesPerStep = 20;
   int built = 0;
-  MapBuild::RegisterScene("Walled", options, [&](MapScene& map) {
+  MapBuild::RegisterScene(world(), "Walled", options, [&](MapScene& map) {
     ++built;
     EXPECT_EQ(map.GetNode().Name(), "Walled");
   });
@@ -269,7 +265,7 @@ TEST_F(MapBuilderTest, TheSceneLoaderShowsThePreparationAndBuildsOnActivation) {
 }
 
 TEST_F(MapBuilderTest, TheSceneLoaderFailsARefusedMapWithTheBuildersMessage) {
-  MapBuild::RegisterScene("BadWall");
+  MapBuild::RegisterScene(world(), "BadWall");
   SceneOperationPtr op = SceneLoader::LoadAsync(world(), "BadWall");
   Step(10);
   ASSERT_TRUE(op->IsDone());

@@ -34,16 +34,11 @@ struct Probe final : Component {
 class SceneLoaderTest : public TestWorld {
  protected:
   SceneLoaderTest() {
-    SceneLoader::Register("Arena", [this](Scene& scene) {
+    SceneLoader::Of(world()).Register("Arena", [this](Scene& scene) {
       ++builds_;
       Node& node = scene.CreateNode("Player");
       node.AddComponent<Probe>(counts_);
     });
-  }
-  ~SceneLoaderTest() override {
-    for (const char* name : {"Arena", "Second", "Broken", "Nested", "FromMap"}) {
-      SceneLoader::Unregister(name);
-    }
   }
   Scene* Loaded(std::string_view name) { return world().FindScene(name); }
 
@@ -109,7 +104,7 @@ TEST_F(SceneLoaderTest, HeldActivationStopsAtNinetyPercentUntilAllowed) {
 
 TEST_F(SceneLoaderTest, AHeldLoadDoesNotBlockOthers) {
   int secondBuilds = 0;
-  SceneLoader::Register("Second", [&](Scene&) { ++secondBuilds; });
+  SceneLoader::Of(world()).Register("Second", [&](Scene&) { ++secondBuilds; });
   SceneOperationPtr held = SceneLoader::LoadAsync(world(), "Arena");
   held->allowSceneActivation = false;
   SceneOperationPtr other = SceneLoader::LoadAsync(world(), "Second");
@@ -158,6 +153,29 @@ TEST_F(SceneLoaderTest, UnloadRemovesTheSceneInALaterFrame) {
   EXPECT_FALSE(log().Contains(LogLevel::Error, ""));
 }
 
+// Builders belong to a world: what the game's world registers is unknown to a test's world and
+// the other way round, and a world's builders go with it.
+TEST_F(SceneLoaderTest, EachWorldKnowsOnlyItsOwnBuilders) {
+  EXPECT_TRUE(SceneLoader::Of(world()).IsRegistered("Arena"));
+  int otherBuilds = 0;
+  {
+    World other;
+    EXPECT_FALSE(SceneLoader::Of(other).IsRegistered("Arena"));
+    SceneOperationPtr unknown = SceneLoader::LoadAsync(other, "Arena");
+    EXPECT_TRUE(unknown->Failed());
+    SceneLoader::Of(other).Register("Second", [&](Scene&) { ++otherBuilds; });
+    SceneOperationPtr second = SceneLoader::LoadAsync(other, "Second");
+    for (int i = 0; i < 4; ++i) other.Frame(1.0f / 60);
+    EXPECT_TRUE(second->IsDone() && !second->Failed()) << second->Error();
+  }
+  EXPECT_EQ(otherBuilds, 1);
+  EXPECT_FALSE(SceneLoader::Of(world()).IsRegistered("Second"));
+  SceneOperationPtr op = SceneLoader::LoadAsync(world(), "Arena");
+  Step(4);
+  EXPECT_TRUE(op->GetScene());
+  EXPECT_EQ(builds_, 1);
+}
+
 // However the scene goes (the world's own unload, or the world itself), a load kept longer than
 // its scene hands out a handle that tests absent, never a dangling scene.
 TEST_F(SceneLoaderTest, TheLoadsHandleTestsAbsentOnceTheSceneIsGone) {
@@ -173,6 +191,7 @@ TEST_F(SceneLoaderTest, TheLoadsHandleTestsAbsentOnceTheSceneIsGone) {
   Ref<Scene> otherScene;
   {
     World other;
+    SceneLoader::Of(other).Register("Arena", [](Scene&) {});
     fromOther = SceneLoader::LoadAsync(other, "Arena");
     for (int i = 0; i < 4; ++i) other.Frame(1.0f / 60);
     otherScene = fromOther->GetScene();
@@ -231,7 +250,7 @@ TEST_F(SceneLoaderTest, UnloadingTwiceFailsTheSecondQuietlyForTheWorld) {
 
 TEST_F(SceneLoaderTest, ThePreparerRunsBeforeTheHoldAndTheBuilderAfter) {
   std::vector<std::string> order;
-  SceneLoader::Register(
+  SceneLoader::Of(world()).Register(
       "Second", [&](Scene&) { order.push_back("build"); },
       [&] {
         order.push_back("prepare");
@@ -251,7 +270,7 @@ TEST_F(SceneLoaderTest, ThePreparerRunsBeforeTheHoldAndTheBuilderAfter) {
 
 TEST_F(SceneLoaderTest, APreparerMayRefuseTheLoad) {
   bool built = false;
-  SceneLoader::Register(
+  SceneLoader::Of(world()).Register(
       "Second", [&](Scene&) { built = true; },
       [] { return std::string("Second.tmj: no layer \"Walls\""); });
   SceneOperationPtr op = SceneLoader::LoadAsync(world(), "Second");
@@ -268,7 +287,7 @@ TEST_F(SceneLoaderTest, UnregisteringWhileLoadingFailsTheLoad) {
   SceneOperationPtr op = SceneLoader::LoadAsync(world(), "Arena");
   op->allowSceneActivation = false;
   Step(3);
-  SceneLoader::Unregister("Arena");
+  SceneLoader::Of(world()).Unregister("Arena");
   op->allowSceneActivation = true;
   Step();
   EXPECT_TRUE(op->IsDone());
@@ -278,7 +297,7 @@ TEST_F(SceneLoaderTest, UnregisteringWhileLoadingFailsTheLoad) {
 }
 
 TEST_F(SceneLoaderTest, ABuilderThatThrowsLeavesNoHalfScene) {
-  SceneLoader::Register("Broken", [](Scene& scene) {
+  SceneLoader::Of(world()).Register("Broken", [](Scene& scene) {
     scene.CreateNode("Half");
     throw std::runtime_error("map has no start point");
   });
@@ -293,8 +312,8 @@ TEST_F(SceneLoaderTest, ABuilderThatThrowsLeavesNoHalfScene) {
 
 TEST_F(SceneLoaderTest, ABuilderMayStartAnotherLoad) {
   SceneOperationPtr inner;
-  SceneLoader::Register("Nested",
-                        [&](Scene&) { inner = SceneLoader::LoadAsync(world(), "Arena"); });
+  SceneLoader::Of(world()).Register(
+      "Nested", [&](Scene&) { inner = SceneLoader::LoadAsync(world(), "Arena"); });
   SceneOperationPtr outer = SceneLoader::LoadAsync(world(), "Nested");
   Step(10);
   EXPECT_TRUE(outer->IsDone());
@@ -312,7 +331,9 @@ TEST_F(SceneLoaderTest, ClosingTheWorldFinishesPendingOperations) {
   EXPECT_TRUE(op->IsDone());
   EXPECT_TRUE(op->Failed());
   EXPECT_EQ(op->GetScene(), nullptr);
-  // The new world loads on its own.
+  // The builders went with the old world; the new one loads what it registers, on its own.
+  EXPECT_FALSE(SceneLoader::Of(world()).IsRegistered("Arena"));
+  SceneLoader::Of(world()).Register("Arena", [](Scene&) {});
   SceneOperationPtr again = SceneLoader::LoadAsync(world(), "Arena");
   Step(4);
   EXPECT_TRUE(again->IsDone());
@@ -322,7 +343,7 @@ TEST_F(SceneLoaderTest, ClosingTheWorldFinishesPendingOperations) {
 // What a level's builder looks like: read the map, check it, make nodes at its points.
 TEST_F(SceneLoaderTest, ABuilderBuildsFromItsMap) {
   ScopedAssetsRoot root;
-  SceneLoader::Register("FromMap", [](Scene& scene) {
+  SceneLoader::Of(world()).Register("FromMap", [](Scene& scene) {
     MapResult map = MapReader::ReadScene("Good");
     if (!map) {
       Log::Error(map.error());
@@ -375,7 +396,7 @@ TEST_F(SceneLoaderTest, AfterAnUnloadOnlyAssetsNobodyHoldsAreReleased) {
     }
     return it->second;
   };
-  SceneLoader::Register("Second", [&](Scene& scene) {
+  SceneLoader::Of(world()).Register("Second", [&](Scene& scene) {
     scene.CreateNode("Wall").AddComponent<Holder>(load("Sprites/墙"));
     scene.CreateNode("Shared").AddComponent<Holder>(load("Sprites/子弹"));
   });
