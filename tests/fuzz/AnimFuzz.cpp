@@ -37,7 +37,10 @@ void CheckClip(const platform::AnimClip& clip) {
       (void)t.Sample(k.time);
     }
     for (const platform::SpriteKey& k : t.sprites) {
-      Check(k.time >= previous && k.time <= clip.length && !k.sprite.empty());
+      Check(k.time >= previous && k.time <= clip.length);
+      // A whole sprite, or a sheet frame by exactly one of name and index.
+      Check(k.FromSheet() ? k.sprite.empty() && (k.frameIndex >= 0) == k.frameName.empty()
+                          : !k.sprite.empty());
       previous = k.time;
       Check(t.SpriteIndexAt(k.time) < t.sprites.size());
     }

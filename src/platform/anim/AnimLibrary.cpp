@@ -32,6 +32,7 @@ std::optional<std::pair<std::string, std::string>> ReadAnimFile(std::string_view
 
 AnimLibrary::AnimLibrary(World& /*world*/)
     : spriteLoader_([](std::string_view sprite) { return Sprite::Load(sprite); }),
+      sheetLoader_([](std::string_view sheet) { return SpriteSheet::Load(sheet); }),
       releaser_(Resources::AddReleaser([this] { return ReleaseUnused(); })) {}
 
 AnimLibrary::~AnimLibrary() {
@@ -46,15 +47,41 @@ void AnimLibrary::SetSpriteLoader(SpriteLoader loader) {
   spriteLoader_ = std::move(loader);
 }
 
+void AnimLibrary::SetSheetLoader(SheetLoader loader) {
+  sheetLoader_ = std::move(loader);
+}
+
+SpritePtr AnimLibrary::FindFrame(const SpriteKey& key, std::string& missing) {
+  if (!key.FromSheet()) {
+    SpritePtr sprite = spriteLoader_ ? spriteLoader_(key.sprite) : nullptr;
+    if (!sprite) missing = "sprite " + Quoted(key.sprite) + " cannot be loaded";
+    return sprite;
+  }
+  const SpriteSheetPtr sheet = sheetLoader_ ? sheetLoader_(key.sheet) : nullptr;
+  if (!sheet) {
+    missing = "sprite sheet " + Quoted(key.sheet) + " cannot be loaded";
+    return nullptr;
+  }
+  SpritePtr frame =
+      key.frameName.empty() ? sheet->Frame(key.frameIndex) : sheet->Find(key.frameName);
+  if (!frame) {
+    missing = "sprite sheet " + Quoted(key.sheet) + " has no frame " +
+              (key.frameName.empty() ? std::to_string(key.frameIndex) + " (it has " +
+                                           std::to_string(sheet->Count()) + ")"
+                                     : Quoted(key.frameName));
+  }
+  return frame;
+}
+
 AnimClipPtr AnimLibrary::Finish(AnimClip clip) {
   for (std::size_t t = 0; t < clip.tracks.size(); ++t) {
     for (std::size_t k = 0; k < clip.tracks[t].sprites.size(); ++k) {
       SpriteKey& key = clip.tracks[t].sprites[k];
-      key.frame = spriteLoader_ ? spriteLoader_(key.sprite) : nullptr;
+      std::string missing;
+      key.frame = FindFrame(key, missing);
       if (!key.frame) {
         Log::Error(clip.file + ": tracks[" + std::to_string(t) + "].keys[" + std::to_string(k) +
-                   "]: sprite " + Quoted(key.sprite) +
-                   " cannot be loaded; that frame draws nothing");
+                   "]: " + missing + "; that frame draws nothing");
       }
     }
   }

@@ -16,8 +16,9 @@
 //   - a controller state whose clip cannot be loaded: the controller still loads, that state
 //     plays an empty clip of length 0 (the message names the controller file, the state and the
 //     clip path);
-//   - a sprite key whose sprite cannot be found: the clip still loads, that frame draws nothing
-//     (the message names the clip file, the key and the sprite).
+//   - a sprite key whose sprite, sprite sheet or sheet frame cannot be found: the clip still
+//     loads, that frame draws nothing (the message names the clip file, the key and what is
+//     missing).
 //
 // A loaded clip or controller is immutable and held by shared pointers; it stays alive as long
 // as someone holds it. ReleaseUnused (also run by Resources::UnloadUnusedAssets) drops the
@@ -30,6 +31,7 @@
 #include <string_view>
 
 #include "platform/anim/Animation.h"
+#include "platform/render/SpriteSheet.h"
 
 namespace platform {
 
@@ -53,10 +55,12 @@ class AnimLibrary final {
   AnimClipPtr ClipFromText(std::string_view json, std::string file);
   AnimControllerPtr ControllerFromText(std::string_view json, std::string file);
 
-  // How a sprite key's "sprite" becomes a frame; Sprite::Load unless replaced (tests draw their
-  // own frames). Applies to files loaded from then on.
+  // How a sprite key's "sprite" and "sheet" are found: Sprite::Load and SpriteSheet::Load
+  // unless replaced (tests make their own). Apply to files loaded from then on.
   using SpriteLoader = std::function<SpritePtr(std::string_view sprite)>;
+  using SheetLoader = std::function<SpriteSheetPtr(std::string_view sheet)>;
   void SetSpriteLoader(SpriteLoader loader);
+  void SetSheetLoader(SheetLoader loader);
 
   // Drops cached clips and controllers nobody else holds, and forgets failures (a file fixed
   // since is read again). Returns how many loaded ones went.
@@ -66,7 +70,11 @@ class AnimLibrary final {
   AnimClipPtr Finish(AnimClip clip);
   AnimControllerPtr Finish(AnimController controller);
 
+  // The frame of `key`, or nullptr with the reason in `missing`.
+  SpritePtr FindFrame(const SpriteKey& key, std::string& missing);
+
   SpriteLoader spriteLoader_;
+  SheetLoader sheetLoader_;
   // A null entry remembers a failure.
   std::map<std::string, AnimClipPtr, std::less<>> clips_;
   std::map<std::string, AnimControllerPtr, std::less<>> controllers_;

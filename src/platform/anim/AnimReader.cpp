@@ -146,9 +146,40 @@ int ReadValue(AnimProperty property, const json& v, const std::string& where, Ve
   return static_cast<int>(v.size());
 }
 
+// A sprite key: a whole sprite, or a frame of the key's or the track's sheet.
+SpriteKey ReadSpriteKey(const json& k, const std::string& at, float time,
+                        const std::string& trackSheet) {
+  SpriteKey key;
+  key.time = time;
+  const json* sprite = Member(k, "sprite");
+  const json* frame = Member(k, "frame");
+  const json* sheet = Member(k, "sheet");
+  if (sprite && (frame || sheet)) {
+    Fail(at, "has \"sprite\" and a sheet frame; a key shows one or the other");
+  }
+  if (sprite) {
+    key.sprite = NonEmptyString(*sprite, Join(at, "sprite"));
+    return key;
+  }
+  if (!frame) Fail(at, "missing \"sprite\" (a sprite path) or \"frame\" (a sheet frame)");
+  key.sheet = sheet ? NonEmptyString(*sheet, Join(at, "sheet")) : trackSheet;
+  if (key.sheet.empty()) Fail(at, "has a \"frame\" but neither it nor its track names a \"sheet\"");
+  if (frame->is_string()) {
+    key.frameName = NonEmptyString(*frame, Join(at, "frame"));
+  } else if (frame->is_number_integer() && frame->get<std::int64_t>() >= 0 &&
+             frame->get<std::int64_t>() <= 1'000'000) {
+    key.frameIndex = static_cast<int>(frame->get<std::int64_t>());
+  } else {
+    Fail(Join(at, "frame"), "is " +
+                                (frame->is_number_integer() ? "out of range" : Describe(*frame)) +
+                                ", expected a frame name or an index from 0");
+  }
+  return key;
+}
+
 AnimTrack ReadTrack(const json& t, const std::string& where) {
   RequireObject(t, where);
-  OnlyMembers(t, {"property", "node", "interpolation", "keys"}, where);
+  OnlyMembers(t, {"property", "node", "interpolation", "sheet", "keys"}, where);
   AnimTrack track;
   track.property = ReadProperty(RequireMember(t, "property", where), Join(where, "property"));
   const bool sprite = track.property == AnimProperty::Sprite;
@@ -168,6 +199,11 @@ AnimTrack ReadTrack(const json& t, const std::string& where) {
     }
   }
   if (sprite) track.step = true;
+  std::string sheet;
+  if (const json* v = Member(t, "sheet")) {
+    if (!sprite) Fail(Join(where, "sheet"), "only a sprite track takes a sprite sheet");
+    sheet = NonEmptyString(*v, Join(where, "sheet"));
+  }
 
   const json& keys = RequireMember(t, "keys", where);
   if (!keys.is_array()) Fail(Join(where, "keys"), "is " + Describe(keys) + ", expected an array");
@@ -177,7 +213,11 @@ AnimTrack ReadTrack(const json& t, const std::string& where) {
     const std::string at = Index(where, "keys", i);
     const json& k = keys[i];
     RequireObject(k, at);
-    OnlyMembers(k, {"time", sprite ? "sprite" : "value"}, at);
+    if (sprite) {
+      OnlyMembers(k, {"time", "sprite", "sheet", "frame"}, at);
+    } else {
+      OnlyMembers(k, {"time", "value"}, at);
+    }
     const float time = Time(RequireMember(k, "time", at), Join(at, "time"));
     if (i > 0 && time < previous) {
       Fail(Join(at, "time"), Num(time) + " s comes before the previous key's " + Num(previous) +
@@ -185,8 +225,7 @@ AnimTrack ReadTrack(const json& t, const std::string& where) {
     }
     previous = time;
     if (sprite) {
-      track.sprites.push_back(
-          {time, NonEmptyString(RequireMember(k, "sprite", at), Join(at, "sprite")), nullptr});
+      track.sprites.push_back(ReadSpriteKey(k, at, time, sheet));
     } else {
       Vec3 value;
       const int n =

@@ -11,6 +11,7 @@
 //     "tracks": [                  optional
 //       { "property": "position",  "sprite", "position", "rotation" or "scale"
 //         "node": "Gun",           optional: a child path below the Animator's node
+//         "sheet": "Fx/Flash",     optional, sprite tracks: the sprite sheet of its frames
 //         "interpolation": "linear",  "linear" (default) or "step"; sprite tracks always step
 //         "keys": [ { "time": 0, "value": [0, 0] }, { "time": 0.1, "value": [-0.1, 0] } ] }
 //     ],
@@ -18,8 +19,12 @@
 //     "comment": "any text"        optional, ignored
 //   }
 // Key values: position [x, y] or [x, y, z]; rotation a number (degrees); scale [x, y],
-// [x, y, z] or one number for all three; sprite keys have "sprite": "<resource path>" instead of
-// "value". Every key of a track has the same number of components.
+// [x, y, z] or one number for all three. Every key of a track has the same number of
+// components. Sprite keys have, instead of "value", either "sprite": "<resource path>" (a whole
+// sprite) or "frame": a frame name or index of a sprite sheet (SpriteSheet.h), the sheet given
+// by the key's "sheet": "<sheet path>" or by the track's:
+//       { "property": "sprite", "sheet": "Effects/Flash",
+//         "keys": [ { "time": 0, "frame": 0 }, { "time": 0.05, "frame": "bright" } ] }
 //
 // A controller (files named <path>.controller.json):
 //   {

@@ -28,13 +28,19 @@ enum class AnimProperty : std::uint8_t {
 };
 const char* AnimPropertyName(AnimProperty property);
 
-// One frame of a sprite track. `sprite` is the frame as authored: the resource path of a sprite
-// ("Effects/Flash/0"); AnimLibrary turns it into `frame` when the clip is loaded. A frame that
-// could not be found keeps a null `frame`, which draws nothing (and was logged).
+// One frame of a sprite track: a whole sprite by its resource path (`sprite`, "Effects/Flash0"),
+// or a frame of a sprite sheet (`sheet`, "Effects/Flash", with `frameName` or `frameIndex`; see
+// SpriteSheet.h). AnimLibrary turns it into `frame` when the clip is loaded. A frame that could
+// not be found keeps a null `frame`, which draws nothing (and was logged).
 struct SpriteKey {
   float time = 0;
-  std::string sprite;
+  std::string sprite;     // empty for a sheet frame
+  std::string sheet;      // empty for a whole sprite
+  std::string frameName;  // the sheet frame by name, or empty
+  int frameIndex = -1;    // the sheet frame by index (with an empty frameName), or -1
   SpritePtr frame;
+
+  bool FromSheet() const { return !sheet.empty(); }
 };
 
 // One key of a position, rotation or scale track. Rotation keys keep their angle in `value.x`.

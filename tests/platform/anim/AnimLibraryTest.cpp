@@ -80,6 +80,29 @@ TEST_F(AnimLibraryTest, AMissingFrameDrawsNothingAndIsNamed) {
   EXPECT_EQ(renderer->GetSprite()->Path(), "fx/b");
 }
 
+TEST_F(AnimLibraryTest, MissingSheetsAndSheetFramesAreNamed) {
+  AnimClipPtr clip = library().ClipFromText(
+      R"({ "tracks": [ { "property": "sprite", "sheet": "fx/sheet", "keys": [
+          { "time": 0, "frame": 9 }, { "time": 0.1, "frame": "cold" }, { "time": 0.2, "frame": 1 },
+          { "time": 0.3, "sheet": "missing/sheet", "frame": 0 } ] } ] })",
+      "frames.clip.json");
+  ASSERT_NE(clip, nullptr);
+  const auto& keys = clip->tracks[0].sprites;
+  EXPECT_EQ(keys[0].frame, nullptr);
+  EXPECT_EQ(keys[1].frame, nullptr);
+  EXPECT_EQ(keys[2].frame, sheet()->Frame(1));
+  EXPECT_EQ(keys[3].frame, nullptr);
+  EXPECT_TRUE(log().Contains(LogLevel::Error,
+                             "frames.clip.json: tracks[0].keys[0]: sprite sheet "
+                             "\"fx/sheet\" has no frame 9 (it has 5)"));
+  EXPECT_TRUE(log().Contains(LogLevel::Error,
+                             "frames.clip.json: tracks[0].keys[1]: sprite sheet "
+                             "\"fx/sheet\" has no frame \"cold\""));
+  EXPECT_TRUE(log().Contains(LogLevel::Error,
+                             "frames.clip.json: tracks[0].keys[3]: sprite sheet "
+                             "\"missing/sheet\" cannot be loaded"));
+}
+
 TEST_F(AnimLibraryTest, AMalformedFileIsRefusedOnceWithItsPlace) {
   EXPECT_EQ(library().Clip("test/malformed"), nullptr);
   EXPECT_EQ(library().Clip("test/malformed"), nullptr);

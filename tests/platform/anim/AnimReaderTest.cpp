@@ -56,6 +56,24 @@ TEST(AnimReaderTest, ReadsAClip) {
   EXPECT_EQ(clip.events[2].call, "C");
 }
 
+TEST(AnimReaderTest, ReadsSheetFrames) {
+  auto read = AnimReader::ParseClip(R"({ "tracks": [ { "property": "sprite", "sheet": "fx/a",
+      "keys": [ { "time": 0, "frame": 3 }, { "time": 0.1, "frame": "hot" },
+                { "time": 0.2, "sheet": "fx/b", "frame": 0 }, { "time": 0.3, "sprite": "fx/c" } ] } ] })",
+                                    "sheet.clip.json");
+  ASSERT_TRUE(read) << read.error();
+  const auto& keys = read.value().tracks[0].sprites;
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_EQ(keys[0].sheet, "fx/a");
+  EXPECT_EQ(keys[0].frameIndex, 3);
+  EXPECT_TRUE(keys[0].frameName.empty());
+  EXPECT_EQ(keys[1].frameName, "hot");
+  EXPECT_EQ(keys[2].sheet, "fx/b");  // the key's own sheet
+  EXPECT_EQ(keys[2].frameIndex, 0);
+  EXPECT_FALSE(keys[3].FromSheet());
+  EXPECT_EQ(keys[3].sprite, "fx/c");
+}
+
 TEST(AnimReaderTest, SamplesTracks) {
   auto read = AnimReader::ParseClip(R"({ "length": 2, "tracks": [
       { "property": "position", "keys": [ { "time": 0.5, "value": [0, 0] }, { "time": 1, "value": [2, 4] },
@@ -162,6 +180,18 @@ TEST(AnimReaderTest, RefusesBadClipsNamingFileAndPlace) {
        "tracks[0].interpolation: a sprite track cannot be linear"},
       {R"({ "tracks": [ { "property": "scale", "interpolation": "cubic", "keys": [ { "time": 0, "value": 1 } ] } ] })",
        "tracks[0].interpolation: \"cubic\" is not linear or step"},
+      {R"({ "tracks": [ { "property": "sprite", "keys": [ { "time": 0, "frame": 1 } ] } ] })",
+       "tracks[0].keys[0]: has a \"frame\" but neither it nor its track names a \"sheet\""},
+      {R"({ "tracks": [ { "property": "sprite", "sheet": "s", "keys": [ { "time": 0, "frame": 1, "sprite": "a" } ] } ] })",
+       "tracks[0].keys[0]: has \"sprite\" and a sheet frame"},
+      {R"({ "tracks": [ { "property": "sprite", "sheet": "s", "keys": [ { "time": 0, "frame": -1 } ] } ] })",
+       "tracks[0].keys[0].frame: is out of range, expected a frame name or an index from 0"},
+      {R"({ "tracks": [ { "property": "sprite", "sheet": "s", "keys": [ { "time": 0, "frame": 1.5 } ] } ] })",
+       "tracks[0].keys[0].frame: is a fractional number, expected a frame name or an index"},
+      {R"({ "tracks": [ { "property": "sprite", "keys": [ { "time": 0 } ] } ] })",
+       "tracks[0].keys[0]: missing \"sprite\" (a sprite path) or \"frame\" (a sheet frame)"},
+      {R"({ "tracks": [ { "property": "scale", "sheet": "s", "keys": [ { "time": 0, "value": 1 } ] } ] })",
+       "tracks[0].sheet: only a sprite track takes a sprite sheet"},
       {R"({ "length": 0.1, "events": [ { "time": 0.2, "call": "Late" } ] })",
        "length: 0.1 s is shorter than the latest key or event (0.2 s)"},
       {R"({ "events": [ { "time": 0.2, "call": "" } ] })", "events[0].call: is empty"},

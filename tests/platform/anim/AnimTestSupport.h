@@ -1,7 +1,7 @@
 #pragma once
 // What the animation tests share: a world fixture whose animation library draws sprite frames
-// without files (each frame a 4 x 4 sprite named by its path), a component that records the
-// events it receives, and the fixture folder of animation files (data/anim/...).
+// without files (each frame a 4 x 4 sprite named by its path, and one sprite sheet), a component
+// that records the events it receives, and the fixture folder of animation files (data/anim/...).
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/assets/Resources.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteSheet.h"
 #include "platform/scene/Node.h"
 #include "support/TestWorld.h"
 
@@ -69,7 +70,17 @@ class AnimTest : public TestWorld {
       if (path.starts_with("missing/")) return nullptr;
       return std::make_shared<const platform::Sprite>(std::string(path), nullptr, 4, 4);
     });
+    // "fx/sheet": a 16 x 4 picture cut into four 4 x 4 frames (0..3), then "wide" (8 x 4).
+    auto picture = std::make_shared<const platform::Sprite>("fx/sheet", nullptr, 16, 4);
+    auto sheet = std::make_shared<platform::SpriteSheet>(picture);
+    sheet->AddGrid(4, 4);
+    sheet->Add({0, 0, 8, 4}, "wide");
+    sheet_ = sheet;
+    library().SetSheetLoader([this](std::string_view path) -> platform::SpriteSheetPtr {
+      return path == "fx/sheet" ? sheet_ : nullptr;
+    });
   }
+  const platform::SpriteSheetPtr& sheet() const { return sheet_; }
 
   platform::AnimLibrary& library() { return platform::AnimLibrary::Of(world()); }
 
@@ -94,4 +105,7 @@ class AnimTest : public TestWorld {
     auto* events = node.AddComponent<EventRecorder>();
     return {&node, animator, events};
   }
+
+ private:
+  platform::SpriteSheetPtr sheet_;
 };

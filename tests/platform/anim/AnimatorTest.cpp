@@ -317,6 +317,22 @@ TEST_F(AnimatorTest, SpriteTracksShowTheirFramesInTurn) {
   EXPECT_FALSE(log().Contains(LogLevel::Error, ""));
 }
 
+TEST_F(AnimatorTest, SpriteTracksShowSheetFramesByIndexAndName) {
+  Rig rig = MakeRig(Controller(R"({ "states": [ { "name": "s", "clip": { "length": 0.3,
+      "tracks": [ { "property": "sprite", "sheet": "fx/sheet", "keys": [ { "time": 0, "frame": 2 },
+                    { "time": 0.1, "frame": "wide" }, { "time": 0.2, "sprite": "fx/whole" } ] } ] } } ] })"));
+  auto* renderer = rig.node->AddComponent<platform::SpriteRenderer>();
+  world().Frame(0.05f);
+  EXPECT_EQ(renderer->GetSprite(), sheet()->Frame(2));
+  EXPECT_TRUE(renderer->GetSprite()->IsRegion());
+  EXPECT_EQ(renderer->GetSprite()->Region(), (platform::PixelRect{8, 0, 4, 4}));
+  world().Frame(0.1f);
+  EXPECT_EQ(renderer->GetSprite(), sheet()->Find("wide"));
+  world().Frame(0.1f);
+  EXPECT_EQ(renderer->GetSprite()->Path(), "fx/whole");
+  EXPECT_FALSE(log().Contains(LogLevel::Error, ""));
+}
+
 TEST_F(AnimatorTest, TransformTracksInterpolateTheirTargets) {
   Rig rig = MakeRig(Controller(R"({ "states": [ { "name": "s", "clip": { "length": 1,
       "tracks": [
