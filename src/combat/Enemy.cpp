@@ -25,7 +25,12 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/Templates.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Widgets.h"
+
+namespace ui = platform::ui;
 
 namespace {
 LevelBase* Level() {
@@ -80,6 +85,18 @@ void Enemy::RegisterTemplate(platform::Templates& templates) {
     muzzle.SetLocalPosition(kGunMuzzle);
     muzzle.AddComponent<platform::AudioSource>();
 
+    // Over the head: the name and the hit-point bar, upright whatever the body does.
+    platform::Node& overlay = root.CreateChild("EnemyUI");
+    overlay.SetLocalPosition({0, 0.8f, 0});
+    auto* canvas = overlay.AddComponent<ui::Canvas>();
+    canvas->SetRenderMode(ui::RenderMode::World);
+    canvas->SetReferenceSize({240, 60});
+    canvas->SetSortOrder(40);
+    ui::Image& bar = ui::AddBar(overlay, "EnemySlider", ui::anchor::kBottom, {0, -6}, {100, 12},
+                                ui::style::kBad);
+    ui::Text& label =
+        ui::AddText(overlay, "Name", "", ui::anchor::kTop, {0, 2}, {240, 32}, 22, ui::style::kText);
+
     auto* wallCheck = root.AddComponent<CharacterWallCheck>();
     wallCheck->BuildSensors(root, t.bodyRadius, t.wallReach);
 
@@ -99,6 +116,8 @@ void Enemy::RegisterTemplate(platform::Templates& templates) {
     enemy->weaponRotT = &weapon;
     enemy->weaponSprite = gunRenderer;
     enemy->shotT = &muzzle;
+    enemy->enemySlider = &bar;
+    enemy->nameText = &label;
     return root;
   });
 }
@@ -118,6 +137,7 @@ void Enemy::InitEnemy(platform::Node& point, std::string rdName, MapType mapType
   }
   insPointT = &point;
   enemyName = std::move(rdName);
+  if (platform::ui::Text* label = nameText.Get()) label->SetText(enemyName);
   moveSpeed = Player::Tuning().moveSpeed * moveSpeedRatio;
   const RougeRunValues& rouge = RougeRunValues::Current();
   const bool rogueMap = mapType == MapType::RougeZone;

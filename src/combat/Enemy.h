@@ -11,7 +11,7 @@
 //   WeaponRot (weaponRotT, turned to the aim) / AnimPivot (the weapon's Animator and ShotAnim)
 //     / Gun (weaponSprite, mirrored in y), ShotT (muzzle)
 //   LeftCheck, RightCheck, UpCheck, DownCheck (wall sensors)
-// The hit-point bar is a world-space widget; set enemySlider when it is built.
+//   EnemyUI (a world-space canvas over the head) / Name (nameText), EnemySlider (bar)
 
 #include <string>
 #include <string_view>
@@ -29,7 +29,8 @@ class SpriteRenderer;
 class Templates;
 namespace ui {
 class Image;
-}
+class Text;
+}  // namespace ui
 }  // namespace platform
 
 // The template's tuning values (assets/config/enemy.json; the defaults below when absent).
@@ -60,6 +61,7 @@ class Enemy final : public Character {
   GunPtr useWeapon;
   std::vector<ItemPtr> backpackForDie;  // loot: weapon, helmet, body armour, ammunition, valuable
   platform::Ref<platform::ui::Image> enemySlider;
+  platform::Ref<platform::ui::Text> nameText;  // shows enemyName over the head
   platform::Ref<platform::SpriteRenderer> headArmorSprite, bodyArmorSprite, weaponSprite;
   platform::Ref<platform::Node> weaponRotT;
   platform::Ref<platform::Node> shotT;

@@ -27,10 +27,14 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/Templates.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/FixedJoystick.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Widgets.h"
+
+namespace ui = platform::ui;
 
 namespace {
 
@@ -107,6 +111,29 @@ void Player::RegisterTemplate(platform::Templates& templates) {
     muzzle.SetLocalPosition(kGunMuzzle);
     muzzle.AddComponent<platform::AudioSource>();
 
+    // The aim line of long guns: a thin sprite from the muzzle's pivot along the aim, as long as
+    // the weapon's bullets fly (UpdateSnipeHintLine); shown only while snipe-ready.
+    platform::Node& line = weapon.CreateChild("SnipeHintLine");
+    auto* lineRenderer = line.AddComponent<platform::SpriteRenderer>();
+    lineRenderer->SetSprite(platform::Sprite::Load("UI/snipe_line"));
+    lineRenderer->SetPivot({0, 0.5f});
+    lineRenderer->SetSize({10, kSnipeLineWidth});
+    lineRenderer->SetSortingOrder(9);
+    line.SetActive(false);
+
+    // Over the head, upright whatever the body does: the hint line and the hit-point bar.
+    platform::Node& overlay = root.CreateChild("PlayerUI");
+    overlay.SetLocalPosition({0, 0.85f, 0});
+    auto* canvas = overlay.AddComponent<ui::Canvas>();
+    canvas->SetRenderMode(ui::RenderMode::World);
+    canvas->SetReferenceSize({420, 110});
+    canvas->SetSortOrder(40);
+    ui::Image& bar =
+        ui::AddBar(overlay, "HP_Slider", ui::anchor::kBottom, {0, -8}, {110, 14}, ui::style::kGood);
+    ui::Text& hint = ui::AddText(overlay, "HintText", "", ui::anchor::kTop, {0, 6}, {420, 44}, 26,
+                                 ui::style::kText);
+    hint.GetNode().SetActive(false);
+
     // The level makes this the camera of the raid; until then it stays off.
     platform::Node& cameraNode = root.CreateChild("PlayerCamera");
     cameraNode.SetLocalPosition({0, 0, t.defaultCameraZ});
@@ -137,6 +164,9 @@ void Player::RegisterTemplate(platform::Templates& templates) {
     player->gunSprite = gunRenderer;
     player->shotT = &muzzle;
     player->playerCamera = camera;
+    player->snipeHintLine = &line;
+    player->HP_Slider = &bar;
+    player->hintText = &hint;
     return root;
   });
 }
@@ -250,7 +280,11 @@ void Player::Revive() {
 
 void Player::MutekiModeSwtich(bool on) {
   muteki = on;
-  if (platform::ui::Image* bar = HP_Slider.Get()) bar->SetSprite(on ? goldHP : redHP);
+  if (platform::ui::Image* bar = HP_Slider.Get()) {
+    bar->SetSprite(on ? goldHP : redHP);
+    // Without bar pictures the bar's own colour tells the two apart.
+    bar->SetColor(on ? platform::ui::style::kGold : platform::ui::style::kGood);
+  }
 }
 
 void Player::ShowHint(std::string_view hint) {
@@ -420,6 +454,20 @@ void Player::Update() {
   }
 }
 
+void Player::OnTriggerEnter(platform::Collider& other) {
+  if (!other.CompareTag("LeavePoint")) return;
+  if (LevelBase* level = Game() ? Game()->nowPlayLevel.Get() : nullptr)
+    level->TryToSetOnTarget(true);
+}
+
+void Player::OnTriggerExit(platform::Collider& other) {
+  if (!other.CompareTag("LeavePoint")) return;
+  const PanelManager* panels = PanelManager::instance.Get();
+  if (panels && panels->nowOpenPanel == PanelType::LoadingPanel) return;
+  if (LevelBase* level = Game() ? Game()->nowPlayLevel.Get() : nullptr)
+    level->TryToSetOnTarget(false);
+}
+
 // -------------------------------------------------------------------------- weapons and ammunition
 
 bool Player::IsNoWeapon(const GunItemData* gun) {
@@ -551,8 +599,14 @@ void Player::UpdateSnipeHintLine() {
   }
   platform::Node* line = snipeHintLine.Get();
   if (!line || !nowUseGun) return;
-  if (auto* rect = line->GetComponent<platform::ui::RectTransform>())
+  // The line is as long as the weapon's bullets fly: shotDis in units of the bullets' ratio.
+  if (auto* renderer = line->GetComponent<platform::SpriteRenderer>()) {
+    const float height = renderer->Size().y;
+    renderer->SetSize(
+        {static_cast<float>(nowUseGun->shotDis) * Bullet::Tuning().shotDisRatio, height});
+  } else if (auto* rect = line->GetComponent<platform::ui::RectTransform>()) {
     rect->SetWidth(static_cast<float>(nowUseGun->shotDis));
+  }
 }
 
 bool Player::MagazineAndStock(NowUseWeaponType type, const GunItemData& gun, int*& magazine,

@@ -13,10 +13,11 @@
 //   Weapon (weaponTrans, turned to the aim) / AnimPivot (the weapon's Animator and ShotAnim)
 //     / GunTurn (gunTrunT, mirrored in y when aiming left) / Gun (gunSprite), ShotT (muzzle,
 //     with the shot and reload sounds' source)
+//   Weapon / SnipeHintLine (snipeHintLine: the aim line's sprite, from the pivot along the aim)
+//   PlayerUI (a world-space canvas over the head) / HP_Slider (bar), HintText (hint line)
 //   PlayerCamera (playerCamera, its local z is the zoom)
 //   LeftCheck, RightCheck, UpCheck, DownCheck (wall sensors)
-// The hit-point bar, the hint text and the snipe line are world-space widgets of the HUD's
-// toolkit; set them when they are built, each is skipped while unset.
+// Each of the widgets and sprites is skipped while unset.
 
 #include <string>
 #include <string_view>
@@ -32,6 +33,7 @@
 
 namespace platform {
 class AudioSource;
+class Collider;
 class Camera;
 class Node;
 class SpriteRenderer;
@@ -70,6 +72,8 @@ class Player final : public Character {
   // Player-facing hints (three leading blanks kept).
   static constexpr std::string_view kNoAmmoHint = "   弹药不足！";
   static constexpr std::string_view kEmptyMagazineHint = "   弹匣子弹不足!";
+  // World units: the aim line's thickness.
+  static constexpr float kSnipeLineWidth = 0.03f;
 
   Player() { thisType = CharacterType::Player; }
 
@@ -105,7 +109,9 @@ class Player final : public Character {
   platform::Ref<platform::SpriteRenderer> playerSkin;
   bool walkingSEPlaying = false;
   platform::Ref<platform::AudioSource> playerSource;
-  platform::Ref<platform::Node> snipeHintLine;  // the aim line's node (a world-space widget)
+  // The aim line's node: a sprite whose length is set in world units to the bullets' range (or a
+  // widget whose width is set to shotDis).
+  platform::Ref<platform::Node> snipeHintLine;
   platform::Ref<platform::Camera> playerCamera;
   float defaultCameraZ = -10, snipeCameraZ = -25, carbineCameraZ = -16, shoterCameraZ = -19;
   bool SnipeReady = false;
@@ -153,6 +159,10 @@ class Player final : public Character {
   // Movement, facing, aim, weapon mirroring and turn, hint countdown, camera zoom; only while
   // the HUD is the open panel.
   void Update() override;
+  // The leave point (tag "LeavePoint") tells the level the player stands on it or left it; a
+  // leave during the loading panel (the map being swapped under the player) is not one.
+  void OnTriggerEnter(platform::Collider& other) override;
+  void OnTriggerExit(platform::Collider& other) override;
 
  private:
   // One bullet from the pool at the muzzle, fired along `angle` degrees.

@@ -57,6 +57,8 @@ class FixtureLevel final : public LevelBase {
     journal.push_back("level.EnemyDieEvent");
   }
   void ResetEnemyHate() override { ++resets; }
+  std::vector<bool> onTarget;  // TryToSetOnTarget calls
+  void TryToSetOnTarget(bool on) override { onTarget.push_back(on); }
   platform::Vec3 OriginalPointerPosition() const override { return start; }
   platform::Node* PlayerNode() const override { return player.Get(); }
   platform::Node* EnemyHateCheck(const platform::Node& enemy, float radius) override {
