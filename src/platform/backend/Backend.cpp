@@ -5,7 +5,6 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/log/Log.h"
-#include "platform/render/RenderTexture.h"
 #include "platform/render/Renderer.h"
 #include "platform/store/PrefStore.h"
 
@@ -198,10 +197,7 @@ void Backend::ReleaseOffscreen() {
 }
 
 void Backend::DestroyOffscreen() {
-  if (offscreenRenderer_) {
-    RenderTexture::ForgetRenderer(offscreenRenderer_);
-    SDL_DestroyRenderer(offscreenRenderer_);
-  }
+  if (offscreenRenderer_) SDL_DestroyRenderer(offscreenRenderer_);
   if (offscreenSurface_) SDL_FreeSurface(offscreenSurface_);
   offscreenRenderer_ = nullptr;
   offscreenSurface_ = nullptr;

@@ -8,7 +8,6 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/log/Log.h"
-#include "platform/render/RenderTexture.h"
 #include "platform/render/Renderer.h"
 #include "platform/store/PrefStore.h"
 
@@ -104,10 +103,7 @@ SdlBackend::~SdlBackend() {
   Detach();
   ReleaseOffscreen();
   AudioOutput::Close();
-  if (renderer_) {
-    RenderTexture::ForgetRenderer(renderer_);
-    SDL_DestroyRenderer(renderer_);
-  }
+  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (videoInited_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
 }

@@ -57,7 +57,6 @@ Renderer::~Renderer() {
     if (d) d->renderer_ = nullptr;
   }
   for (Camera* c : cameras_) c->registered_ = false;
-  for (auto& [sdl, cache] : caches_) RenderTexture::ForgetRenderer(sdl);
 }
 
 void Renderer::SetTarget(SDL_Renderer* renderer, int width, int height) {
@@ -166,7 +165,6 @@ TextureCache& Renderer::Textures(SDL_Renderer* renderer) {
 
 void Renderer::ForgetRenderer(SDL_Renderer* renderer) {
   caches_.erase(renderer);
-  RenderTexture::ForgetRenderer(renderer);
 }
 
 int Renderer::Collect() {
@@ -271,6 +269,7 @@ void Renderer::Render(SDL_Renderer* renderer, int width, int height) {
   Collect();
   drawing_ = true;
   TextureCache& cache = Textures(renderer);
+  cache.Sweep();  // textures of sprites and pictures gone since the last frame
 
   // Off-screen cameras first, so the UI can show their pictures this very frame; only those
   // whose picture something shows.
@@ -279,7 +278,7 @@ void Renderer::Render(SDL_Renderer* renderer, int width, int height) {
     if (!cam) continue;
     const RenderTexturePtr& rt = cam->TargetTexture();
     if (!rt || rt->Viewers() <= 0) continue;
-    auto* texture = static_cast<SDL_Texture*>(rt->TextureFor(renderer));
+    SDL_Texture* texture = cache.Target(*rt);
     if (!texture || SDL_SetRenderTarget(renderer, texture) != 0) continue;
     const Color bg = cam->Background();
     SDL_SetRenderDrawColor(renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), ToByte(bg.a));

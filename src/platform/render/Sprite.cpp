@@ -10,7 +10,6 @@
 #include "platform/assets/LoadedCache.h"
 #include "platform/assets/Resources.h"
 #include "platform/log/Log.h"
-#include "platform/render/TextureCache.h"
 
 namespace platform {
 
@@ -58,8 +57,6 @@ Sprite::Sprite(std::string path, void* surface, int width, int height, std::stri
       region_{0, 0, width, height} {}
 
 Sprite::~Sprite() {
-  // A region holds no texture of its own: its picture's go with the picture.
-  if (!picture_) TextureCache::ForgetSprite(id_);
   if (surface_) SDL_FreeSurface(static_cast<SDL_Surface*>(surface_));
 }
 

@@ -20,7 +20,7 @@ struct PixelRect {
   constexpr bool operator==(const PixelRect&) const = default;
 };
 
-class Sprite final {
+class Sprite final : public std::enable_shared_from_this<Sprite> {
  public:
   // The sprite at resource path `path` (no extension: "PlayerSkin/猫"), from the shared cache.
   // nullptr, with the path logged once, when there is no such file or it cannot be decoded.
@@ -57,7 +57,8 @@ class Sprite final {
   // The SVG document (empty for bitmaps).
   const std::string& VectorSource() const { return Picture().vectorSource_; }
 
-  // Takes ownership of `surface` (an SDL_Surface*, freed with the sprite).
+  // Takes ownership of `surface` (an SDL_Surface*, freed with the sprite). Hold every sprite in a
+  // SpritePtr (make_shared): renderers tell by it when a sprite is gone and free its textures.
   Sprite(std::string path, void* surface, int width, int height, std::string vectorSource = {});
   ~Sprite();
   Sprite(const Sprite&) = delete;

@@ -12,12 +12,6 @@ namespace platform {
 
 namespace {
 
-// Every live cache, so a dying sprite can take its textures with it. Main thread only.
-std::vector<TextureCache*>& LiveCaches() {
-  static std::vector<TextureCache*> caches;
-  return caches;
-}
-
 constexpr int kVectorStep = 8;           // vector sizes are rounded up to this many pixels
 constexpr std::size_t kVectorSizes = 3;  // rasterised sizes kept per vector sprite
 constexpr int kMaxVectorSide = 4096;
@@ -29,25 +23,24 @@ int RoundUp(int v) {
 
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
-  LiveCaches().push_back(this);
-}
+TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 TextureCache::~TextureCache() {
   Clear();
-  auto& caches = LiveCaches();
-  caches.erase(std::remove(caches.begin(), caches.end(), this), caches.end());
 }
 
-void TextureCache::ForgetSprite(unsigned long long spriteId) {
-  for (TextureCache* cache : LiveCaches()) cache->Forget(spriteId);
-}
-
-void TextureCache::Forget(unsigned long long spriteId) {
-  auto it = textures_.find(spriteId);
-  if (it == textures_.end()) return;
-  for (Entry& e : it->second.entries) SDL_DestroyTexture(e.texture);
-  textures_.erase(it);
+void TextureCache::Sweep() {
+  std::erase_if(textures_, [](auto& entry) {
+    const PerSprite& per = entry.second;
+    if (!per.tracked || !per.owner.expired()) return false;
+    for (const Entry& e : per.entries) SDL_DestroyTexture(e.texture);
+    return true;
+  });
+  std::erase_if(targets_, [](auto& entry) {
+    if (!entry.second.owner.expired()) return false;
+    if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+    return true;
+  });
 }
 
 void TextureCache::Clear() {
@@ -55,9 +48,45 @@ void TextureCache::Clear() {
     for (Entry& e : per.entries) SDL_DestroyTexture(e.texture);
   }
   textures_.clear();
+  for (auto& [rt, target] : targets_) {
+    if (target.texture) SDL_DestroyTexture(target.texture);
+  }
+  targets_.clear();
 }
 
-std::size_t TextureCache::Size() const {
+SDL_Texture* TextureCache::ExistingTarget(const RenderTexture& texture) const {
+  auto it = targets_.find(&texture);
+  if (it == targets_.end() || it->second.owner.expired()) return nullptr;
+  return it->second.texture;
+}
+
+SDL_Texture* TextureCache::Target(const RenderTexture& texture) {
+  if (!renderer_) return nullptr;
+  auto it = targets_.find(&texture);
+  // Another render texture at the address of a dead one: the old target goes.
+  if (it != targets_.end() && it->second.owner.expired()) {
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    targets_.erase(it);
+    it = targets_.end();
+  }
+  if (it != targets_.end()) return it->second.texture;
+  PerTarget target;
+  target.owner = texture.weak_from_this();
+  target.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     texture.Width(), texture.Height());
+  if (!target.texture) {
+    Log::Error("render texture " + std::to_string(texture.Width()) + "x" +
+               std::to_string(texture.Height()) + " could not be made: " + SDL_GetError());
+  } else {
+    SDL_SetTextureBlendMode(target.texture, SDL_BLENDMODE_BLEND);
+  }
+  // Kept even when it failed, so that the failure is said once.
+  targets_.emplace(&texture, target);
+  return target.texture;
+}
+
+std::size_t TextureCache::Size() {
+  Sweep();
   std::size_t n = 0;
   for (const auto& [id, per] : textures_) n += per.entries.size();
   return n;
@@ -114,6 +143,10 @@ SDL_Texture* TextureCache::Get(const Sprite& whole, int drawWidth, int drawHeigh
     }
   }
   if (per.failed) return nullptr;
+  if (per.entries.empty()) {
+    per.owner = sprite.weak_from_this();
+    per.tracked = !per.owner.expired();
+  }
 
   SDL_Texture* texture = nullptr;
   if (vector) {

@@ -6,10 +6,13 @@
 // rounded up to a step of 8 pixels and only the few most recent sizes of a sprite are kept, so a
 // sprite whose size animates does not fill memory.
 //
-// Textures are owned by the cache and stay valid until the cache is cleared or destroyed, or the
-// sprite they were made from is destroyed (the cache forgets it at once). Callers never destroy
-// them, and must not keep them across frames without holding the sprite. The cache must be
-// destroyed before its renderer.
+// The cache also holds the render targets of the render textures drawn with its renderer.
+//
+// Textures are owned by the cache and stay valid until the cache is cleared or destroyed, or
+// until Sweep() finds the sprite or render texture they were made from gone (the world's
+// Renderer sweeps every frame it draws; Size() sweeps too). Callers never destroy them, and must
+// not keep them across frames without holding the sprite. The cache must be destroyed before its
+// renderer. Nothing here is static: a sprite knows nothing of the caches that drew it.
 
 #include <SDL2/SDL.h>
 
@@ -17,6 +20,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include <memory>
+
+#include "platform/render/RenderTexture.h"
 #include "platform/render/Sprite.h"
 
 namespace platform {
@@ -48,14 +54,19 @@ class TextureCache final {
   // sprite (not the picture) is drawn at. A null texture when it cannot be made.
   TextureRegion Region(const Sprite& sprite, int drawWidth = 0, int drawHeight = 0);
 
+  // The render target of `texture` for this cache's renderer (made on first use), or nullptr
+  // (logged once) when the renderer cannot render to textures.
+  SDL_Texture* Target(const RenderTexture& texture);
+  // The target made for `texture`, or nullptr before the first Target().
+  SDL_Texture* ExistingTarget(const RenderTexture& texture) const;
+
+  // Drops the textures of sprites and render textures that no longer exist.
+  void Sweep();
   // Destroys every texture (for example before the renderer is recreated).
   void Clear();
-  // Number of textures held.
-  std::size_t Size() const;
+  // Number of textures held for sprites that still exist (sweeps first).
+  std::size_t Size();
   SDL_Renderer* Renderer() const { return renderer_; }
-
-  // Called by Sprite's destructor: every live cache drops the textures of that sprite.
-  static void ForgetSprite(unsigned long long spriteId);
 
  private:
   struct Entry {
@@ -65,12 +76,18 @@ class TextureCache final {
   };
   struct PerSprite {
     std::vector<Entry> entries;
+    std::weak_ptr<const Sprite> owner;  // expired once the sprite is gone
+    bool tracked = false;               // the sprite was held by a SpritePtr when first drawn
     bool failed = false;  // creation failed once: do not retry (and re-log) every frame
   };
-  void Forget(unsigned long long spriteId);
+  struct PerTarget {
+    std::weak_ptr<const RenderTexture> owner;
+    SDL_Texture* texture = nullptr;
+  };
 
   SDL_Renderer* renderer_;
   std::unordered_map<unsigned long long, PerSprite> textures_;
+  std::unordered_map<const RenderTexture*, PerTarget> targets_;
   unsigned long long useCounter_ = 0;
 };
 

@@ -145,9 +145,9 @@ void Painter::DrawSprite(const Sprite& sprite, const Rect& r, Color c, float bor
 void Painter::DrawRenderTexture(RenderTexture& texture, const Rect& r, Color c) {
   if (!context_.renderer || c.a <= 0) return;
   // The world is drawn before the UI in a frame, so the camera has filled this renderer's
-  // texture already; TextureFor hands back that same texture.
-  DrawTexture(static_cast<SDL_Texture*>(texture.TextureFor(context_.renderer)), nullptr,
-              ToScreen(r), c);
+  // target already.
+  if (!context_.textures) return;
+  DrawTexture(context_.textures->ExistingTarget(texture), nullptr, ToScreen(r), c);
 }
 
 void Painter::DrawTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dest,

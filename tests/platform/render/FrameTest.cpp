@@ -17,6 +17,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TestImages.h"
+#include "platform/render/TextureCache.h"
 #include "platform/scene/World.h"
 
 using namespace platform;
@@ -221,6 +222,37 @@ TEST_F(FrameTest, ARenderTextureCameraIdlesWhileNothingShowsItsPicture) {
   EXPECT_EQ(renderer.LastTextureCameraCount(), 0);
   // A texture camera never counts as the main camera.
   EXPECT_EQ(Camera::Main(world_), camera_);
+}
+
+TEST_F(FrameTest, RenderTargetsBelongToTheRendererThatDrewThemNotToThePicture) {
+  auto texture = RenderTexture::Create(32, 32);
+  texture->AddViewer();
+  Node& mapNode = world_.FirstScene().CreateNode("MapCamera");
+  mapNode.AddComponent<Camera>()->SetTargetTexture(texture);
+  TextureCache& cache = world_.Service<Renderer>().Textures(sdl_);
+  EXPECT_EQ(cache.ExistingTarget(*texture), nullptr);  // nothing made before the first draw
+  Render();
+  SDL_Texture* mine = cache.ExistingTarget(*texture);
+  ASSERT_NE(mine, nullptr);
+  // Another world drawing the same picture with its own renderer has its own target.
+  SDL_Surface* otherSurface =
+      SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* otherSdl = SDL_CreateSoftwareRenderer(otherSurface);
+  {
+    World other;
+    other.FirstScene().CreateNode("MapCamera").AddComponent<Camera>()->SetTargetTexture(texture);
+    Renderer& renderer = other.Service<Renderer>();
+    renderer.Render(otherSdl, 64, 64);
+    SDL_Texture* theirs = renderer.Textures(otherSdl).ExistingTarget(*texture);
+    EXPECT_NE(theirs, nullptr);
+    EXPECT_NE(theirs, mine);
+    renderer.ForgetRenderer(otherSdl);
+  }
+  SDL_DestroyRenderer(otherSdl);
+  SDL_FreeSurface(otherSurface);
+  EXPECT_EQ(cache.ExistingTarget(*texture), mine);  // untouched by the other world going
+  Render();
+  EXPECT_TRUE(texture->HasContent());
 }
 
 // Moves its node in Update, as a player's movement does.

@@ -248,9 +248,10 @@ TEST_F(RenderTest, SecondCameraDrawsARegionIntoARenderTexture) {
   Render();
   EXPECT_TRUE(IsColor(At(960, 540), kBlack));  // the main view shows nothing there
   ASSERT_TRUE(texture->HasContent());
-  ASSERT_NE(texture->NativeTexture(), nullptr);
-  // Read the render texture back.
-  SDL_SetRenderTarget(sdl_, static_cast<SDL_Texture*>(texture->NativeTexture()));
+  // The picture is this renderer's, in the world renderer's cache. Read it back.
+  SDL_Texture* target = world_.Service<Renderer>().Textures(sdl_).ExistingTarget(*texture);
+  ASSERT_NE(target, nullptr);
+  SDL_SetRenderTarget(sdl_, target);
   SDL_Surface* read = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
   ASSERT_EQ(
       SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels, read->pitch), 0);
