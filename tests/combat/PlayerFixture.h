@@ -76,7 +76,7 @@ class FixtureLevel final : public LevelBase {
 class PlayerWorld : public GameWorld {
  public:
   explicit PlayerWorld(MapType mapType = MapType::DarkZone) : GameWorld(Start::Later) {
-    platform::AudioOutput::ClearHistory();
+    platform::AudioOutput::Of(world()).ClearHistory();
     input().SetScreenSize({1920, 1080});
     BuildScene([this](FirstSceneParts& parts) {
       namespace ui = platform::ui;

@@ -24,7 +24,7 @@ class PlayerTest : public PlayerWorld {
     Step(frames);
   }
   float CameraZ() { return player->playerCamera->GetNode().LocalPosition().z; }
-  int Walks() { return platform::AudioOutput::CountPlayed("Audio/walk"); }
+  int Walks() { return platform::AudioOutput::Of(world()).CountPlayed("Audio/walk"); }
 };
 
 // ------------------------------------------------------------------------ moving and aiming

@@ -16,8 +16,8 @@ namespace {
 
 class PlayerWeapons : public PlayerWorld {
  protected:
-  int ReloadSounds() { return platform::AudioOutput::CountPlayed("Audio/reload"); }
-  int ShotSounds() { return platform::AudioOutput::CountPlayed("Audio/shot"); }
+  int ReloadSounds() { return platform::AudioOutput::Of(world()).CountPlayed("Audio/reload"); }
+  int ShotSounds() { return platform::AudioOutput::Of(world()).CountPlayed("Audio/shot"); }
 };
 
 // ------------------------------------------------------------------------------- LoadBullet

@@ -33,12 +33,12 @@ constexpr const char* kRightArrow = "MainMenuPanel/SkinStage/RightChangeSkinBtn"
 constexpr const char* kSettings = "MainMenuPanel/SettingPanel";
 constexpr const char* kSettingsWindow = "MainMenuPanel/SettingPanel/Window/";
 
-int Clicks() {
-  return platform::AudioOutput::CountPlayed("Audio/click", platform::AudioOutput::Kind::OneShot);
-}
-
 class MainMenuScenario : public GameWorld {
  protected:
+  int Clicks() {
+    return platform::AudioOutput::Of(world()).CountPlayed("Audio/click",
+                                                          platform::AudioOutput::Kind::OneShot);
+  }
   std::string TextAt(const std::string& path) {
     platform::Node* node = UiNode(path);
     if (!node) return "<no node " + path + ">";

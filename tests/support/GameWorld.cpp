@@ -28,7 +28,6 @@ GameWorld::GameWorld(Start when) {
   // this test's own store.
   platform::Publisher::Install(std::make_unique<platform::NullPublisher>());
   LocalizationManager::ResetInstance();
-  platform::AudioOutput::ClearHistory();
   input().SetScreenSize({1920, 1080});
   if (when == Start::Now) BuildScene();
 }

@@ -74,11 +74,11 @@ AudioClip::AudioClip(std::string path, std::string file, double length)
     : path_(std::move(path)), file_(std::move(file)), length_(length) {}
 
 AudioClip::~AudioClip() {
-  if (chunk_ && AudioOutput::IsOpen()) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
+  if (chunk_ && AudioOutput::DeviceOpen()) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
 }
 
 void* AudioClip::Chunk() const {
-  if (!AudioOutput::IsOpen()) return nullptr;
+  if (!AudioOutput::DeviceOpen()) return nullptr;
   if (!chunk_ && !chunkFailed_) {
     chunk_ = Mix_LoadWAV(file_.c_str());
     if (!chunk_) {

@@ -7,6 +7,10 @@
 
 namespace platform {
 
+AudioOutput& AudioSource::Output() const {
+  return AudioOutput::Of(GetWorld());
+}
+
 double AudioSource::Now() const {
   return GetTime().UnscaledTime();
 }
@@ -17,9 +21,9 @@ void AudioSource::SetVolume(float volume) {
 
 void AudioSource::Play() {
   if (!IsActiveAndEnabled()) return;
-  AudioOutput::Stop(voice_);
+  Output().Stop(voice_);
   voice_ = 0;
-  if (clip_) voice_ = AudioOutput::Start(*clip_, loop_, false, volume_, Now());
+  if (clip_) voice_ = Output().Start(*clip_, loop_, false, volume_, Now());
 }
 
 void AudioSource::PlayOneShot(const AudioClipPtr& clip) {
@@ -27,25 +31,25 @@ void AudioSource::PlayOneShot(const AudioClipPtr& clip) {
   const double now = Now();
   // Reuse a finished slot; when all are sounding, the oldest started gives way.
   auto slot = std::find_if(oneShots_.begin(), oneShots_.end(),
-                           [&](std::uint64_t v) { return !AudioOutput::Playing(v, now); });
+                           [&](std::uint64_t v) { return !Output().Playing(v, now); });
   if (slot == oneShots_.end()) {
     slot = std::min_element(oneShots_.begin(), oneShots_.end());
-    AudioOutput::Stop(*slot);
+    Output().Stop(*slot);
   }
-  *slot = AudioOutput::Start(*clip, false, true, volume_, now);
+  *slot = Output().Start(*clip, false, true, volume_, now);
 }
 
 void AudioSource::Stop() {
-  AudioOutput::Stop(voice_);
+  Output().Stop(voice_);
   voice_ = 0;
   for (auto& v : oneShots_) {
-    AudioOutput::Stop(v);
+    Output().Stop(v);
     v = 0;
   }
 }
 
 bool AudioSource::IsPlaying() const {
-  return voice_ != 0 && IsActiveAndEnabled() && AudioOutput::Playing(voice_, Now());
+  return voice_ != 0 && IsActiveAndEnabled() && Output().Playing(voice_, Now());
 }
 
 bool AudioSource::IsPlayingAny() const {
@@ -53,7 +57,7 @@ bool AudioSource::IsPlayingAny() const {
   if (!IsActiveAndEnabled()) return false;
   const double now = Now();
   return std::any_of(oneShots_.begin(), oneShots_.end(),
-                     [&](std::uint64_t v) { return AudioOutput::Playing(v, now); });
+                     [&](std::uint64_t v) { return Output().Playing(v, now); });
 }
 
 void AudioSource::OnEnable() {

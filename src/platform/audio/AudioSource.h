@@ -12,6 +12,8 @@
 
 namespace platform {
 
+class AudioOutput;
+
 class AudioSource final : public Component {
  public:
   AudioSource() = default;
@@ -42,6 +44,8 @@ class AudioSource final : public Component {
   void OnDestroy() override;
 
  private:
+  // The output of this source's world.
+  AudioOutput& Output() const;
   double Now() const;
   AudioClipPtr clip_;
   bool loop_ = false;

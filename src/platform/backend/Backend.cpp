@@ -39,6 +39,8 @@ void Backend::Attach(World& world) {
   world.Service<Renderer>().SetOutputSize(width_, height_);
   world.Service<platform::Input>().SetScreenSize(
       {static_cast<float>(width_), static_cast<float>(height_)});
+  // The sound device goes with the world the backend runs; headless runs stay silent.
+  if (options_.audio && !IsHeadless()) AudioOutput::Of(world).Open();
 }
 
 void Backend::Detach() {
@@ -47,6 +49,7 @@ void Backend::Detach() {
   renderer.SetTarget(nullptr, 0, 0);
   if (WindowRenderer()) renderer.ForgetRenderer(WindowRenderer());
   if (offscreenRenderer_) renderer.ForgetRenderer(offscreenRenderer_);
+  AudioOutput::Of(*world_).Close();  // only if it holds the device
   world_->RemoveSystem(this);
   world_ = nullptr;
 }
@@ -122,7 +125,7 @@ void Backend::OnFocusChanged(bool focused) {
   if (!focused) {
     if (world_) world_->Suspend();
     PrefStore::Shared().Flush();
-    AudioOutput::SetMuted(true);
+    if (world_) AudioOutput::Of(*world_).SetMuted(true);
     if (world_) {
       sdlInput_.CancelAll(world_->Service<platform::Input>());
       Time& time = world_->GetTime();
@@ -132,7 +135,7 @@ void Backend::OnFocusChanged(bool focused) {
     }
     return;
   }
-  AudioOutput::SetMuted(false);
+  if (world_) AudioOutput::Of(*world_).SetMuted(false);
   if (pausedByUs_ && world_) {
     Time& time = world_->GetTime();
     // Someone else set the time scale while we were away: theirs wins.

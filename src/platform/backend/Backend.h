@@ -37,7 +37,7 @@ struct BackendOptions {
   bool fullscreen = false;  // forced on for this run (otherwise the stored choice)
   std::string renderer;     // "", "software", "opengl" or "opengles2"
   std::string title = "Raidline";
-  bool audio = true;  // try to open a sound device (SDL backend only)
+  bool audio = true;  // open a sound device for the attached world (SDL backend only)
   // Headless only: hold 60 frames per real second instead of running as fast as possible (an
   // endless headless run should not spin a core).
   bool realTimeHeadless = false;

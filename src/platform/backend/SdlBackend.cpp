@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/audio/AudioOutput.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/log/Log.h"
 #include "platform/render/Renderer.h"
@@ -96,13 +95,11 @@ SdlBackend::SdlBackend(const BackendOptions& options) : Backend(options) {
   Log::Info("renderer: " + rendererName_);
   UpdateOutputSize();
   clock_.SetTargetRate(FrameClock::kDefaultTargetRate);
-  if (options.audio) AudioOutput::Open();
 }
 
 SdlBackend::~SdlBackend() {
   Detach();
   ReleaseOffscreen();
-  AudioOutput::Close();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (videoInited_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);

@@ -32,7 +32,7 @@ class AudioWorld : public TestWorld {
  protected:
   AudioWorld() {
     LocalizationManager::ResetInstance();
-    platform::AudioOutput::ClearHistory();
+    platform::AudioOutput::Of(world()).ClearHistory();
     input().SetScreenSize({1920, 1080});
   }
   ~AudioWorld() override {
@@ -50,7 +50,7 @@ class AudioWorld : public TestWorld {
     audio = scene().CreateNode("AudioManager").AddComponent<AudioManager>();
     AudioManager::ConnectTo(*gm);
     Step(1);
-    platform::AudioOutput::ClearHistory();
+    platform::AudioOutput::Of(world()).ClearHistory();
   }
 
   // A source on a node of its own (a character's body or muzzle).
@@ -58,11 +58,13 @@ class AudioWorld : public TestWorld {
     return *scene().CreateNode(name).AddComponent<platform::AudioSource>();
   }
 
-  static int OneShots(const char* path) {
-    return platform::AudioOutput::CountPlayed(path, platform::AudioOutput::Kind::OneShot);
+  int OneShots(const char* path) {
+    return platform::AudioOutput::Of(world()).CountPlayed(path,
+                                                          platform::AudioOutput::Kind::OneShot);
   }
-  static int Started(const char* path) {
-    return platform::AudioOutput::CountPlayed(path, platform::AudioOutput::Kind::NotOneShot);
+  int Started(const char* path) {
+    return platform::AudioOutput::Of(world()).CountPlayed(path,
+                                                          platform::AudioOutput::Kind::NotOneShot);
   }
 
   platform::Input& input() { return world().Service<platform::Input>(); }

@@ -57,7 +57,7 @@ TEST_P(EffectOnOwnSource, PlaysOnceOverWhateverTheSourcePlays) {
   StartGame(true, true);
   audio->PlaySoundByType(GetParam().type, true);
   EXPECT_EQ(OneShots(GetParam().path), 1);
-  EXPECT_EQ(platform::AudioOutput::History().size(), 1u);
+  EXPECT_EQ(platform::AudioOutput::Of(world()).History().size(), 1u);
   EXPECT_TRUE(audio->thisSource->Loop()) << "the loop flag is set even for a one-shot";
   EXPECT_FALSE(audio->thisSource->IsPlaying()) << "a one-shot is not the source's own clip";
 }
@@ -74,7 +74,7 @@ TEST_F(AudioManagerTest, AButtonClickIsTheClickOnce) {
   audio->ButtonClickSoundInvoke();
   AudioManager::Click();
   EXPECT_EQ(OneShots(kClick), 2);
-  EXPECT_EQ(platform::AudioOutput::History().size(), 2u);
+  EXPECT_EQ(platform::AudioOutput::Of(world()).History().size(), 2u);
 }
 
 // ---------------------------------------------------------------- switched off: nothing at all
@@ -108,12 +108,12 @@ TEST_P(SwitchedOff, NeitherStartsNorStopsNorTouchesTheLoopFlag) {
     gm->ChangeSoundSwtich(false);
   }
   ASSERT_TRUE(body.IsPlaying());
-  platform::AudioOutput::ClearHistory();
+  platform::AudioOutput::Of(world()).ClearHistory();
 
   c.op(*audio, body, fresh);
   Step(1);
 
-  EXPECT_TRUE(platform::AudioOutput::History().empty());
+  EXPECT_TRUE(platform::AudioOutput::Of(world()).History().empty());
   EXPECT_TRUE(body.IsPlaying()) << "nothing was stopped";
   EXPECT_TRUE(body.Loop());
   EXPECT_FALSE(fresh.IsPlayingAny());
@@ -160,7 +160,7 @@ TEST_F(AudioManagerTest, WithMusicOffEffectsStillPlayAndTheOtherWayRound) {
 
   gm->ChangeVoiceSwtich(true);
   gm->ChangeSoundSwtich(false);
-  platform::AudioOutput::ClearHistory();
+  platform::AudioOutput::Of(world()).ClearHistory();
   audio->PlaySoundByType(SE_Type::射击音效, &body, false);
   audio->PlayVoiceByType(BGM_Type::主界面背景音, &body, true);
   EXPECT_EQ(OneShots(kShot), 0);
@@ -214,7 +214,7 @@ TEST_F(AudioManagerTest, ANullOrVanishedSourceIsIgnored) {
   audio->PlayVoiceByType(BGM_Type::主界面背景音, gone.Get(), true);
   audio->StopSound(gone.Get());
   audio->StopVoice(gone.Get());
-  EXPECT_TRUE(platform::AudioOutput::History().empty());
+  EXPECT_TRUE(platform::AudioOutput::Of(world()).History().empty());
 }
 
 TEST_F(AudioManagerTest, ADisabledSourceStaysSilentWhateverIsAsked) {
@@ -225,7 +225,7 @@ TEST_F(AudioManagerTest, ADisabledSourceStaysSilentWhateverIsAsked) {
   audio->PlaySoundByType(SE_Type::射击音效, &body, false);
   audio->PlaySoundByType(SE_Type::脚步音效, &body, true);
   audio->PlayVoiceByType(BGM_Type::主界面背景音, &body, true);
-  EXPECT_TRUE(platform::AudioOutput::History().empty());
+  EXPECT_TRUE(platform::AudioOutput::Of(world()).History().empty());
   EXPECT_FALSE(body.IsPlayingAny());
 }
 
@@ -247,7 +247,7 @@ TEST_F(AudioManagerTest, MusicSwitchedOffGoesSilentThroughItsListAndComesBackWhe
   EXPECT_FALSE(menu.IsPlaying());
   EXPECT_EQ(prefs().GetInt("voiceSwtich", -1), 0);
 
-  platform::AudioOutput::ClearHistory();
+  platform::AudioOutput::Of(world()).ClearHistory();
   gm->ChangeVoiceSwtich(true);
   EXPECT_TRUE(menu.Enabled());
   EXPECT_TRUE(menu.IsPlaying()) << "the source starts its music again when enabled";

@@ -27,7 +27,7 @@ class SettingPanelTest : public AudioWorld {
     Step(1);
     panel->OpenSettingPanel();
     Step(1);
-    platform::AudioOutput::ClearHistory();
+    platform::AudioOutput::Of(world()).ClearHistory();
   }
   platform::Node& Button(const char* name) {
     platform::Node* node = panel->GetNode().Find(std::string("Window/") + name);
@@ -87,7 +87,8 @@ TEST_P(OpenWindow, ShowsTheButtonThatChangesEachSwitch) {
   EXPECT_EQ(Shown("VoiceOffBtn"), c.voiceOff);
   EXPECT_EQ(Shown("SoundOnBtn"), c.soundOn);
   EXPECT_EQ(Shown("SoundOffBtn"), c.soundOff);
-  EXPECT_TRUE(platform::AudioOutput::History().empty()) << "opening plays nothing itself";
+  EXPECT_TRUE(platform::AudioOutput::Of(world()).History().empty())
+      << "opening plays nothing itself";
 }
 
 INSTANTIATE_TEST_SUITE_P(

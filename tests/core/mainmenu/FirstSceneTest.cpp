@@ -70,12 +70,13 @@ TEST_F(FirstSceneTest, TheTeachingOverlayClosesOnATapAnywhere) {
   parts().controllerTeachHint->SetActive(true);
   Step(1);
   auto* canvas = parts().canvas.Get();
-  const int clicks =
-      platform::AudioOutput::CountPlayed("Audio/click", platform::AudioOutput::Kind::OneShot);
+  const int clicks = platform::AudioOutput::Of(world()).CountPlayed(
+      "Audio/click", platform::AudioOutput::Kind::OneShot);
   Press(canvas->CanvasToScreen({200, 900}));
   Release(canvas->CanvasToScreen({200, 900}));
   EXPECT_FALSE(parts().controllerTeachHint->ActiveSelf());
-  EXPECT_EQ(platform::AudioOutput::CountPlayed("Audio/click", platform::AudioOutput::Kind::OneShot),
+  EXPECT_EQ(platform::AudioOutput::Of(world()).CountPlayed("Audio/click",
+                                                           platform::AudioOutput::Kind::OneShot),
             clicks + 1);
 }
 
@@ -92,7 +93,7 @@ class MusicSwitchedOnLaterTest : public GameWorld {
 TEST_F(MusicSwitchedOnLaterTest, TheMenuMusicStartsWhenMusicIsTurnedOnInTheMenu) {
   platform::AudioSource& music = *PanelManager::instance->thisSource;
   EXPECT_FALSE(music.IsPlaying());
-  EXPECT_EQ(platform::AudioOutput::CountPlayed("Audio/menu_bgm"), 0);
+  EXPECT_EQ(platform::AudioOutput::Of(world()).CountPlayed("Audio/menu_bgm"), 0);
   ASSERT_TRUE(Tap("MainMenuPanel/TopBar/SettingBtn"));
   ASSERT_TRUE(Tap("MainMenuPanel/SettingPanel/Window/VoiceOnBtn"));
   EXPECT_TRUE(GameManager::instance->voiceSwtich);
@@ -100,7 +101,7 @@ TEST_F(MusicSwitchedOnLaterTest, TheMenuMusicStartsWhenMusicIsTurnedOnInTheMenu)
   ASSERT_TRUE(music.Clip());
   EXPECT_EQ(music.Clip(), AudioManager::instance->mainMenu_BGM);
   EXPECT_TRUE(music.Loop());
-  EXPECT_EQ(platform::AudioOutput::CountPlayed("Audio/menu_bgm"), 1);
+  EXPECT_EQ(platform::AudioOutput::Of(world()).CountPlayed("Audio/menu_bgm"), 1);
   ASSERT_TRUE(Tap("MainMenuPanel/SettingPanel/Window/VoiceOffBtn"));
   EXPECT_FALSE(music.IsPlaying());
 }

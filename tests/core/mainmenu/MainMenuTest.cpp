@@ -347,12 +347,13 @@ TEST_P(MissingEntryTest, LogsAndChangesNothing) {
   prefs().Flush();
   const std::string bpBefore = prefs().GetString("BPData");
   const int clicks =
-      platform::AudioOutput::CountPlayed(kClick, platform::AudioOutput::Kind::OneShot);
+      platform::AudioOutput::Of(world()).CountPlayed(kClick, platform::AudioOutput::Kind::OneShot);
 
   ASSERT_TRUE(Tap((menu().*c.button)->GetNode())) << c.name;
 
-  EXPECT_EQ(platform::AudioOutput::CountPlayed(kClick, platform::AudioOutput::Kind::OneShot),
-            clicks + 1)
+  EXPECT_EQ(
+      platform::AudioOutput::Of(world()).CountPlayed(kClick, platform::AudioOutput::Kind::OneShot),
+      clicks + 1)
       << c.name;
   EXPECT_TRUE(log().Contains(LogLevel::Info, c.logged)) << c.name;
   EXPECT_FALSE(log().Contains(LogLevel::Error, "")) << c.name;
@@ -395,8 +396,13 @@ TEST_F(MenuWithStandInsTest, PanelEntriesOpenTheirPanelOnceItIsInTheGame) {
 
 // --- every button clicks first ------------------------------------------------------------
 
+// The world whose clicks the noting stand-ins count (the publisher service has no world of its
+// own); set by the fixture below.
+platform::World* gClickWorld = nullptr;
+
 int Clicks() {
-  return platform::AudioOutput::CountPlayed(kClick, platform::AudioOutput::Kind::OneShot);
+  return platform::AudioOutput::Of(*gClickWorld)
+      .CountPlayed(kClick, platform::AudioOutput::Kind::OneShot);
 }
 
 // Notes how many clicks had sounded when an action reached the service.
@@ -455,6 +461,7 @@ T& AddNoting(FirstSceneParts& parts, PanelType type) {
 class ClickFirstTest : public MainMenuTest {
  protected:
   ClickFirstTest() : MainMenuTest(Start::Later) {
+    gClickWorld = &world();
     BuildScene([this](FirstSceneParts& p) {
       panels_[PanelType::ShopPanel] = &AddNoting<ClickNotingPanel>(p, PanelType::ShopPanel);
       panels_[PanelType::MarketPanel] = &AddNoting<ClickNotingPanel>(p, PanelType::MarketPanel);

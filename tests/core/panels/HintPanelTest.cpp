@@ -82,7 +82,7 @@ TEST_P(MessageBoxTapTest, ATapClosesItWithAClickAndNothingBeneathIsPressed) {
   int menuPresses = 0;
   ui::Button& under = ui::AddButton(menu, "Under", "", ui::anchor::kTopLeft, {0, 0}, {1920, 1080});
   under.OnClick().AddListener([&menuPresses] { ++menuPresses; });
-  platform::AudioOutput::ClearHistory();
+  platform::AudioOutput::Of(world()).ClearHistory();
 
   mainHint->OpenMainHintPanel("背包已满");
   EXPECT_TRUE(mainHint->IsOpen());
@@ -90,7 +90,8 @@ TEST_P(MessageBoxTapTest, ATapClosesItWithAClickAndNothingBeneathIsPressed) {
   Tap(GetParam());
   EXPECT_FALSE(mainHint->IsOpen());
   EXPECT_EQ(menuPresses, 0);
-  EXPECT_EQ(platform::AudioOutput::CountPlayed("Audio/click", platform::AudioOutput::Kind::OneShot),
+  EXPECT_EQ(platform::AudioOutput::Of(world()).CountPlayed("Audio/click",
+                                                           platform::AudioOutput::Kind::OneShot),
             1);
   // Closed, it no longer stands in the way.
   Tap(GetParam());

@@ -107,7 +107,7 @@ class PanelWorld : public TestWorld {
     publisher_ = publisher.get();
     platform::Publisher::Install(std::move(publisher));
     LocalizationManager::ResetInstance();
-    platform::AudioOutput::ClearHistory();
+    platform::AudioOutput::Of(world()).ClearHistory();
     input().SetScreenSize({1920, 1080});
   }
   ~PanelWorld() override {

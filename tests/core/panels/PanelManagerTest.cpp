@@ -411,7 +411,7 @@ TEST_P(MusicTest, MenuStartsTheMusicAndLoadingStopsIt) {
   ASSERT_TRUE(audio);
   platform::AudioSource& source = *pm->thisSource;
   EXPECT_EQ(source.IsPlaying(), on);
-  EXPECT_EQ(platform::AudioOutput::CountPlayed("Audio/menu_bgm"), on ? 1 : 0);
+  EXPECT_EQ(platform::AudioOutput::Of(world()).CountPlayed("Audio/menu_bgm"), on ? 1 : 0);
   if (on) {
     EXPECT_EQ(source.Clip(), audio->mainMenu_BGM);
     EXPECT_TRUE(source.Loop());
@@ -422,7 +422,7 @@ TEST_P(MusicTest, MenuStartsTheMusicAndLoadingStopsIt) {
   // The source is listed for the music switch: switching music off silences it.
   pm->OpenPanel(PanelType::MainMenuPanel);
   EXPECT_EQ(source.IsPlaying(), on);
-  EXPECT_EQ(platform::AudioOutput::CountPlayed("Audio/menu_bgm"), on ? 2 : 0);
+  EXPECT_EQ(platform::AudioOutput::Of(world()).CountPlayed("Audio/menu_bgm"), on ? 2 : 0);
   gm->ChangeVoiceSwtich(false);
   EXPECT_FALSE(source.IsPlaying());
   EXPECT_FALSE(source.Enabled());

@@ -103,7 +103,7 @@ class AudioTest : public ::testing::Test {
     Write("Sound/shot.wav", Wav(0.5));
     Write("Sound/step.wav", Wav(0.25));
     std::ofstream(root_ / "Resources" / "Sound" / "broken.wav") << "not a wave";
-    AudioOutput::ClearHistory();
+    AudioOutput::Of(world_).ClearHistory();
     node_ = &world_.FirstScene().CreateNode("Speaker");
     source_ = node_->AddComponent<AudioSource>();
     shot_ = AudioClip::Load("Sound/shot");
@@ -153,10 +153,10 @@ TEST_F(AudioTest, MissingOrBrokenClipIsNullAndLoggedOnce) {
 TEST_F(AudioTest, PlayRecordsAndSoundsForTheClipLength) {
   source_->SetClip(shot_);
   source_->Play();
-  ASSERT_EQ(AudioOutput::History().size(), 1u);
-  EXPECT_EQ(AudioOutput::History()[0].path, "Sound/shot");
-  EXPECT_FALSE(AudioOutput::History()[0].oneShot);
-  EXPECT_FALSE(AudioOutput::History()[0].loop);
+  ASSERT_EQ(AudioOutput::Of(world_).History().size(), 1u);
+  EXPECT_EQ(AudioOutput::Of(world_).History()[0].path, "Sound/shot");
+  EXPECT_FALSE(AudioOutput::Of(world_).History()[0].oneShot);
+  EXPECT_FALSE(AudioOutput::Of(world_).History()[0].loop);
   EXPECT_TRUE(source_->IsPlaying());
   Advance(0.3);
   EXPECT_TRUE(source_->IsPlaying());
@@ -170,7 +170,7 @@ TEST_F(AudioTest, LoopKeepsPlayingUntilStopped) {
   source_->Play();
   Advance(2);
   EXPECT_TRUE(source_->IsPlaying());
-  EXPECT_TRUE(AudioOutput::History().back().loop);
+  EXPECT_TRUE(AudioOutput::Of(world_).History().back().loop);
   source_->Stop();
   EXPECT_FALSE(source_->IsPlaying());
 }
@@ -183,9 +183,9 @@ TEST_F(AudioTest, OneShotPlaysOverTheClipWithoutReplacingIt) {
   source_->PlayOneShot(shot_);
   EXPECT_TRUE(source_->IsPlaying());  // the loop goes on
   EXPECT_TRUE(source_->Loop());       // and keeps its loop flag
-  EXPECT_EQ(AudioOutput::CountPlayed("Sound/shot", AudioOutput::Kind::OneShot), 2);
-  EXPECT_EQ(AudioOutput::CountPlayed("Sound/shot", AudioOutput::Kind::NotOneShot), 0);
-  EXPECT_EQ(AudioOutput::CountPlayed("Sound/step", AudioOutput::Kind::NotOneShot), 1);
+  EXPECT_EQ(AudioOutput::Of(world_).CountPlayed("Sound/shot", AudioOutput::Kind::OneShot), 2);
+  EXPECT_EQ(AudioOutput::Of(world_).CountPlayed("Sound/shot", AudioOutput::Kind::NotOneShot), 0);
+  EXPECT_EQ(AudioOutput::Of(world_).CountPlayed("Sound/step", AudioOutput::Kind::NotOneShot), 1);
   source_->Stop();  // stops the one-shots too
   EXPECT_FALSE(source_->IsPlayingAny());
 }
@@ -205,7 +205,7 @@ TEST_F(AudioTest, DisabledSourceStaysSilent) {
     bool disableComponent;
   };
   for (const Case c : {Case{"component_disabled", true}, Case{"node_inactive", false}}) {
-    AudioOutput::ClearHistory();
+    AudioOutput::Of(world_).ClearHistory();
     source_->SetClip(shot_);
     source_->SetLoop(true);
     source_->Play();
@@ -219,7 +219,7 @@ TEST_F(AudioTest, DisabledSourceStaysSilent) {
     source_->Play();
     source_->PlayOneShot(shot_);
     EXPECT_FALSE(source_->IsPlayingAny()) << c.name;
-    EXPECT_EQ(AudioOutput::History().size(), 1u) << c.name;  // only the first Play
+    EXPECT_EQ(AudioOutput::Of(world_).History().size(), 1u) << c.name;  // only the first Play
     source_->SetEnabled(true);
     node_->SetActive(true);
     EXPECT_FALSE(source_->IsPlaying()) << c.name;  // does not resume by itself
@@ -242,7 +242,7 @@ TEST_F(AudioTest, PlayWithoutClipDoesNothing) {
   source_->Play();
   source_->PlayOneShot(nullptr);
   EXPECT_FALSE(source_->IsPlayingAny());
-  EXPECT_TRUE(AudioOutput::History().empty());
+  EXPECT_TRUE(AudioOutput::Of(world_).History().empty());
 }
 
 TEST_F(AudioTest, RecordTimesAreTheWorldsUnscaledTime) {
@@ -250,45 +250,87 @@ TEST_F(AudioTest, RecordTimesAreTheWorldsUnscaledTime) {
   world_.GetTime().SetTimeScale(0);
   Advance(0.5);
   source_->PlayOneShot(shot_);
-  ASSERT_EQ(AudioOutput::History().size(), 1u);
-  EXPECT_NEAR(AudioOutput::History()[0].time, world_.GetTime().UnscaledTime(), 1e-9);
-  EXPECT_GT(AudioOutput::History()[0].time, 1.4);
+  ASSERT_EQ(AudioOutput::Of(world_).History().size(), 1u);
+  EXPECT_NEAR(AudioOutput::Of(world_).History()[0].time, world_.GetTime().UnscaledTime(), 1e-9);
+  EXPECT_GT(AudioOutput::Of(world_).History()[0].time, 1.4);
 }
 
 TEST_F(AudioTest, NoDeviceMeansOneLogLineAndSilence) {
   const char* old = std::getenv("SDL_AUDIODRIVER");
   const std::string saved = old ? old : "";
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  EXPECT_FALSE(AudioOutput::Open());
-  EXPECT_FALSE(AudioOutput::Open());
+  EXPECT_FALSE(AudioOutput::Of(world_).Open());
+  EXPECT_FALSE(AudioOutput::Of(world_).Open());
   if (old) {
     setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
   } else {
     unsetenv("SDL_AUDIODRIVER");
   }
   EXPECT_EQ(log_.Count(LogLevel::Info, "no sound device"), 1);
-  EXPECT_FALSE(AudioOutput::IsOpen());
+  EXPECT_FALSE(AudioOutput::Of(world_).IsOpen());
   source_->SetClip(shot_);
   source_->Play();  // silent, but still recorded and timed
   EXPECT_TRUE(source_->IsPlaying());
-  EXPECT_EQ(AudioOutput::CountPlayed("Sound/shot"), 1);
+  EXPECT_EQ(AudioOutput::Of(world_).CountPlayed("Sound/shot"), 1);
 }
 
 TEST_F(AudioTest, DummyDevicePlaysThroughTheMixer) {
   // SDL's dummy driver is a device that plays into nothing: the mixer path runs for real.
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  ASSERT_TRUE(AudioOutput::Open());
+  ASSERT_TRUE(AudioOutput::Of(world_).Open());
   source_->SetClip(step_);
   source_->SetLoop(true);
   source_->Play();
   EXPECT_TRUE(source_->IsPlaying());
-  AudioOutput::SetMuted(true);
+  AudioOutput::Of(world_).SetMuted(true);
   EXPECT_TRUE(source_->IsPlaying());  // muting silences without stopping
-  AudioOutput::SetMuted(false);
+  AudioOutput::Of(world_).SetMuted(false);
   source_->Stop();
   EXPECT_FALSE(source_->IsPlaying());
-  AudioOutput::Close();
-  EXPECT_FALSE(AudioOutput::IsOpen());
+  AudioOutput::Of(world_).Close();
+  EXPECT_FALSE(AudioOutput::Of(world_).IsOpen());
+}
+
+// Each world has its own output: a test's world hears nothing of another world's sounds, and
+// the one sound device of the process is held by one output at a time.
+TEST_F(AudioTest, EachWorldHasItsOwnOutputAndOneHoldsTheDevice) {
+  World other;
+  AudioSource* elsewhere = other.FirstScene().CreateNode("Far").AddComponent<AudioSource>();
+  elsewhere->PlayOneShot(shot_);
+  source_->PlayOneShot(step_);
+  source_->PlayOneShot(step_);
+  EXPECT_EQ(AudioOutput::Of(other).CountPlayed("Sound/shot"), 1);
+  EXPECT_EQ(AudioOutput::Of(other).CountPlayed("Sound/step"), 0);
+  EXPECT_EQ(AudioOutput::Of(world_).CountPlayed("Sound/shot"), 0);
+  EXPECT_EQ(AudioOutput::Of(world_).CountPlayed("Sound/step"), 2);
+  AudioOutput::Of(world_).SetMuted(true);
+  EXPECT_FALSE(AudioOutput::Of(other).Muted());
+  AudioOutput::Of(world_).SetMuted(false);
+
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_TRUE(AudioOutput::Of(world_).Open());
+  EXPECT_TRUE(AudioOutput::DeviceOpen());
+  EXPECT_FALSE(AudioOutput::Of(other).Open());
+  EXPECT_EQ(log_.Count(LogLevel::Info, "in use by another world"), 1);
+  elsewhere->SetClip(shot_);
+  elsewhere->Play();  // silent in its world, still timed
+  EXPECT_TRUE(elsewhere->IsPlaying());
+  AudioOutput::Of(world_).Close();
+  EXPECT_FALSE(AudioOutput::DeviceOpen());
+  EXPECT_TRUE(AudioOutput::Of(other).Open());
+}
+
+TEST(AudioOutputLifetime, AWorldThatGoesClosesTheDeviceItHeld) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  {
+    World world;
+    ASSERT_TRUE(AudioOutput::Of(world).Open());
+    EXPECT_TRUE(AudioOutput::DeviceOpen());
+  }
+  EXPECT_FALSE(AudioOutput::DeviceOpen());
+  World next;
+  EXPECT_TRUE(AudioOutput::Of(next).Open());
+  AudioOutput::Of(next).Close();
 }
 
 }  // namespace

@@ -301,7 +301,7 @@ class HeadlessTest : public ::testing::Test {
   void TearDown() override {
     backend_.reset();
     PrefStore::SetShared(nullptr);
-    AudioOutput::SetMuted(false);
+    AudioOutput::Of(world_).SetMuted(false);
   }
   static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
   static SDL_Event Window(Uint8 what) {
@@ -402,13 +402,13 @@ TEST_F(HeadlessTest, FocusLossPausesMutesAndFlushes) {
   Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
   backend_->Step();
   EXPECT_FLOAT_EQ(world_.GetTime().TimeScale(), 0);
-  EXPECT_TRUE(AudioOutput::Muted());
+  EXPECT_TRUE(AudioOutput::Of(world_).Muted());
   EXPECT_FALSE(backend_->Focused());
   EXPECT_EQ(PrefStore(storeDir_).GetInt("voiceSwtich"), 1);
   Push(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
   backend_->Step();
   EXPECT_FLOAT_EQ(world_.GetTime().TimeScale(), 0.5f);  // restored as it was
-  EXPECT_FALSE(AudioOutput::Muted());
+  EXPECT_FALSE(AudioOutput::Of(world_).Muted());
 }
 
 TEST_F(HeadlessTest, AppGoingToTheBackgroundPausesToo) {
