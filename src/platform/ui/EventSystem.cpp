@@ -290,7 +290,10 @@ void EventSystem::Navigate(const platform::Input& input) {
   const bool left = key(Key::Left) | pad(PadButton::DpadLeft);
   const bool right = key(Key::Right) | pad(PadButton::DpadRight);
   const bool tab = key(Key::Tab);
-  const bool submit = key(Key::Enter) | key(Key::KeypadEnter) | key(Key::Space) | pad(PadButton::A);
+  // Alt+Enter is the backend's (fullscreen), not a press.
+  const bool alt = input.KeyHeld(Key::LeftAlt) || input.KeyHeld(Key::RightAlt);
+  const bool submit =
+      (!alt && (key(Key::Enter) | key(Key::KeypadEnter))) | key(Key::Space) | pad(PadButton::A);
   const bool cancel = key(Key::Escape) | pad(PadButton::B);
 
   if (cancel) {

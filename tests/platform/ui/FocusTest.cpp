@@ -124,6 +124,11 @@ TEST_F(FocusTest, EnterSpaceAndPadAPressTheFocusedButton) {
   Pad(PadButton::DpadLeft);
   Pad(PadButton::A);
   EXPECT_EQ(clicked_, "4443");
+  // Alt+Enter toggles fullscreen: no press.
+  input().SetKey(Key::LeftAlt, true);
+  Key(Key::Enter);
+  input().SetKey(Key::LeftAlt, false);
+  EXPECT_EQ(clicked_, "4443");
   EXPECT_EQ(FocusedName(), "B3");
 }
 
