@@ -409,23 +409,25 @@ void ActionMap::Play(const ActionState& recorded) {
 
 void ActionMap::Swallow(platform::Key key) {
   const long long frame = world_.GetTime().FrameCount();
-  if (swallowFrame_ != frame) {
-    swallowFrame_ = frame;
-    swallowedKeys_.clear();
-    swallowedPad_.clear();
+  auto it = std::find_if(swallowedKeys_.begin(), swallowedKeys_.end(),
+                         [&](const Swallowed<Key>& s) { return s.what == key; });
+  if (it == swallowedKeys_.end()) {
+    swallowedKeys_.push_back({key, frame});
+  } else {
+    it->frame = frame;
   }
-  swallowedKeys_.push_back(key);
   if (evaluatedFrame_ == frame && !playback_) Evaluate();
 }
 
 void ActionMap::Swallow(platform::PadButton button) {
   const long long frame = world_.GetTime().FrameCount();
-  if (swallowFrame_ != frame) {
-    swallowFrame_ = frame;
-    swallowedKeys_.clear();
-    swallowedPad_.clear();
+  auto it = std::find_if(swallowedPad_.begin(), swallowedPad_.end(),
+                         [&](const Swallowed<PadButton>& s) { return s.what == button; });
+  if (it == swallowedPad_.end()) {
+    swallowedPad_.push_back({button, frame});
+  } else {
+    it->frame = frame;
   }
-  swallowedPad_.push_back(button);
   if (evaluatedFrame_ == frame && !playback_) Evaluate();
 }
 
@@ -446,12 +448,10 @@ const ActionState& ActionMap::State() {
 
 bool ActionMap::BindingHeld(const Binding& b) const {
   const Input& in = world_.Service<Input>();
-  const bool swallowing = swallowFrame_ == world_.GetTime().FrameCount();
   switch (b.kind) {
     case Binding::Kind::Key:
-      if (swallowing &&
-          std::find(swallowedKeys_.begin(), swallowedKeys_.end(), b.key) != swallowedKeys_.end()) {
-        return false;
+      for (const Swallowed<Key>& s : swallowedKeys_) {
+        if (s.what == b.key) return false;
       }
       return in.KeyHeld(b.key);
     case Binding::Kind::Mouse:
@@ -461,9 +461,8 @@ bool ActionMap::BindingHeld(const Binding& b) const {
     case Binding::Kind::WheelDown:
       return in.Wheel() < 0;
     case Binding::Kind::PadButton:
-      if (swallowing &&
-          std::find(swallowedPad_.begin(), swallowedPad_.end(), b.pad) != swallowedPad_.end()) {
-        return false;
+      for (const Swallowed<PadButton>& s : swallowedPad_) {
+        if (s.what == b.pad) return false;
       }
       return in.PadHeld(b.pad);
     case Binding::Kind::PadTrigger:
@@ -509,6 +508,21 @@ Vec2 ActionMap::StickValue(Action a, InputDevice device) const {
 
 void ActionMap::Evaluate() {
   const Input& in = world_.Service<Input>();
+  // A key the UI took is the UI's until it is let go (or, seen only later, pressed anew in a
+  // frame the UI did not take it).
+  const long long frame = world_.GetTime().FrameCount();
+  swallowedKeys_.erase(std::remove_if(swallowedKeys_.begin(), swallowedKeys_.end(),
+                                      [&](const Swallowed<Key>& s) {
+                                        return !in.KeyHeld(s.what) ||
+                                               (in.KeyPressed(s.what) && s.frame != frame);
+                                      }),
+                       swallowedKeys_.end());
+  swallowedPad_.erase(std::remove_if(swallowedPad_.begin(), swallowedPad_.end(),
+                                     [&](const Swallowed<PadButton>& s) {
+                                       return !in.PadHeld(s.what) ||
+                                              (in.PadPressed(s.what) && s.frame != frame);
+                                     }),
+                      swallowedPad_.end());
   const InputDevice device = in.LastDevice();
   ActionState s;
   for (int i = 0; i < kActionCount; ++i) {

@@ -167,7 +167,8 @@ class ActionMap final {
   // frame of a replay). Edges are taken as recorded.
   void Play(const ActionState& recorded);
   // Keys and pad buttons the UI used this frame (a menu's Escape, a focused button's Enter): they
-  // press no action this frame. Called in frame step 1 by the UI, before the game's Update asks.
+  // hold and press no action until they are let go, so the Escape that closed a window does not
+  // also go home a frame later. Called in frame step 1 by the UI, before the game's Update asks.
   void Swallow(platform::Key key);
   void Swallow(platform::PadButton button);
 
@@ -220,9 +221,13 @@ class ActionMap final {
   std::uint32_t previousHeld_ = 0;  // held bits of the frame before the one evaluated
   long long evaluatedFrame_ = -1;
   std::optional<ActionState> playback_;
-  std::vector<platform::Key> swallowedKeys_;
-  std::vector<platform::PadButton> swallowedPad_;
-  long long swallowFrame_ = -1;
+  template <class T>
+  struct Swallowed {
+    T what;
+    long long frame;  // the frame the UI last took it in
+  };
+  std::vector<Swallowed<platform::Key>> swallowedKeys_;
+  std::vector<Swallowed<platform::PadButton>> swallowedPad_;
 };
 
 }  // namespace platform

@@ -353,8 +353,21 @@ TEST_F(ActionMapTest, KeysTheUiSwallowedPressNothing) {
   actions().Swallow(PadButton::A);
   EXPECT_FALSE(actions().Held(Action::Home));
   EXPECT_FALSE(actions().Pressed(Action::PickUp));
-  // Swallowed for that frame only: still held, the key is the action's again.
-  EXPECT_TRUE(Frame().Held(Action::Home));
+  // Swallowed until let go: held on, it never becomes the action's.
+  const ActionState held = Frame();
+  EXPECT_FALSE(held.Held(Action::Home));
+  EXPECT_FALSE(held.Pressed(Action::Home)) << "no late press a frame after the UI took it";
+  Frame([](Input& in) {
+    in.SetKey(Key::Escape, false);
+    in.SetPadButton(PadButton::A, false);
+  });
+  // Pressed again with no UI taking it: the actions' again.
+  const ActionState again = Frame([](Input& in) {
+    in.SetKey(Key::Escape, true);
+    in.SetPadButton(PadButton::A, true);
+  });
+  EXPECT_TRUE(again.Pressed(Action::Home));
+  EXPECT_TRUE(again.Pressed(Action::PickUp));
 }
 
 TEST_F(ActionMapTest, KeyHintsComeFromTheFirstBindingOfTheDevice) {
