@@ -14,6 +14,7 @@
 #include "core/panels/PanelManager.h"
 #include "core/pool/ObjectPool.h"
 #include "inventory/MainMenuPanel.h"
+#include "levels/ControllerPanel.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Node.h"
@@ -105,6 +106,8 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
   parts.canvas = canvasNode.AddComponent<ui::Canvas>();
   MainMenuPanel& mainMenu = MainMenuPanel::Build(canvasNode);
   parts.mainMenu = &mainMenu;
+  ControllerPanel& hud = ControllerPanel::Build(canvasNode);
+  parts.controllerPanel = &hud;
   platform::Node& teachHint = BuildControllerTeachHint(canvasNode);
   parts.controllerTeachHint = &teachHint;
   LevelHintPanel& levelHint = LevelHintPanel::Build(canvasNode);

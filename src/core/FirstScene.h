@@ -25,6 +25,7 @@ class PanelManager;
 class AudioManager;
 class ObjectPool;
 class MainMenuPanel;
+class ControllerPanel;
 class MainHintPanel;
 class LevelHintPanel;
 
@@ -38,6 +39,7 @@ struct FirstSceneParts {
   platform::Ref<ObjectPool> objectPool;
   platform::Ref<platform::ui::Canvas> canvas;  // the UI root
   platform::Ref<MainMenuPanel> mainMenu;
+  platform::Ref<ControllerPanel> controllerPanel;  // the in-raid HUD
   platform::Ref<MainHintPanel> mainHint;
   platform::Ref<LevelHintPanel> levelHint;
   platform::Ref<platform::Node> controllerTeachHint;

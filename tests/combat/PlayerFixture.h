@@ -15,6 +15,7 @@
 #include "core/panels/ControllerPanelBase.h"
 #include "core/panels/PanelManager.h"
 #include "core/pool/ObjectPool.h"
+#include "levels/ControllerPanel.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/backend/Input.h"
 #include "platform/scene/Node.h"
@@ -81,6 +82,9 @@ class PlayerWorld : public GameWorld {
     BuildScene([this](FirstSceneParts& parts) {
       namespace ui = platform::ui;
       platform::Node& canvas = parts.canvas->GetNode();
+      // The player's tests see what the player asks of the HUD through a recording stand-in;
+      // the real HUD's own tests press its buttons.
+      if (parts.controllerPanel) world().DestroyImmediate(parts.controllerPanel->GetNode());
       platform::Node& node = ui::AddStretch(canvas, "ControllerPanel").GetNode();
       hud = node.AddComponent<RecordingHud>();
       hud->thisType = PanelType::ControllerPanel;

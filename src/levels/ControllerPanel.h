@@ -1,0 +1,76 @@
+#pragma once
+// The in-raid HUD's controls (PanelType 5): the two sticks, the four weapon buttons, reload, the
+// shooting stick's press and release rules (taps, hold-to-fire and aimed shots) under a shared
+// fire cooldown, the invincibility skill with its countdown, the pick-up button, and the home,
+// map and backpack buttons.
+//
+// Weapon groups by the GunType in the player's hand:
+//   A (knife, handgun, assault rifle, shotgun, SMG, LMG): press starts hold-to-fire; a release
+//     before 0.2 s of hold is one shot.
+//   B (carbine, marksman rifle): as A, and aiming (snipeReady) while pressed.
+//   C (sniper rifle): press aims; release fires once and ends the aim.
+// The hold time grows only while the game runs and the player is ready (not reloading, alive).
+//
+// Built by Build() under the UI root (layout in reference pixels, touch targets at least
+// 110 x 110): each stick's press area is the whole lower-left or lower-right part of the screen.
+
+#include <string_view>
+
+#include "core/panels/ControllerPanelBase.h"
+#include "platform/scene/Ref.h"
+
+namespace platform {
+class Node;
+namespace ui {
+class Button;
+class Text;
+}  // namespace ui
+}  // namespace platform
+class Player;
+
+class ControllerPanel final : public ControllerPanelBase {
+ public:
+  static constexpr float kTapTime = 0.2f;       // seconds: a release before this is a tap
+  static constexpr float kMutekiFullTime = 15;  // seconds of invincibility a video gives
+  static constexpr std::string_view kPickUp = "拾取";
+  static constexpr std::string_view kOpen = "打开";
+
+  platform::Ref<platform::ui::Button> homeBtn, mapBtn, backpackBtn, mutekiModeBtn;
+  platform::Ref<platform::ui::Button> handgunBtn, knifeBtn, mainWeaponBtn, supWeaponBtn;
+  platform::Ref<platform::ui::Button> getBtn, loadBulletBtn;
+  platform::Ref<platform::ui::Text> getBtnText, mutekiTimeText;
+  platform::Ref<platform::Node> mutekiBtnObjs, mutekiShowObjs;
+  platform::Ref<Player> currentPlayer;
+  float mutekiFullTime = kMutekiFullTime;
+
+  // Builds the HUD under `uiRoot` (inactive until the panel manager opens it).
+  static ControllerPanel& Build(platform::Node& uiRoot);
+
+  void Init() override;
+  void EventTriggerDown();
+  void EventTriggerUp();
+  // Switching on restarts the hold time.
+  void SetAutoShot(bool on);
+  void CheckGetBtn() override;
+  void MutekiOn(float buffTime, bool needShow) override;
+  void MutekiOff();
+  float MutekiTime() const { return mutekiTime_; }
+  float TriggerClickTime() const { return triggerClickTime_; }
+
+ protected:
+  void Start() override;
+  // The cooldown, hold-to-fire and the invincibility countdown.
+  void Update() override;
+
+ private:
+  enum class Group { A, B, C, None };
+  Group GroupOf() const;
+  void ResetAtkTime();
+  void Fire();
+  void Reload();
+  void Home();
+
+  float triggerClickTime_ = 0;
+  float mutekiTime_ = 0;
+  int shownMutekiSeconds_ = -1;
+};

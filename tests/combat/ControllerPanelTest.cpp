@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include "combat/CombatTestKit.h"
+#include "combat/Player.h"
+#include "core/GameManager.h"
+#include "core/panels/PanelManager.h"
+#include "levels/ControllerPanel.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/backend/Input.h"
+#include "platform/scene/Templates.h"
+#include "platform/services/Publisher.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "support/GameWorld.h"
+
+using platform::Vec2;
+
+namespace {
+
+class HudLevel final : public LevelBase {
+ public:
+  platform::Ref<platform::Node> player;
+  std::optional<MagazineCounts> PlayerMagazines() const override { return std::nullopt; }
+  platform::Node* PlayerNode() const override { return player.Get(); }
+};
+
+// The real first scene with the real HUD, a player from its template on a live level, the HUD
+// open. Everything is pressed as a player would.
+class HudTest : public GameWorld {
+ protected:
+  HudTest() {
+    platform::AudioOutput::ClearHistory();
+    input().SetScreenSize({1920, 1080});
+    map = &world().CreateScene("Frontier");
+    level = map->CreateNode("Level").AddComponent<HudLevel>();
+    GameManager::instance->nowPlayLevel = level;
+    platform::Node* node =
+        world().GetTemplates().Instantiate(Player::kTemplatePath, map->CreateNode("Root"));
+    player = node->GetComponent<Player>();
+    level->player = node;
+    player->SetHP(player->HPMax);
+    player->InitPlayerState();
+    PanelManager::instance->OpenPanel(PanelType::ControllerPanel);
+    Step(2);
+    hud = parts().controllerPanel.Get();
+  }
+
+  GameManager& gm() { return *GameManager::instance; }
+  Vec2 Stick() { return ScreenCentre(hud->shotJoy->GetNode()); }
+  // Equips `gun` in the main slot with a full magazine and takes it in hand by its button.
+  void Hold(GunPtr gun, int rounds = 100) {
+    gm().nowUseMainWeapon = std::move(gun);
+    ASSERT_TRUE(Tap(hud->mainWeaponBtn->GetNode()));
+    player->mainWeaponBulletNum = rounds;
+  }
+  int Fired(int before = 100) const { return before - player->mainWeaponBulletNum; }
+
+  platform::Scene* map = nullptr;
+  HudLevel* level = nullptr;
+  Player* player = nullptr;
+  ControllerPanel* hud = nullptr;
+};
+
+TEST_F(HudTest, OpeningBindsThePlayerAndBothSticksAndTheButtonsAreBigEnough) {
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(hud->currentPlayer.Get(), player);
+  EXPECT_EQ(player->moveJoy.Get(), hud->moveJoy.Get());
+  EXPECT_EQ(player->shotJoy.Get(), hud->shotJoy.Get());
+  for (auto* b : {hud->homeBtn.Get(), hud->mapBtn.Get(), hud->backpackBtn.Get(),
+                  hud->mainWeaponBtn.Get(), hud->supWeaponBtn.Get(), hud->handgunBtn.Get(),
+                  hud->knifeBtn.Get(), hud->loadBulletBtn.Get(), hud->mutekiModeBtn.Get()}) {
+    ASSERT_NE(b, nullptr);
+    const auto size = b->GetNode().GetComponent<platform::ui::RectTransform>()->Size();
+    EXPECT_GE(size.x, 110);
+    EXPECT_GE(size.y, 110);
+  }
+}
+
+TEST_F(HudTest, AnAssaultRifleTapFiresOnceAndAHoldFiresAtTheCooldown) {
+  Hold(MakeGun(ItemType::突击步枪, BulletType::七点六二子弹, 6, 22, 10, 100));
+  ASSERT_EQ(player->nowUseGunType, GunType::突击步枪);
+  Press(Stick());
+  StepSeconds(0.1);
+  Release(Stick());
+  EXPECT_EQ(Fired(), 1) << "a tap is one shot";
+  StepSeconds(0.5);  // the cooldown runs out
+
+  const int before = player->mainWeaponBulletNum;
+  Press(Stick());
+  int firstShotFrame = -1;
+  for (int f = 1; f <= 60; ++f) {
+    Step(1);
+    if (firstShotFrame < 0 && player->mainWeaponBulletNum < before) firstShotFrame = f;
+  }
+  EXPECT_GT(firstShotFrame * TestWorld::kStep, 0.2f - TestWorld::kStep);
+  EXPECT_LT(firstShotFrame * TestWorld::kStep, 0.2f + 3 * TestWorld::kStep);
+  const int heldShots = before - player->mainWeaponBulletNum;
+  // 0.8 s of 0.1 s cooldowns after the first 0.2 s; a cooldown ends on the frame after it runs
+  // out, so each lasts six or seven frames.
+  EXPECT_GE(heldShots, 7);
+  EXPECT_LE(heldShots, 10);
+  Release(Stick());
+  EXPECT_EQ(before - player->mainWeaponBulletNum, heldShots) << "the release fires nothing more";
+}
+
+TEST_F(HudTest, ASniperRifleAimsWhileHeldAndFiresOnceOnRelease) {
+  Hold(MakeGun(ItemType::狙击枪, BulletType::狙击枪子弹, 20, 50, 1, 5));
+  Press(Stick());
+  EXPECT_TRUE(player->snipeReady());
+  StepSeconds(2);
+  EXPECT_EQ(Fired(), 0) << "pressing never fires";
+  Release(Stick());
+  EXPECT_EQ(Fired(), 1);
+  EXPECT_FALSE(player->snipeReady());
+}
+
+TEST_F(HudTest, ACarbineFiresWhileHeldAimingAndTheReleaseAddsNoShot) {
+  Hold(MakeGun(ItemType::卡宾枪, BulletType::七点六二子弹, 9, 30, 5, 100));
+  Press(Stick());
+  EXPECT_TRUE(player->snipeReady());
+  StepSeconds(1);
+  const int held = Fired();
+  EXPECT_GE(held, 3);
+  EXPECT_TRUE(player->snipeReady());
+  Release(Stick());
+  EXPECT_EQ(Fired(), held);
+  EXPECT_FALSE(player->snipeReady());
+}
+
+TEST_F(HudTest, TheHoldTimeStandsStillWhileReloading) {
+  Hold(MakeGun(ItemType::突击步枪, BulletType::七点六二子弹, 6, 22, 10, 30), 10);
+  gm().ARBulletNum = 50;
+  ASSERT_TRUE(Tap(hud->loadBulletBtn->GetNode()));
+  ASSERT_EQ(player->nowState, CharacterState::换弹);
+  Press(Stick());
+  StepSeconds(0.5);
+  EXPECT_FLOAT_EQ(hud->TriggerClickTime(), 0) << "no hold time while reloading";
+  EXPECT_EQ(player->mainWeaponBulletNum, 30) << "reloaded, and nothing fired";
+  EXPECT_EQ(gm().ARBulletNum, 30);
+  Release(Stick());
+}
+
+TEST_F(HudTest, AnEmptyHandgunSlotIgnoresTheStick) {
+  gm().nowUseHandGun = std::make_shared<GunItemData>();
+  ASSERT_TRUE(Tap(hud->handgunBtn->GetNode()));
+  ASSERT_EQ(player->nowUseWeaponType, NowUseWeaponType::手枪);
+  Press(Stick());
+  EXPECT_FALSE(hud->shotJoyOnDrag);
+  EXPECT_FALSE(hud->autoShot);
+  Release(Stick());
+  EXPECT_LE(player->hintTime, 0) << "no shot was tried";
+}
+
+TEST_F(HudTest, TheWeaponButtonsTakeEachSlotInHand) {
+  gm().nowUseSupWeapon = MakeGun(ItemType::霰弹枪, BulletType::霰弹枪子弹, 5, 8, 2, 6);
+  gm().nowUseHandGun = MakeGun(ItemType::手枪, BulletType::手枪子弹, 3, 12, 4, 15);
+  ASSERT_TRUE(Tap(hud->supWeaponBtn->GetNode()));
+  EXPECT_EQ(player->nowUseGun, gm().nowUseSupWeapon);
+  ASSERT_TRUE(Tap(hud->handgunBtn->GetNode()));
+  EXPECT_EQ(player->nowUseGun, gm().nowUseHandGun);
+  ASSERT_TRUE(Tap(hud->knifeBtn->GetNode()));
+  EXPECT_EQ(player->nowUseGunType, GunType::刀);
+  ASSERT_TRUE(Tap(hud->mainWeaponBtn->GetNode()));
+  EXPECT_EQ(player->nowUseWeaponType, NowUseWeaponType::主武器);
+}
+
+TEST_F(HudTest, ReloadWithTheKnifeOnlyClicks) {
+  ASSERT_TRUE(Tap(hud->knifeBtn->GetNode()));
+  platform::AudioOutput::ClearHistory();
+  ASSERT_TRUE(Tap(hud->loadBulletBtn->GetNode()));
+  EXPECT_EQ(platform::AudioOutput::CountPlayed("Audio/click"), 1);
+  EXPECT_EQ(platform::AudioOutput::CountPlayed("Audio/reload"), 0);
+  EXPECT_EQ(player->nowState, CharacterState::无);
+}
+
+TEST_F(HudTest, TheVideoInvincibilityAddsToASilentGraceAndShowsItsCountdown) {
+  hud->MutekiOn(2, false);
+  EXPECT_TRUE(player->muteki);
+  EXPECT_TRUE(hud->mutekiBtnObjs->ActiveSelf()) << "the buttons stay during a silent grace";
+  StepSeconds(0.5);
+  ASSERT_TRUE(Tap(hud->mutekiModeBtn->GetNode()));  // no publisher service: rewarded at once
+  EXPECT_NEAR(hud->MutekiTime(), 16.5f, 0.05f);
+  EXPECT_TRUE(hud->mutekiShowObjs->ActiveSelf());
+  EXPECT_FALSE(hud->mutekiBtnObjs->ActiveSelf());
+  Step(1);
+  EXPECT_EQ(hud->mutekiTimeText->GetText(), "时间剩余：17s");
+  StepSeconds(17);
+  EXPECT_FALSE(player->muteki);
+  EXPECT_FALSE(hud->mutekiShowObjs->ActiveSelf());
+  EXPECT_TRUE(hud->mutekiBtnObjs->ActiveSelf());
+}
+
+TEST_F(HudTest, HomeReturnsTheMagazinesSavesAndOpensTheMenu) {
+  gm().nowUseMainWeapon = MakeGun(ItemType::突击步枪, BulletType::七点六二子弹, 6, 22);
+  player->mainWeaponBulletNum = 12;
+  const int stock = gm().ARBulletNum;
+  ASSERT_TRUE(Tap(hud->homeBtn->GetNode()));
+  EXPECT_EQ(gm().ARBulletNum, stock + 12);
+  EXPECT_EQ(player->mainWeaponBulletNum, 0);
+  EXPECT_EQ(PanelManager::instance->nowOpenPanel, PanelType::MainMenuPanel);
+  EXPECT_FALSE(hud->moveJoy->IsHeld());
+}
+
+TEST_F(HudTest, ThePickUpButtonStaysHiddenWithNothingInReach) {
+  EXPECT_FALSE(hud->getBtn->GetNode().ActiveSelf());
+  hud->CheckGetBtn();
+  EXPECT_FALSE(hud->getBtn->GetNode().ActiveSelf());
+}
+
+}  // namespace
