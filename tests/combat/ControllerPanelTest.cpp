@@ -30,7 +30,7 @@ class HudLevel final : public LevelBase {
 class HudTest : public GameWorld {
  protected:
   HudTest() {
-    platform::AudioOutput::ClearHistory();
+    platform::AudioOutput::Of(world()).ClearHistory();
     input().SetScreenSize({1920, 1080});
     map = &world().CreateScene("Frontier");
     level = map->CreateNode("Level").AddComponent<HudLevel>();
@@ -167,10 +167,10 @@ TEST_F(HudTest, TheWeaponButtonsTakeEachSlotInHand) {
 
 TEST_F(HudTest, ReloadWithTheKnifeOnlyClicks) {
   ASSERT_TRUE(Tap(hud->knifeBtn->GetNode()));
-  platform::AudioOutput::ClearHistory();
+  platform::AudioOutput::Of(world()).ClearHistory();
   ASSERT_TRUE(Tap(hud->loadBulletBtn->GetNode()));
-  EXPECT_EQ(platform::AudioOutput::CountPlayed("Audio/click"), 1);
-  EXPECT_EQ(platform::AudioOutput::CountPlayed("Audio/reload"), 0);
+  EXPECT_EQ(platform::AudioOutput::Of(world()).CountPlayed("Audio/click"), 1);
+  EXPECT_EQ(platform::AudioOutput::Of(world()).CountPlayed("Audio/reload"), 0);
   EXPECT_EQ(player->nowState, CharacterState::无);
 }
 
