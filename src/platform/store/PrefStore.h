@@ -86,6 +86,8 @@ class PrefStore final {
   // pending, so the next Flush tries again.
   bool Flush();
   bool Dirty() const { return dirty_; }
+  // The text a flush would write now.
+  std::string Text() const { return WritePrefsText(values_); }
   // Why the last Flush failed; empty after a successful one.
   const std::string& LastError() const { return lastError_; }
   // True when this run must never write (the file could not be read, or a damaged file could
