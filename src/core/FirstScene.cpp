@@ -9,6 +9,7 @@
 #include "core/audio/AudioManager.h"
 #include "core/items/ItemDicManager.h"
 #include "core/localization/LocalizationText.h"
+#include "core/panels/CoinGainLabel.h"
 #include "core/panels/LevelHintPanel.h"
 #include "core/panels/MainHintPanel.h"
 #include "core/panels/PanelManager.h"
@@ -131,6 +132,15 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
     platform::Ref<MainMenuPanel> menu = &mainMenu;
     gameManager->hooks.showCoin = [menu](int coinNum) {
       if (menu && menu->coinText) menu->coinText->SetNumber(coinNum);
+    };
+    // What a reward paid, shown for a moment beside the menu's coin counter.
+    platform::Ref<CoinGainLabel> coinGain;
+    if (mainMenu.coinText) {
+      if (platform::Node* box = mainMenu.coinText->GetNode().Parent())
+        coinGain = &CoinGainLabel::Build(*box);
+    }
+    gameManager->hooks.showCoinGain = [coinGain](int num) {
+      if (coinGain) coinGain->Show(num);
     };
     AudioManager::ConnectTo(*gameManager);
     gameManager->hooks.openPanel = [](PanelType type) {

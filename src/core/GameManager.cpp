@@ -298,6 +298,7 @@ void GameManager::ChangeSkin(PlayerSkin skin) {
   }
   nowSkin = skin;
   Store().SetInt(kSkinKey, ToInt(skin));
+  FlushAndReport();
 }
 
 int* GameManager::BulletStock(BulletType bulletType) {

@@ -99,8 +99,8 @@ class GameManager final : public platform::Component {
   // Adds num to the stock of that kind (never below 0, which is logged); any other kind logs
   // "类型错误" and changes nothing.
   void ChangeBulletNum(int num, BulletType bulletType);
-  // Chooses the skin and writes it (the store writes it with the frame). A value outside 0-4
-  // logs "皮肤错误" and changes nothing.
+  // Chooses the skin and writes it at once. A value outside 0-4 logs "皮肤错误" and changes
+  // nothing.
   void ChangeSkin(PlayerSkin skin);
   // The stock field of an ammunition kind, nullptr for any other value.
   int* BulletStock(BulletType bulletType);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/GameManager.h"
+#include "core/panels/CoinGainLabel.h"
 #include "core/panels/PanelManager.h"
 #include "inventory/MainMenuPanel.h"
 #include "platform/audio/AudioOutput.h"
@@ -18,6 +19,8 @@
 #include "platform/scene/Node.h"
 #include "platform/services/DemoPublisher.h"
 #include "platform/services/Publisher.h"
+#include "platform/store/PrefStore.h"
+#include "platform/store/PrefStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Style.h"
@@ -154,6 +157,26 @@ TEST_F(MainMenuScenario, CoinVideoButtonPaysTenThousandAtOnceWithoutAService) {
   EXPECT_EQ(CoinText(), std::to_string(before));
   ASSERT_TRUE(Tap(kAddCoinBtn));
   EXPECT_EQ(CoinText(), std::to_string(before + 10000));
+}
+
+// A kill right after the reward must not take it back, and the player sees what arrived.
+TEST_F(MainMenuScenario, ACoinRewardIsOnDiskAtOnceAndShowsWhatArrived) {
+  const int before = GameManager::instance->coinNum;
+  EXPECT_FALSE(Visible("MainMenuPanel/TopBar/CoinBox/CoinGain"));
+  ASSERT_TRUE(Tap(kAddCoinBtn));
+  EXPECT_TRUE(Visible("MainMenuPanel/TopBar/CoinBox/CoinGain"));
+  EXPECT_EQ(TextAt("MainMenuPanel/TopBar/CoinBox/CoinGain"), "+10000");
+  // What a new run would read now, with no quit and no focus loss in between.
+  EXPECT_EQ(platform::PrefStore(dataFolder()).GetInt("coinNum"), before + 10000);
+  StepSeconds(CoinGainLabel::kSeconds + 0.1);
+  EXPECT_FALSE(Visible("MainMenuPanel/TopBar/CoinBox/CoinGain"));
+}
+
+TEST_F(MainMenuScenario, TheChosenSkinIsThereAtTheNextStart) {
+  ASSERT_TRUE(Tap(kRightArrow));
+  ASSERT_TRUE(Tap(kRightArrow));
+  EXPECT_EQ(GameManager::instance->nowSkin, PlayerSkin::猫);
+  EXPECT_EQ(platform::PrefStore(dataFolder()).GetInt(GameManager::kSkinKey), 2);
 }
 
 TEST_F(MainMenuScenario, DemonstrationVideoPaysOnlyAfterItsCountdown) {
