@@ -1,5 +1,8 @@
 #include "core/panels/MainHintPanel.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "core/audio/AudioManager.h"
 #include "core/localization/LocalizationText.h"
 #include "platform/scene/Node.h"
@@ -11,6 +14,35 @@ namespace ui = platform::ui;
 namespace {
 
 constexpr platform::Vec2 kBoxSize{1040, 400};
+constexpr float kTextTop = 56;         // from the box's top edge to the message
+constexpr float kTextHeight = 230;     // the message's height in the box as built
+constexpr float kMaxTextHeight = 800;  // the most the box grows to for a long message
+constexpr float kLineHeight = 1.25f;   // a line's height for a font size of 1
+
+// Roughly how many lines `text` takes at `fontSize` in `width` reference pixels: Chinese and
+// full-width characters take about a font size each, Latin ones about half of one.
+int EstimatedLines(std::string_view text, float fontSize, float width) {
+  int lines = 1;
+  float x = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      ++lines;
+      x = 0;
+      ++i;
+      continue;
+    }
+    const std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    const float w = fontSize * (n == 1 ? 0.55f : n == 2 ? 0.6f : 1.0f);
+    if (x + w > width) {
+      ++lines;
+      x = 0;
+    }
+    x += w;
+    i += n;
+  }
+  return lines;
+}
 
 }  // namespace
 
@@ -29,9 +61,30 @@ void MainHintPanel::BindButton() {
   });
 }
 
+void MainHintPanel::FitBox(std::string_view hint) {
+  ui::RectTransform* textRect = hintText->GetNode().GetComponent<ui::RectTransform>();
+  platform::Node* boxNode = hintText->GetNode().Parent();
+  ui::RectTransform* boxRect = boxNode ? boxNode->GetComponent<ui::RectTransform>() : nullptr;
+  if (!textRect || !boxRect) return;
+  const float width = textRect->Size().x;
+  float size = ui::style::kBodySize;
+  float needed = EstimatedLines(hint, size, width) * size * kLineHeight;
+  if (needed > kMaxTextHeight) {
+    size = ui::style::kSmallSize;
+    needed = EstimatedLines(hint, size, width) * size * kLineHeight;
+  }
+  const float height = std::clamp(needed, kTextHeight, kMaxTextHeight);
+  hintText->SetFontSize(size);
+  textRect->SetSize({width, height});
+  boxRect->SetSize({kBoxSize.x, kBoxSize.y + height - kTextHeight});
+}
+
 void MainHintPanel::OpenMainHintPanel(std::string_view hint) {
   BindButton();
-  if (hintText) hintText->SetText(hint);
+  if (hintText) {
+    hintText->SetText(hint);
+    FitBox(hint);  // a long message (a repaired save's report) grows the box
+  }
   GetNode().SetActive(true);
   GetNode().SetAsLastSibling();
 }
@@ -59,8 +112,9 @@ MainHintPanel& MainHintPanel::Build(platform::Node& uiRoot) {
                {kBoxSize.x - 2 * ui::style::kCorner, 8}, ui::style::kAccent, 4)
       .SetRaycastTarget(false);
 
-  ui::Text& text = ui::AddText(boxNode, "HintText", "", ui::anchor::kTop, {0, 56},
-                               {kBoxSize.x - 120, 230}, ui::style::kBodySize, ui::style::kText);
+  ui::Text& text =
+      ui::AddText(boxNode, "HintText", "", ui::anchor::kTop, {0, kTextTop},
+                  {kBoxSize.x - 120, kTextHeight}, ui::style::kBodySize, ui::style::kText);
   text.SetWrap(true);
   text.SetRaycastTarget(false);
 

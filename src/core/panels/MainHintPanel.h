@@ -21,7 +21,8 @@ class MainHintPanel final : public platform::Component {
   platform::Ref<platform::ui::Text> hintText;    // the message
   platform::Ref<platform::ui::Button> touchBtn;  // covers the box (and the screen); closes it
 
-  // Shows `hint` in the box and opens it (over its sibling overlays).
+  // Shows `hint` in the box and opens it (over its sibling overlays). The box grows downwards
+  // and upwards for a message longer than it holds as built (then in a smaller size if needed).
   void OpenMainHintPanel(std::string_view hint);
   void CloseMainHintPanel();
   bool IsOpen() const;
@@ -38,5 +39,6 @@ class MainHintPanel final : public platform::Component {
 
  private:
   void BindButton();
+  void FitBox(std::string_view hint);
   bool bound_ = false;
 };

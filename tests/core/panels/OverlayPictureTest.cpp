@@ -89,6 +89,40 @@ TEST_F(OverlayPictureTest, MessageBoxDimsTheMenuAndWrapsALongMessageInsideTheBox
   EXPECT_GT(tap.minY, text.maxY);
 }
 
+// The report of a badly damaged save runs to many lines: the box grows to hold them all.
+TEST_F(OverlayPictureTest, MessageBoxGrowsForALongReport) {
+  ASSERT_TRUE(shot_.Valid());
+  mainHint->OpenMainHintPanel(
+      "存档文件有损坏，能读取的数据都已恢复。\n无法恢复的数据：SGBulletNum, lang。\n已修复的数据："
+      "WHData。\n损坏前的文件原样保存在：/root/.local/share/Raidline/Raidline/"
+      "prefs.json.damaged-1\n以下数据的类型不对，已使用默认值（原值已备份）：voiceSwtich, "
+      "coinNum。\n存档中的物品数据有损坏，能读取的物品都已恢复。\n损坏的原始数据已另存备份"
+      "（WHData）。");
+  Shoot("main_hint_long.png");
+
+  const ui::Rect box = RectOf(*mainHint->GetNode().Find("TouchBtn/Box"));
+  const ui::Rect textRect = RectOf(*mainHint->hintText);
+  EXPECT_GT(box.h, 400) << "taller than as built";
+  EXPECT_LE(box.y + box.h, 1080);
+  EXPECT_GE(box.y, 0);
+  const ui_test::Ink text = InkIn(textRect, ui::style::kPanel);
+  ASSERT_FALSE(text.Empty());
+  EXPECT_TRUE(Within(text, box));
+  EXPECT_GT(text.Height(), 7 * ui::style::kSmallSize) << "every line is drawn";
+  // Nothing spills over the box: above it there is only the dimmed menu.
+  const Color scrim = shot_.PixelColor(960, 4);
+  EXPECT_TRUE(InkIn({box.x, 0, box.w, box.y - 2}, scrim).Empty());
+  const ui_test::Ink tap =
+      InkIn(RectOf(*mainHint->GetNode().Find("TouchBtn/Box/TapHint")), ui::style::kPanel);
+  EXPECT_FALSE(tap.Empty());
+  EXPECT_GT(tap.minY, text.maxY);
+
+  // A short message afterwards gets the box as built.
+  mainHint->OpenMainHintPanel("背包已满");
+  Step(1);
+  EXPECT_FLOAT_EQ(RectOf(*mainHint->GetNode().Find("TouchBtn/Box")).h, 400);
+}
+
 TEST_F(OverlayPictureTest, LevelBannerShowsIconHeadingAndTheTwoLineDeathmatchGoal) {
   Reach(PanelType::ControllerPanel);
   panels[PanelType::MainMenuPanel]->GetNode().SetActive(true);  // something lit behind it
