@@ -13,6 +13,7 @@
 
 #include "core/FirstScene.h"
 #include "core/localization/LocalizationManager.h"
+#include "levels/TestArena.h"
 #include "platform/assets/Resources.h"
 #include "platform/backend/Backend.h"
 #include "platform/log/Log.h"
@@ -47,6 +48,7 @@ constexpr const char* kUsage =
     "                      starts a first run in English; default: on a first run the\n"
     "                      system's preferred language decides, Chinese keeps Chinese and any\n"
     "                      other starts in English; later runs report \"none\")\n"
+    "  --test-arena        open a test fight (the player and five enemies in a walled yard)\n"
     "  --help              show this text\n"
     "Exit status 3: another copy of the game is running on the same data folder.\n";
 
@@ -63,6 +65,7 @@ struct Options {
   bool timing = false;
   bool demoVideos = false;
   std::optional<std::string> channel;
+  bool testArena = false;
   bool help = false;
 };
 
@@ -98,6 +101,8 @@ std::optional<std::string> Parse(int argc, char** argv, Options& o) {
       auto v = value();
       if (!v || v->empty()) return needs("a channel name");
       o.channel = std::string(*v);
+    } else if (flag == "--test-arena") {
+      o.testArena = true;
     } else if (flag == "--data-dir") {
       auto v = value();
       if (!v || v->empty()) return needs("a folder");
@@ -260,6 +265,7 @@ int main(int argc, char** argv) {
     ++run;
   }
   if (drawFirst) backend->SetOffscreenEveryFrame(false);
+  if (options.testArena) TestArena::Build(world);
   if (options.timing) {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

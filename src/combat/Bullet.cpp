@@ -54,6 +54,10 @@ void Bullet::RegisterTemplate(platform::Templates& templates) {
     node.SetLayer(CombatLayers::kBullet);
     auto* renderer = node.AddComponent<platform::SpriteRenderer>();
     renderer->SetSortingOrder(20);
+    // A tracer streak ending at the bullet, turned with its flight.
+    static const platform::SpritePtr tracer = platform::Sprite::Load("特效/子弹");
+    renderer->SetSprite(tracer);
+    renderer->SetPivot({1, 0.5f});
     auto* collider = node.AddComponent<platform::CircleCollider>(tuning.radius);
     collider->SetTrigger(true);
     collider->SetContinuous(true);

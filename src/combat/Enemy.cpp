@@ -9,6 +9,7 @@
 #include "combat/CombatLayers.h"
 #include "combat/Player.h"
 #include "combat/ShotAnim.h"
+#include "combat/SpriteFit.h"
 #include "core/GameManager.h"
 #include "core/RougeRunValues.h"
 #include "core/ToolsManager.h"
@@ -33,6 +34,12 @@
 namespace ui = platform::ui;
 
 namespace {
+constexpr platform::Vec2 kBodyBox{1.0f, 1.0f};
+constexpr platform::Vec2 kGunBox{0.9f, 0.4f};
+constexpr platform::Vec2 kArmorBox{0.42f, 0.42f};
+// Until enemies have art of their own they wear the dog's body in a hostile red.
+constexpr platform::Color kEnemyTint = platform::Color::Rgba(0xff, 0x8a, 0x80);
+
 LevelBase* Level() {
   GameManager* game = GameManager::instance.Get();
   return game ? game->nowPlayLevel.Get() : nullptr;
@@ -66,11 +73,16 @@ void Enemy::RegisterTemplate(platform::Templates& templates) {
     root.AddComponent<platform::CircleCollider>(t.bodyRadius)->SetTrigger(true);
 
     platform::Node& dog = root.CreateChild("Dog");
-    dog.AddComponent<platform::SpriteRenderer>()->SetSortingOrder(10);
+    auto* bodyLook = dog.AddComponent<platform::SpriteRenderer>();
+    bodyLook->SetSortingOrder(10);
+    FitSprite(*bodyLook, platform::Sprite::Load("PlayerSkin/狗"), kBodyBox);
+    bodyLook->SetColor(kEnemyTint);
     platform::Node& head = dog.CreateChild("Head");
+    head.SetLocalPosition({0, 0.3f, 0});
     auto* headRenderer = head.AddComponent<platform::SpriteRenderer>();
     headRenderer->SetSortingOrder(12);
     platform::Node& body = dog.CreateChild("Body");
+    body.SetLocalPosition({0, -0.12f, 0});
     auto* bodyRenderer = body.AddComponent<platform::SpriteRenderer>();
     bodyRenderer->SetSortingOrder(11);
 
@@ -79,6 +91,7 @@ void Enemy::RegisterTemplate(platform::Templates& templates) {
     pivot.AddComponent<platform::Animator>(std::string(ShotAnim::kControllerPath));
     auto* shotAnim = pivot.AddComponent<ShotAnim>();
     platform::Node& gun = pivot.CreateChild("Gun");
+    gun.SetLocalPosition({0.85f, 0, 0});
     auto* gunRenderer = gun.AddComponent<platform::SpriteRenderer>();
     gunRenderer->SetSortingOrder(13);
     platform::Node& muzzle = pivot.CreateChild("ShotT");
@@ -163,7 +176,7 @@ void Enemy::InitEnemy(platform::Node& point, std::string rdName, MapType mapType
   if (rogueMap) atkInterval /= 1.0f + 0.05f * static_cast<float>(rouge.mapLevel);
 
   if (platform::SpriteRenderer* renderer = weaponSprite.Get()) {
-    renderer->SetSprite(dic ? dic->TryToFindItemImg(useWeapon->itemIndex) : nullptr);
+    FitSprite(*renderer, dic ? dic->TryToFindItemImg(useWeapon->itemIndex) : nullptr, kGunBox);
   }
   platform::Node* muzzle = shotT.Get();
   if (useWeapon->bulletType == BulletType::手枪子弹) {
@@ -186,9 +199,9 @@ void Enemy::InitEnemy(platform::Node& point, std::string rdName, MapType mapType
   ArmorPtr head = wear(dic ? dic->RandomGetHeadArmor(random) : std::make_shared<ArmorItemData>());
   ArmorPtr body = wear(dic ? dic->RandomGetBodyArmor(random) : std::make_shared<ArmorItemData>());
   if (platform::SpriteRenderer* r = headArmorSprite.Get())
-    r->SetSprite(dic ? dic->TryToFindItemImg(head->itemIndex) : nullptr);
+    FitSprite(*r, dic ? dic->TryToFindItemImg(head->itemIndex) : nullptr, kArmorBox);
   if (platform::SpriteRenderer* r = bodyArmorSprite.Get())
-    r->SetSprite(dic ? dic->TryToFindItemImg(body->itemIndex) : nullptr);
+    FitSprite(*r, dic ? dic->TryToFindItemImg(body->itemIndex) : nullptr, kArmorBox);
   defense = head->defendLevel + body->defendLevel;
   backpackForDie.push_back(head);
   backpackForDie.push_back(body);

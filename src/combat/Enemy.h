@@ -39,7 +39,7 @@ struct EnemyTuning {
   float atkCheckDis = 4.8f;   // world units: attack range
   float playerDismin = 3.5f;  // world units: preferred distance to the target
   float moveSpeedRatio = 0.6f;
-  float atkDeviation = 24;    // degrees: full width of the aim error
+  float atkDeviation = 36;    // degrees: full width of the aim error
   float thinkingTime = 1.5f;  // seconds between two retreat decisions
   float bodyRadius = 0.35f;
   float wallReach = 0.12f;
@@ -76,7 +76,7 @@ class Enemy final : public Character {
   float atkInterval = 1;  // seconds
   float loadIntervalNum = 0;
   float loadIntervalRatio = 0.5f;
-  float atkDeviation = 24;                       // degrees
+  float atkDeviation = 36;                       // degrees
   float thinkingTime = 1.5f, thinkTimeMark = 0;  // seconds
   bool runAway = false;
   float disToTarget = 0;

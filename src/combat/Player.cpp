@@ -11,6 +11,7 @@
 #include "combat/CombatConfig.h"
 #include "combat/CombatLayers.h"
 #include "combat/ShotAnim.h"
+#include "combat/SpriteFit.h"
 #include "core/GameManager.h"
 #include "core/RougeRunValues.h"
 #include "core/ToolsManager.h"
@@ -37,6 +38,11 @@
 namespace ui = platform::ui;
 
 namespace {
+
+// World units the pictures on the character fit in: the body, a weapon in hand, an armour piece.
+constexpr platform::Vec2 kBodyBox{1.0f, 1.0f};
+constexpr platform::Vec2 kGunBox{0.9f, 0.4f};
+constexpr platform::Vec2 kArmorBox{0.42f, 0.42f};
 
 void TypeError() {
   platform::Log::Error("类型错误");
@@ -93,9 +99,11 @@ void Player::RegisterTemplate(platform::Templates& templates) {
     auto* skin = dog.AddComponent<platform::SpriteRenderer>();
     skin->SetSortingOrder(10);
     platform::Node& head = dog.CreateChild("Head");
+    head.SetLocalPosition({0, 0.3f, 0});
     auto* headRenderer = head.AddComponent<platform::SpriteRenderer>();
     headRenderer->SetSortingOrder(12);
     platform::Node& body = dog.CreateChild("Body");
+    body.SetLocalPosition({0, -0.12f, 0});
     auto* bodyRenderer = body.AddComponent<platform::SpriteRenderer>();
     bodyRenderer->SetSortingOrder(11);
 
@@ -105,6 +113,7 @@ void Player::RegisterTemplate(platform::Templates& templates) {
     auto* shotAnim = pivot.AddComponent<ShotAnim>();
     platform::Node& turn = pivot.CreateChild("GunTurn");
     platform::Node& gun = turn.CreateChild("Gun");
+    gun.SetLocalPosition({0.85f, 0, 0});  // held out along the aim, its tip at the muzzle
     auto* gunRenderer = gun.AddComponent<platform::SpriteRenderer>();
     gunRenderer->SetSortingOrder(13);
     platform::Node& muzzle = turn.CreateChild("ShotT");
@@ -326,21 +335,22 @@ void Player::UpdateSkin() {
   }
   // A missing picture is logged by the loader; the old one stays rather than an empty body.
   if (platform::SpritePtr sprite = platform::Sprite::Load(path))
-    if (platform::SpriteRenderer* renderer = playerSkin.Get()) renderer->SetSprite(sprite);
+    if (platform::SpriteRenderer* renderer = playerSkin.Get())
+      FitSprite(*renderer, sprite, kBodyBox);
 }
 
 void Player::UpdatePlayerEquipImg() {
   const ItemDicManager* dic = ItemDicManager::instance.Get();
   if (platform::SpriteRenderer* renderer = gunSprite.Get()) {
     if (!IsNoWeapon(nowUseGun.get())) {
-      renderer->SetSprite(dic ? dic->TryToFindItemImg(nowUseGun->itemIndex) : nullptr);
+      FitSprite(*renderer, dic ? dic->TryToFindItemImg(nowUseGun->itemIndex) : nullptr, kGunBox);
     } else if (nowUseWeaponType == NowUseWeaponType::近战武器) {
       const GameManager* game = Game();
       const int skin = game ? ToInt(game->nowSkin) : 0;
       if (skin == 0) {
-        renderer->SetSprite(platform::Sprite::Load("物品Icon/刀/金箍棒"));
+        FitSprite(*renderer, platform::Sprite::Load("物品Icon/刀/金箍棒"), kGunBox);
       } else if (skin >= 1 && skin <= 4) {
-        renderer->SetSprite(platform::Sprite::Load("物品Icon/刀/M3军刀"));
+        FitSprite(*renderer, platform::Sprite::Load("物品Icon/刀/M3军刀"), kGunBox);
       } else {
         platform::Log::Error("皮肤错误");
       }
@@ -353,7 +363,8 @@ void Player::UpdatePlayerEquipImg() {
   auto show = [&](const ArmorPtr& armor, const platform::Ref<platform::SpriteRenderer>& sprite) {
     const bool worn = armor && armor->itemIndex != -1 && armor->itemIndex != 0;
     if (platform::SpriteRenderer* renderer = sprite.Get())
-      renderer->SetSprite(worn && dic ? dic->TryToFindItemImg(armor->itemIndex) : nullptr);
+      FitSprite(*renderer, worn && dic ? dic->TryToFindItemImg(armor->itemIndex) : nullptr,
+                kArmorBox);
     if (worn) defense += armor->defendLevel;
   };
   if (game) {

@@ -1,4 +1,5 @@
-"""Combat effects: the muzzle flash frames (特效/枪口火焰1..3), written as SVG (the game reads SVG).
+"""Combat effects: the muzzle flash frames (特效/枪口火焰1..3) and the bullet tracer (特效/子弹),
+written as SVG (the game reads SVG).
 
 Each frame is a star of flame pointing along +x from the muzzle at the left edge, growing then
 breaking up, so three frames read as a flash even at a tenth of a second.
@@ -41,8 +42,22 @@ def frame(i):
 """
 
 
+TRACER = """<svg xmlns="http://www.w3.org/2000/svg" width="28" height="6" viewBox="0 0 28 6">
+  <defs><linearGradient id="t" x1="0" y1="0" x2="1" y2="0">
+    <stop offset="0" stop-color="#ffd37a" stop-opacity="0"/>
+    <stop offset="0.6" stop-color="#ffd37a" stop-opacity="0.9"/>
+    <stop offset="1" stop-color="#fff6d8" stop-opacity="1"/>
+  </linearGradient></defs>
+  <rect x="0" y="1" width="28" height="4" rx="2" fill="url(#t)"/>
+</svg>
+"""
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    # A bullet: a short tracer streak pointing along +x (the bullet's sprite turns with its flight).
+    with open(os.path.join(OUT, "子弹.svg"), "w", encoding="utf-8") as f:
+        f.write(TRACER)
     for i in range(3):
         with open(os.path.join(OUT, f"枪口火焰{i + 1}.svg"), "w", encoding="utf-8") as f:
             f.write(frame(i))
