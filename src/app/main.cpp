@@ -158,14 +158,14 @@ std::string Channel(const Options& o, const platform::PrefStore& store) {
 
 // The publisher service of this run. Installed before anything asks it (the language table asks
 // for the channel on its first use).
-void InstallPublisher(const Options& o, const std::string& channel) {
+void InstallPublisher(platform::World& world, const Options& o, const std::string& channel) {
   if (o.demoVideos) {
     auto translate = [](std::string_view key) -> std::string {
       auto text = LocalizationManager::GetInstance().GetValue(key);
       return text ? std::string(*text) : std::string();
     };
     platform::Publisher::Install(std::make_unique<platform::DemoPublisher>(
-        channel, platform::DemoPublisher::kDefaultSeconds, translate));
+        world, channel, platform::DemoPublisher::kDefaultSeconds, translate));
   } else {
     platform::Publisher::Install(std::make_unique<platform::NullPublisher>(channel));
   }
@@ -251,7 +251,7 @@ int main(int argc, char** argv) {
   backend->Attach(world);
 
   // === First scene: the single place where the game's scene is built. ===
-  InstallPublisher(options, Channel(options, store));
+  InstallPublisher(world, options, Channel(options, store));
   BuildFirstScene(world);
 
   long long run = 0;

@@ -180,7 +180,7 @@ TEST_F(MainMenuScenario, TheChosenSkinIsThereAtTheNextStart) {
 }
 
 TEST_F(MainMenuScenario, DemonstrationVideoPaysOnlyAfterItsCountdown) {
-  auto owned = std::make_unique<platform::DemoPublisher>();
+  auto owned = std::make_unique<platform::DemoPublisher>(world());
   platform::DemoPublisher* demo = owned.get();
   platform::Publisher::Install(std::move(owned));
   const int before = GameManager::instance->coinNum;

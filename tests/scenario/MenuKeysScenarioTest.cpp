@@ -135,7 +135,7 @@ TEST_F(MenuKeysScenario, EscapeAndPadBCloseEveryModalWindow) {
 }
 
 TEST_F(MenuKeysScenario, EscapeSkipsTheDemonstrationVideoAndClaimsItOnceItHasRun) {
-  auto owned = std::make_unique<platform::DemoPublisher>();
+  auto owned = std::make_unique<platform::DemoPublisher>(world());
   platform::DemoPublisher* demo = owned.get();
   platform::Publisher::Install(std::move(owned));
   const int before = GameManager::instance->coinNum;

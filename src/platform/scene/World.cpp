@@ -10,13 +10,6 @@
 namespace platform {
 namespace {
 
-// Live worlds in creation order; Current() is the newest. Touched only when a world is made or
-// destroyed.
-std::vector<World*>& LiveWorlds() {
-  static std::vector<World*> worlds;
-  return worlds;
-}
-
 template <class T>
 void NullOut(std::vector<T*>& list, const T* item) {
   for (T*& entry : list) {
@@ -37,7 +30,6 @@ World::World()
   systems_.reserve(16);
   scenes_.reserve(8);
   scenes_.push_back(std::make_unique<Scene>("First", *this, true));
-  LiveWorlds().push_back(this);
 }
 
 World::~World() {
@@ -53,13 +45,6 @@ World::~World() {
   services_.clear();
   scenes_.clear();
   sceneGraveyard_.clear();
-  auto& worlds = LiveWorlds();
-  worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
-}
-
-World* World::Current() {
-  auto& worlds = LiveWorlds();
-  return worlds.empty() ? nullptr : worlds.back();
 }
 
 // --- scenes ---

@@ -100,8 +100,6 @@ class World final {
     return *static_cast<T*>(it->second.get());
   }
 
-  // The most recently created world still alive (the game has one; tests make their own).
-  static World* Current();
   // True between the start and the end of Frame().
   bool InFrame() const { return inFrame_; }
   // Components alive in the world (for tests and statistics).

@@ -54,15 +54,17 @@ class DemoVideoOverlay final : public Component {
   bool finished_ = false;
 };
 
-DemoPublisher::DemoPublisher(std::string channel, float seconds, Translate translate)
+DemoPublisher::DemoPublisher(World& world, std::string channel, float seconds, Translate translate)
     : channel_(std::move(channel)),
       seconds_(seconds > 0 ? seconds : 0),
-      translate_(std::move(translate)) {}
+      translate_(std::move(translate)),
+      world_(&world),
+      firstScene_(&world.FirstScene()) {}
 
 DemoPublisher::~DemoPublisher() {
   if (DemoVideoOverlay* overlay = overlayComp_.Get()) overlay->owner = nullptr;
   if (Node* node = overlay_.Get()) node->Destroy();
-  if (world_ && overlay_) world_->GetTime().SetTimeScale(savedTimeScale_);
+  if (firstScene_ && overlay_) world_->GetTime().SetTimeScale(savedTimeScale_);
 }
 
 std::string DemoPublisher::Label(std::string_view key, std::string_view fallback) const {
@@ -83,13 +85,12 @@ void DemoPublisher::RequestRewardedVideo(std::function<void()> onRewardEarned) {
 }
 
 void DemoPublisher::ShowNext() {
-  World* world = World::Current();
-  if (!world) {
-    Log::Error("DemoPublisher: no world to show the video in; the reward is dropped");
+  if (!firstScene_) {
+    Log::Error("DemoPublisher: its world is gone, no video can show; the reward is dropped");
     queue_.erase(queue_.begin());
     return;
   }
-  world_ = world;
+  World* world = world_;
   Time& time = world->GetTime();
   savedTimeScale_ = time.TimeScale();
   time.SetTimeScale(0);
@@ -174,7 +175,7 @@ void DemoPublisher::Finish(bool earned) {
   overlayComp_.Reset();
   // The game's own time scale is back before the reward runs: a reward that opens a panel
   // sets the scale that panel wants.
-  if (world_) world_->GetTime().SetTimeScale(savedTimeScale_);
+  if (firstScene_) world_->GetTime().SetTimeScale(savedTimeScale_);
   if (earned && reward) reward();
   // The reward itself may have asked for the next video, which is then already showing.
   if (!overlay_ && !queue_.empty()) ShowNext();

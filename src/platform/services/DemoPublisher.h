@@ -7,8 +7,8 @@
 // would stop the game), and the scale found at the start is back before the reward runs.
 // Requests made while a video is showing wait their turn.
 //
-// The overlay is built in the first scene of World::Current() on a canvas of its own with the
-// highest sort order. With no world alive, the request is dropped (no reward).
+// The overlay is built in the first scene of the world given at construction, on a canvas of its
+// own with the highest sort order. Once that world is gone, a request is dropped (no reward).
 // State reports are kept for inspection.
 
 #include <functional>
@@ -22,6 +22,7 @@
 namespace platform {
 
 class Node;
+class Scene;
 class World;
 class DemoVideoOverlay;
 
@@ -36,8 +37,9 @@ class DemoPublisher final : public PublisherService {
   // "demoVideo.note") into the text shown; empty or unknown answers keep the built-in English.
   using Translate = std::function<std::string(std::string_view key)>;
 
-  explicit DemoPublisher(std::string channel = "none", float seconds = kDefaultSeconds,
-                         Translate translate = {});
+  // Shows its videos in `world`, which it does not own; it may outlive the world.
+  explicit DemoPublisher(World& world, std::string channel = "none",
+                         float seconds = kDefaultSeconds, Translate translate = {});
   ~DemoPublisher() override;
 
   void ReportState(int code) override { reports_.push_back(code); }
@@ -67,7 +69,8 @@ class DemoPublisher final : public PublisherService {
   Ref<Node> overlay_;
   Ref<DemoVideoOverlay> overlayComp_;
   float savedTimeScale_ = 1;
-  World* world_ = nullptr;
+  World* world_;           // used only while firstScene_ tests true
+  Ref<Scene> firstScene_;  // false once the world is gone
 };
 
 }  // namespace platform

@@ -40,7 +40,7 @@ class DemoPublisherTest : public TestWorld {
 
   void Install(std::string channel = "none", DemoPublisher::Translate translate = {}) {
     auto service = std::make_unique<DemoPublisher>(
-        std::move(channel), DemoPublisher::kDefaultSeconds, std::move(translate));
+        world(), std::move(channel), DemoPublisher::kDefaultSeconds, std::move(translate));
     demo = service.get();
     platform::Publisher::Install(std::move(service));
   }
@@ -239,7 +239,16 @@ TEST_F(DemoPublisherTest, AVideoLeftShowingWhenTheGameEndsGrantsNothing) {
   RestartWorld();
   input().SetScreenSize({1920, 1080});
   EXPECT_FALSE(demo->Showing());
-  Request();  // the lost one is dropped; this one shows in the new world
+  // Its world is gone: the lost request is dropped, and a new one shows nothing and grants
+  // nothing (it says so), rather than reaching into a dead world.
+  Request();
+  EXPECT_FALSE(demo->Showing());
+  EXPECT_EQ(demo->Waiting(), 0u);
+  EXPECT_TRUE(log().Contains(platform::LogLevel::Error, "its world is gone"));
+  EXPECT_EQ(rewards, 0);
+  // The next run's service shows in the next run's world.
+  Install();
+  Request();
   EXPECT_EQ(demo->Waiting(), 1u);
   Step(1);
   StepSeconds(3.1);

@@ -143,7 +143,7 @@ TEST_F(OverlayPictureTest, LevelBannerShowsIconHeadingAndTheTwoLineDeathmatchGoa
 }
 
 TEST_F(OverlayPictureTest, DemoVideoCoversEverythingWithItsCountdown) {
-  platform::Publisher::Install(std::make_unique<platform::DemoPublisher>());
+  platform::Publisher::Install(std::make_unique<platform::DemoPublisher>(world()));
   platform::Publisher::Get().RequestRewardedVideo([] {});
   mainHint->OpenMainHintPanel("金钱不足！");
   StepSeconds(1);

@@ -89,13 +89,16 @@ TEST_F(SceneTest, UnloadDuringAFrameIsSafe) {
   EXPECT_TRUE(journal.empty());
 }
 
-TEST_F(SceneTest, CurrentIsTheNewestLiveWorld) {
-  EXPECT_EQ(platform::World::Current(), &world());
-  {
-    platform::World other;
-    EXPECT_EQ(platform::World::Current(), &other);
-  }
-  EXPECT_EQ(platform::World::Current(), &world());
+// Worlds share nothing: what one registers or holds, another never sees.
+TEST_F(SceneTest, WorldsShareNoTemplatesOrScenes) {
+  world().GetTemplates().Register("Prefabs/GameCore/Enemy",
+                                  [](Node& parent) -> Node& { return parent.CreateChild("E"); });
+  world().CreateScene("Frontier");
+  platform::World other;
+  EXPECT_FALSE(other.GetTemplates().Has("Prefabs/GameCore/Enemy"));
+  EXPECT_EQ(other.FindScene("Frontier"), nullptr);
+  EXPECT_NE(&other.FirstScene(), &scene());
+  EXPECT_TRUE(world().GetTemplates().Has("Prefabs/GameCore/Enemy"));
 }
 
 TEST_F(SceneTest, ScenesCanBeCreatedAndFoundByName) {
