@@ -8,6 +8,7 @@
 #include "core/GameManager.h"
 #include "core/RougeRunValues.h"
 #include "core/audio/AudioManager.h"
+#include "core/items/ItemDicManager.h"
 #include "core/panels/PanelManager.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/log/Log.h"
@@ -16,6 +17,8 @@
 #include "platform/services/Publisher.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Widgets.h"
 
@@ -56,6 +59,42 @@ ControllerPanel& ControllerPanel::Build(platform::Node& uiRoot) {
   panel->handgunBtn =
       button("HandgunBtn", "手枪", ui::anchor::kBottomRight, {-490, -650}, {160, 120});
   panel->knifeBtn = button("KnifeBtn", "刀", ui::anchor::kBottomRight, {-680, -650}, {130, 120});
+  // Each weapon button: icon above, name, then the ammunition.
+  struct Slot {
+    platform::Ref<ui::Button>* button;
+    platform::Ref<ui::Image>* img;
+    platform::Ref<ui::Text>* name;
+    platform::Ref<ui::Text>* bullets;
+  };
+  const Slot slots[] = {
+      {&panel->mainWeaponBtn, &panel->mainWeaponImg, &panel->mainWeaponName,
+       &panel->mainWeaponBulletText},
+      {&panel->supWeaponBtn, &panel->supWeaponImg, &panel->supWeaponName,
+       &panel->supWeaponBulletText},
+      {&panel->handgunBtn, &panel->handgunImg, &panel->handgunName, &panel->handgunBulletText},
+      {&panel->knifeBtn, &panel->knifeImg, &panel->knifeName, nullptr},
+  };
+  for (const Slot& slot : slots) {
+    platform::Node& b = (*slot.button)->GetNode();
+    const float w = b.GetComponent<ui::RectTransform>()->Size().x;
+    ui::Image& img =
+        ui::AddImage(b, "Img", ui::anchor::kTop, {0, 6}, {w - 30, 50}, platform::Color::White());
+    img.SetRaycastTarget(false);
+    img.SetPreserveAspect(true);
+    *slot.img = &img;
+    if (ui::Text* label = ui::LabelOf(**slot.button)) {
+      label->GetNode().GetComponent<ui::RectTransform>()->Place(ui::anchor::kTop, {0, 56},
+                                                                {w - 10, 30});
+      label->SetFontSize(22);
+      *slot.name = label;
+    }
+    if (slot.bullets) {
+      ui::Text& text = ui::AddText(b, "BulletText", "", ui::anchor::kBottom, {0, -4}, {w - 10, 30},
+                                   24, ui::style::kAccent);
+      text.SetRaycastTarget(false);
+      *slot.bullets = &text;
+    }
+  }
   panel->loadBulletBtn =
       button("LoadBulletBtn", "换弹", ui::anchor::kBottomRight, {-980, -40}, {140, 140});
 
@@ -66,8 +105,9 @@ ControllerPanel& ControllerPanel::Build(platform::Node& uiRoot) {
 
   platform::Node& mutekiBtns =
       ui::AddRect(node, "MutekiBtnObjs", ui::anchor::kTopRight, {-30, 30}, {180, 120}).GetNode();
-  panel->mutekiModeBtn =
-      &ui::AddButton(mutekiBtns, "MutekiModeBtn", "无敌", ui::anchor::kTopLeft, {0, 0}, {180, 120});
+  panel->mutekiModeBtn = &ui::AddButton(mutekiBtns, "MutekiModeBtn", "无敌模式",
+                                        ui::anchor::kTopLeft, {0, 0}, {180, 120});
+  panel->mutekiLabel = ui::LabelOf(*panel->mutekiModeBtn);
   panel->mutekiBtnObjs = &mutekiBtns;
   platform::Node& mutekiShow =
       ui::AddRect(node, "MutekiShowObjs", ui::anchor::kTopRight, {-30, 30}, {320, 80}).GetNode();
@@ -75,6 +115,18 @@ ControllerPanel& ControllerPanel::Build(platform::Node& uiRoot) {
                                        {0, 0}, {320, 80}, ui::style::kBodySize, ui::style::kGold);
   panel->mutekiShowObjs = &mutekiShow;
   mutekiShow.SetActive(false);
+
+  panel->mapLevelText = &ui::AddText(node, "MapLevelText", "", ui::anchor::kTop, {0, 30}, {400, 60},
+                                     ui::style::kBodySize, ui::style::kText);
+  panel->mapLevelText->GetNode().SetActive(false);
+  platform::Node& chicken =
+      ui::AddRect(node, "ChickenZoneObjs", ui::anchor::kTop, {0, 100}, {420, 70}).GetNode();
+  panel->chickenPlayerScore = &ui::AddText(chicken, "PlayerScore", "0", ui::anchor::kLeft, {0, 0},
+                                           {200, 70}, ui::style::kBodySize, ui::style::kGood);
+  panel->chickenEnemyScore = &ui::AddText(chicken, "EnemyScore", "0", ui::anchor::kRight, {0, 0},
+                                          {200, 70}, ui::style::kBodySize, ui::style::kBad);
+  panel->chickenZoneObjs = &chicken;
+  chicken.SetActive(false);
 
   node.SetActive(false);
   return *panel;
@@ -141,6 +193,12 @@ void ControllerPanel::Init() {
   currentPlayer = playerNode ? playerNode->GetComponent<Player>() : nullptr;
   CheckGetBtn();
   if (Player* player = currentPlayer.Get()) player->PlayerUpdate();
+  CheckBullet(NowUseWeaponType::手枪);
+  CheckBullet(NowUseWeaponType::主武器);
+  CheckBullet(NowUseWeaponType::副武器);
+  UpdateWeaponImage();
+  if (const LevelBase* live = Level()) ChangeUIMode(live->thisMapType);
+  InitSkin();
   SetAutoShot(false);
   shotJoyOnDrag = false;
   if (Player* player = currentPlayer.Get()) player->SetSnipeReady(false);
@@ -312,4 +370,138 @@ void ControllerPanel::MutekiOff() {
   if (Player* player = currentPlayer.Get()) player->MutekiModeSwtich(false);
   if (platform::Node* n = mutekiBtnObjs.Get()) n->SetActive(true);
   if (platform::Node* n = mutekiShowObjs.Get()) n->SetActive(false);
+}
+
+// ------------------------------------------------------------------------------------ displays
+
+void ControllerPanel::CheckBullet(NowUseWeaponType type) {
+  GameManager* game = Game();
+  const Player* player = currentPlayer.Get();
+  if (!game || !player) return;
+  auto empty = [](const GunPtr& gun) {
+    return !gun || gun->itemIndex == -1 || gun->itemIndex == 0;
+  };
+  ui::Text* text = nullptr;
+  int loaded = 0;
+  const GunItemData* gun = nullptr;
+  switch (type) {
+    case NowUseWeaponType::主武器:
+      if (empty(game->nowUseMainWeapon)) return CloseBulletText(type);
+      text = mainWeaponBulletText.Get();
+      loaded = player->mainWeaponBulletNum;
+      gun = game->nowUseMainWeapon.get();
+      break;
+    case NowUseWeaponType::副武器:
+      if (empty(game->nowUseSupWeapon)) return CloseBulletText(type);
+      text = supWeaponBulletText.Get();
+      loaded = player->supWeaponBulletNum;
+      gun = game->nowUseSupWeapon.get();
+      break;
+    case NowUseWeaponType::手枪:
+      if (empty(game->nowUseHandGun)) return CloseBulletText(type);
+      if (ui::Text* t = handgunBulletText.Get())
+        t->SetText(std::to_string(player->handGunBulletNum) + "/" +
+                   std::to_string(game->HGBulletNum));
+      return;
+    default:
+      platform::Log::Error("类型错误");
+      return;
+  }
+  std::string shown = std::to_string(loaded) + "/";
+  switch (gun->bulletType) {
+    case BulletType::霰弹枪子弹:
+    case BulletType::七点六二子弹:
+    case BulletType::狙击枪子弹:
+    case BulletType::五点五六子弹:
+      shown += std::to_string(*game->BulletStock(gun->bulletType));
+      break;
+    default:
+      platform::Log::Error("类型错误");
+      break;
+  }
+  if (text) text->SetText(shown);
+}
+
+void ControllerPanel::CloseBulletText(NowUseWeaponType type) {
+  ui::Text* text = nullptr;
+  switch (type) {
+    case NowUseWeaponType::手枪:
+      text = handgunBulletText.Get();
+      break;
+    case NowUseWeaponType::副武器:
+      text = supWeaponBulletText.Get();
+      break;
+    case NowUseWeaponType::主武器:
+      text = mainWeaponBulletText.Get();
+      break;
+    default:
+      platform::Log::Error("类型错误");
+      return;
+  }
+  if (text) text->SetText("");
+}
+
+void ControllerPanel::UpdateWeaponImage() {
+  GameManager* game = Game();
+  const ItemDicManager* dic = ItemDicManager::instance.Get();
+  if (!game) return;
+  auto show = [&](const GunPtr& gun, const platform::Ref<ui::Image>& img,
+                  const platform::Ref<ui::Text>& name, NowEquipType slot,
+                  std::string_view emptyName, std::string_view fixedName) {
+    const bool equipped = gun && gun->itemIndex != -1 && gun->itemIndex != 0;
+    if (ui::Image* i = img.Get())
+      i->SetSprite(!dic       ? nullptr
+                   : equipped ? dic->TryToFindItemImg(gun->itemIndex)
+                              : dic->TryToFindDefaultImg(slot));
+    if (ui::Text* n = name.Get())
+      n->SetText(equipped ? (fixedName.empty() ? std::string_view(gun->itemName) : fixedName)
+                          : emptyName);
+  };
+  show(game->nowUseMainWeapon, mainWeaponImg, mainWeaponName, NowEquipType::主武器,
+       "主武器（未装备）", {});
+  show(game->nowUseSupWeapon, supWeaponImg, supWeaponName, NowEquipType::副武器, "副武器（未装备）",
+       {});
+  show(game->nowUseHandGun, handgunImg, handgunName, NowEquipType::手枪, "未装备", "手枪");
+}
+
+void ControllerPanel::ChangeUIMode(MapType mapType) {
+  const LevelBase* live = Level();
+  switch (mapType) {
+    case MapType::DarkZone:
+      if (mapBtn) mapBtn->GetNode().SetActive(true);
+      break;
+    case MapType::ChickenZone:
+    case MapType::RougeZone:
+      if (mapBtn) mapBtn->GetNode().SetActive(false);
+      break;
+  }
+  if (platform::Node* n = chickenZoneObjs.Get())
+    n->SetActive(live && live->thisMapType == MapType::ChickenZone);
+}
+
+void ControllerPanel::InitSkin() {
+  const GameManager* game = Game();
+  if (!game) return;
+  const int skin = ToInt(game->nowSkin);
+  if (skin == 0) {
+    if (ui::Image* i = knifeImg.Get()) i->SetSprite(platform::Sprite::Load("物品Icon/刀/金箍棒"));
+    if (ui::Text* t = knifeName.Get()) t->SetText("金箍棒");
+    if (ui::Text* t = mutekiLabel.Get()) t->SetText("铜头铁臂");
+  } else if (skin >= 1 && skin <= 4) {
+    if (ui::Image* i = knifeImg.Get()) i->SetSprite(platform::Sprite::Load("物品Icon/刀/M3军刀"));
+    if (ui::Text* t = knifeName.Get()) t->SetText("M3军刀");
+    if (ui::Text* t = mutekiLabel.Get()) t->SetText("无敌模式");
+  }
+}
+
+void ControllerPanel::LevelNumTextSwtich(bool open) {
+  ui::Text* text = mapLevelText.Get();
+  if (!text) return;
+  text->GetNode().SetActive(open);
+  if (open) text->SetText("当前波次：" + std::to_string(RougeRunValues::Current().mapLevel + 1));
+}
+
+void ControllerPanel::UpdateChickenScore(int enemy, int player) {
+  if (ui::Text* t = chickenEnemyScore.Get()) t->SetText(std::to_string(enemy));
+  if (ui::Text* t = chickenPlayerScore.Get()) t->SetText(std::to_string(player));
 }

@@ -11,6 +11,10 @@
 //   C (sniper rifle): press aims; release fires once and ends the aim.
 // The hold time grows only while the game runs and the player is ready (not reloading, alive).
 //
+// Displays: each weapon button shows its slot's icon, name and ammunition ("24/120": rounds
+// loaded / rounds of that kind in stock); the knife's name and the skill's label follow the
+// skin; the small-map button only on extraction maps; the deathmatch scores; the wave counter.
+//
 // Built by Build() under the UI root (layout in reference pixels, touch targets at least
 // 110 x 110): each stick's press area is the whole lower-left or lower-right part of the screen.
 
@@ -23,6 +27,7 @@ namespace platform {
 class Node;
 namespace ui {
 class Button;
+class Image;
 class Text;
 }  // namespace ui
 }  // namespace platform
@@ -40,6 +45,13 @@ class ControllerPanel final : public ControllerPanelBase {
   platform::Ref<platform::ui::Button> getBtn, loadBulletBtn;
   platform::Ref<platform::ui::Text> getBtnText, mutekiTimeText;
   platform::Ref<platform::Node> mutekiBtnObjs, mutekiShowObjs;
+  // Weapon displays (on the four weapon buttons).
+  platform::Ref<platform::ui::Image> handgunImg, knifeImg, mainWeaponImg, supWeaponImg;
+  platform::Ref<platform::ui::Text> handgunName, knifeName, mainWeaponName, supWeaponName;
+  platform::Ref<platform::ui::Text> handgunBulletText, mainWeaponBulletText, supWeaponBulletText;
+  platform::Ref<platform::ui::Text> mapLevelText, mutekiLabel;
+  platform::Ref<platform::Node> chickenZoneObjs;
+  platform::Ref<platform::ui::Text> chickenPlayerScore, chickenEnemyScore;
   platform::Ref<Player> currentPlayer;
   float mutekiFullTime = kMutekiFullTime;
 
@@ -52,6 +64,13 @@ class ControllerPanel final : public ControllerPanelBase {
   // Switching on restarts the hold time.
   void SetAutoShot(bool on);
   void CheckGetBtn() override;
+  // Displays.
+  void CheckBullet(NowUseWeaponType type) override;
+  void CloseBulletText(NowUseWeaponType type) override;
+  void UpdateWeaponImage();
+  void LevelNumTextSwtich(bool open);
+  // Note the order: the enemies' score first.
+  void UpdateChickenScore(int enemy, int player);
   void MutekiOn(float buffTime, bool needShow) override;
   void MutekiOff();
   float MutekiTime() const { return mutekiTime_; }
@@ -69,6 +88,8 @@ class ControllerPanel final : public ControllerPanelBase {
   void Fire();
   void Reload();
   void Home();
+  void ChangeUIMode(MapType mapType);
+  void InitSkin();
 
   float triggerClickTime_ = 0;
   float mutekiTime_ = 0;

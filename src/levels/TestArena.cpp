@@ -69,6 +69,12 @@ TestArena& TestArena::Build(platform::World& world) {
     p->SetHP(p->HPMax);
     p->InitPlayerState();
     p->CloseHint();
+    // As the loading of a level does: the equipped weapons' magazines are filled from the stock.
+    if (GameManager* game = GameManager::instance.Get()) {
+      p->LoadBullet(NowUseWeaponType::主武器, game->nowUseMainWeapon, true);
+      p->LoadBullet(NowUseWeaponType::副武器, game->nowUseSupWeapon, true);
+      p->LoadBullet(NowUseWeaponType::手枪, game->nowUseHandGun, true);
+    }
   }
   static constexpr const char* kNames[] = {"老王", "铁柱", "二狗", "阿强", "小刘"};
   for (int i = 0; i < 5; ++i) {

@@ -10,6 +10,7 @@
 #include "platform/scene/Templates.h"
 #include "platform/services/Publisher.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/GameWorld.h"
@@ -206,6 +207,67 @@ TEST_F(HudTest, ThePickUpButtonStaysHiddenWithNothingInReach) {
   EXPECT_FALSE(hud->getBtn->GetNode().ActiveSelf());
   hud->CheckGetBtn();
   EXPECT_FALSE(hud->getBtn->GetNode().ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HudTest, AmmunitionTextsShowLoadedOverStockAndEmptySlotsSayUnequipped) {
+  gm().nowUseMainWeapon = MakeGun(ItemType::突击步枪, BulletType::七点六二子弹, 6, 22, 6, 30);
+  gm().nowUseSupWeapon = std::make_shared<GunItemData>();
+  gm().nowUseHandGun = MakeGun(ItemType::手枪, BulletType::手枪子弹, 3, 12, 4, 15);
+  gm().ARBulletNum = 120;
+  gm().HGBulletNum = 45;
+  player->mainWeaponBulletNum = 24;
+  player->handGunBulletNum = 7;
+  PanelManager::instance->OpenPanel(PanelType::ControllerPanel);  // Init refreshes everything
+  EXPECT_EQ(hud->mainWeaponBulletText->GetText(), "24/120");
+  EXPECT_EQ(hud->handgunBulletText->GetText(), "7/45");
+  EXPECT_EQ(hud->supWeaponBulletText->GetText(), "");
+  EXPECT_EQ(hud->mainWeaponName->GetText(), "TestGun");
+  EXPECT_EQ(hud->supWeaponName->GetText(), "副武器（未装备）");
+  EXPECT_EQ(hud->handgunName->GetText(), "手枪") << "the fixed label, not the item's name";
+  EXPECT_TRUE(hud->supWeaponImg->GetSprite()) << "the empty-slot icon";
+
+  // A shot refreshes the text of the slot in hand.
+  ASSERT_TRUE(Tap(hud->mainWeaponBtn->GetNode()));
+  Press(Stick());
+  Release(Stick());
+  EXPECT_EQ(hud->mainWeaponBulletText->GetText(), "23/120");
+  gm().nowUseHandGun = std::make_shared<GunItemData>();
+  hud->UpdateWeaponImage();
+  EXPECT_EQ(hud->handgunName->GetText(), "未装备");
+}
+
+TEST_F(HudTest, TheKnifeAndSkillLabelsFollowTheSkin) {
+  gm().nowSkin = PlayerSkin::悟空;
+  PanelManager::instance->OpenPanel(PanelType::ControllerPanel);
+  EXPECT_EQ(hud->knifeName->GetText(), "金箍棒");
+  EXPECT_EQ(hud->mutekiLabel->GetText(), "铜头铁臂");
+  gm().nowSkin = PlayerSkin::猫;
+  PanelManager::instance->OpenPanel(PanelType::ControllerPanel);
+  EXPECT_EQ(hud->knifeName->GetText(), "M3军刀");
+  EXPECT_EQ(hud->mutekiLabel->GetText(), "无敌模式");
+  EXPECT_TRUE(hud->knifeImg->GetSprite());
+}
+
+TEST_F(HudTest, ModeElementsScoresAndTheWaveCounter) {
+  EXPECT_TRUE(hud->mapBtn->GetNode().ActiveSelf()) << "an extraction map has the small map";
+  EXPECT_FALSE(hud->chickenZoneObjs->ActiveSelf());
+  level->thisMapType = MapType::ChickenZone;
+  PanelManager::instance->OpenPanel(PanelType::ControllerPanel);
+  EXPECT_FALSE(hud->mapBtn->GetNode().ActiveSelf());
+  EXPECT_TRUE(hud->chickenZoneObjs->ActiveSelf());
+  hud->UpdateChickenScore(3, 7);
+  EXPECT_EQ(hud->chickenEnemyScore->GetText(), "3");
+  EXPECT_EQ(hud->chickenPlayerScore->GetText(), "7");
+  hud->LevelNumTextSwtich(true);
+  EXPECT_EQ(hud->mapLevelText->GetText(), "当前波次：1");
+  hud->LevelNumTextSwtich(false);
+  EXPECT_FALSE(hud->mapLevelText->GetNode().ActiveSelf());
+  hud->CheckBullet(NowUseWeaponType::近战武器);
+  EXPECT_TRUE(log().Contains(platform::LogLevel::Error, "类型错误"));
 }
 
 }  // namespace
