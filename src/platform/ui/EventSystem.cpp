@@ -274,27 +274,28 @@ void EventSystem::Navigate(const platform::Input& input) {
   }
 
   ActionMap& actions = ActionMap::Of(world_);
-  auto key = [&](Key k) {
-    if (!input.KeyPressedOrRepeated(k)) return false;
+  // 1 when the key or button went down this frame (and is then the UI's), else 0; combined with
+  // a bitwise or, so that every one of them is looked at and swallowed.
+  auto key = [&](Key k) -> int {
+    if (!input.KeyPressedOrRepeated(k)) return 0;
     actions.Swallow(k);
-    return true;
+    return 1;
   };
-  auto pad = [&](PadButton p) {
-    if (!input.PadPressed(p)) return false;
+  auto pad = [&](PadButton p) -> int {
+    if (!input.PadPressed(p)) return 0;
     actions.Swallow(p);
-    return true;
+    return 1;
   };
-  // Each once, without short cuts: every key the UI took is swallowed.
-  const bool up = key(Key::Up) | pad(PadButton::DpadUp);
-  const bool down = key(Key::Down) | pad(PadButton::DpadDown);
-  const bool left = key(Key::Left) | pad(PadButton::DpadLeft);
-  const bool right = key(Key::Right) | pad(PadButton::DpadRight);
-  const bool tab = key(Key::Tab);
+  const bool up = (key(Key::Up) | pad(PadButton::DpadUp)) != 0;
+  const bool down = (key(Key::Down) | pad(PadButton::DpadDown)) != 0;
+  const bool left = (key(Key::Left) | pad(PadButton::DpadLeft)) != 0;
+  const bool right = (key(Key::Right) | pad(PadButton::DpadRight)) != 0;
+  const bool tab = key(Key::Tab) != 0;
   // Alt+Enter is the backend's (fullscreen), not a press.
   const bool alt = input.KeyHeld(Key::LeftAlt) || input.KeyHeld(Key::RightAlt);
-  const bool submit =
-      (!alt && (key(Key::Enter) | key(Key::KeypadEnter))) | key(Key::Space) | pad(PadButton::A);
-  const bool cancel = key(Key::Escape) | pad(PadButton::B);
+  const int enter = alt ? 0 : (key(Key::Enter) | key(Key::KeypadEnter));
+  const bool submit = (enter | key(Key::Space) | pad(PadButton::A)) != 0;
+  const bool cancel = (key(Key::Escape) | pad(PadButton::B)) != 0;
 
   if (cancel) {
     scope->Cancel();
