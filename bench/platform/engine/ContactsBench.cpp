@@ -1,7 +1,8 @@
 // One frame of contacts in a busy raid: characters walking (a body collider and four wall
 // sensors each), bullets in flight (swept), thin walls. Two scenes: the heavy one (50 characters,
 // 500 bullets, 200 walls) and a typical fight (40 characters, 200 bullets, 300 walls).
-// BM_ContactsFrame runs our contact system (walls as static colliders, as a map makes them);
+// BM_ContactsFrame runs our contact system (walls as static colliders, as a map makes them, and
+// for comparison as moving ones);
 // BM_ContactsFrame_Box2D has Box2D 2.4 detect the same
 // contacts with dynamic sensor bodies (Box2D reports nothing between kinematic bodies). The
 // promise: no heap allocation in a steady-state frame, and our frame in at most half of Box2D's
@@ -194,6 +195,7 @@ class ContactCounter final : public platform::Component {
 
 void BM_ContactsFrame(benchmark::State& state) {
   Scene scene = MakeScene(state);
+  const bool staticWalls = state.range(3) != 0;
   auto world = std::make_unique<platform::World>();
   platform::Physics& physics = platform::Physics::Of(*world);
   for (int a = 0; a < 4; ++a)
@@ -211,7 +213,7 @@ void BM_ContactsFrame(benchmark::State& state) {
     n.SetTag("Wall");
     n.SetLayer(kWall);
     n.SetPosition(Vec3(w.center));
-    n.AddComponent<platform::BoxCollider>(w.size)->SetStatic(true);
+    n.AddComponent<platform::BoxCollider>(w.size)->SetStatic(staticWalls);
   }
   std::vector<platform::Node*> characterNodes;
   for (const Mover& m : scene.characters) {
@@ -280,8 +282,18 @@ void Scenes(benchmark::internal::Benchmark* b) {
   b->Args({40, 200, 300});
   b->Unit(benchmark::kMicrosecond);
 }
+// Ours also with the walls as moving colliders (static_walls:0), to show what the static grid
+// saves.
+void OurScenes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"characters", "bullets", "walls", "static_walls"});
+  for (int isStatic : {1, 0}) {
+    b->Args({50, 500, 200, isStatic});
+    b->Args({40, 200, 300, isStatic});
+  }
+  b->Unit(benchmark::kMicrosecond);
+}
 
-BENCHMARK(BM_ContactsFrame)->Apply(Scenes);
+BENCHMARK(BM_ContactsFrame)->Apply(OurScenes);
 
 // --- Box2D ---
 

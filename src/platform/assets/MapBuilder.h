@@ -11,9 +11,10 @@
 //   - an image layer: a SpriteBatch with the picture at its offset, repeated over the map when
 //     it repeats;
 //   - every object of an object layer: a node named like the object (or its type, or
-//     "Object <id>"), at its centre, turned by its rotation, with a MapPoint component holding
-//     the object (id, name, type, size, custom properties). The MapScene finds them by name or
-//     by type. Objects hidden in the editor are built too (designers hide walls to see tiles);
+//     "Object <id>"), at its centre, turned by its rotation, tagged with its type, with a
+//     MapPoint component holding the object (id, name, type, size, custom properties). The
+//     MapScene finds them by name or by type. Objects hidden in the editor are built too
+//     (designers hide walls to see tiles);
 //   - colliders (static; see Collider::SetStatic) for walls and for objects asking for one:
 //       a wall is an object of type "Wall" or any object of a layer named "Walls": a solid
 //       collider, node tag "Wall", node layer options.wallLayer;
