@@ -185,6 +185,11 @@ void GameManager::SaveOnSuspend::Suspend() {
   if (owner_.stateLoaded_) owner_.SaveData();
 }
 
+void GameManager::SaveOnSuspend::Input() {
+  // The frame loop's own writes (a switch, the language) fail or recover without a save point.
+  if (owner_.stateLoaded_) owner_.ReportStoreState();
+}
+
 void GameManager::LoadEquipment(const ItemCatalog& catalog, std::vector<std::string>& notice) {
   auto& store = Store();
   // A list stored as something other than text is kept aside and counts as absent.
@@ -413,18 +418,22 @@ void GameManager::SaveData() {
 }
 
 void GameManager::FlushAndReport() {
-  auto& store = Store();
-  if (store.Flush()) {
-    if (saveFailureTold_) {
-      saveFailureTold_ = false;
-      Tell(Say("save.writeWorksAgain"));
-    }
-    return;
+  Store().Flush();
+  ReportStoreState();
+}
+
+void GameManager::ReportStoreState() {
+  const auto& store = Store();
+  const bool failing = !store.LastError().empty();
+  if (failing && !saveFailureTold_) {
+    // A store that refuses to write was told about at start-up, with the reason.
+    if (store.WritesRefused()) return;
+    saveFailureTold_ = true;
+    Tell(Say("save.writeFailed", {store.LastError()}));
+  } else if (!failing && saveFailureTold_) {
+    saveFailureTold_ = false;
+    Tell(Say("save.writeWorksAgain"));
   }
-  // A store that refuses to write was told about at start-up, with the reason.
-  if (store.WritesRefused() || saveFailureTold_) return;
-  saveFailureTold_ = true;
-  Tell(Say("save.writeFailed", {store.LastError()}));
 }
 
 void GameManager::Tell(const std::string& text) {

@@ -153,11 +153,13 @@ class GameManager final : public platform::Component {
  private:
   // Saves when the app loses focus, goes to the background or quits, so that what was earned
   // since the last fixed save point (coins from a video, a sale in the warehouse) survives the
-  // app being closed or killed. Only once the saved state has been loaded.
+  // app being closed or killed. Only once the saved state has been loaded. At the start of each
+  // frame it also tells the player when the store's own writes began or stopped failing.
   class SaveOnSuspend final : public platform::WorldSystem {
    public:
     explicit SaveOnSuspend(GameManager& owner) : owner_(owner) {}
     void Suspend() override;
+    void Input() override;
 
    private:
     GameManager& owner_;
@@ -171,6 +173,8 @@ class GameManager final : public platform::Component {
   void StoreNotice(std::vector<std::string>& notice) const;
   void SanitizeForSave();
   void FlushAndReport();
+  // Tells the player once when the store's writes fail, and once when they work again.
+  void ReportStoreState();
   void Tell(const std::string& text);
   bool CanSave() const;
 

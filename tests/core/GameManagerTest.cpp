@@ -808,6 +808,29 @@ TEST_F(GameStateTest, AFailedSaveIsToldOnceAndTheNextSavePointTriesAgain) {
   EXPECT_EQ(platform::PrefStore(dataFolder() / "own").GetInt("coinNum"), 500);
 }
 
+// The frame loop writes the store too (a sound switch, the language): its failures are told.
+TEST_F(GameStateTest, AFailedWriteOfTheFrameLoopIsToldToo) {
+  store_test::FaultyFileSystem fs;
+  platform::PrefStore& store = StoreOn(fs);
+  GameManager& gm = Boot();
+  std::vector<std::string> hints;
+  gm.hooks.saveNoticeLeft = [&] { hints.push_back(gm.TakePendingSaveNotice()); };
+  fs.Arm({store_test::Call::Fsync, store_test::Target::Temp, EIO, -1});
+  gm.ChangeVoiceSwtich(false);
+  EXPECT_FALSE(store.Flush());  // the frame's write, as the backend makes it
+  Step();
+  ASSERT_EQ(hints.size(), 1u);
+  EXPECT_TRUE(Has(hints[0], "Input/output error")) << hints[0];
+  EXPECT_FALSE(store.Flush());
+  Step(3);
+  EXPECT_EQ(hints.size(), 1u) << "told once";
+  fs.Disarm();
+  EXPECT_TRUE(store.Flush());
+  Step();
+  ASSERT_EQ(hints.size(), 2u);
+  EXPECT_EQ(hints[1], "存档已恢复正常。");
+}
+
 TEST_F(GameStateTest, ASaveFailureDuringARaidGoesToThePlayersHint) {
   store_test::FaultyFileSystem fs;
   StoreOn(fs);
