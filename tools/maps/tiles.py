@@ -1,0 +1,381 @@
+"""The raid tileset: top-down ground, cover and floor marks, 64 x 64 pixels a tile.
+
+Every tile is drawn here at four times its size with PIL and scaled down (smooth edges), on
+seamless noise where it is ground, so neighbouring tiles join without seams. Cover tiles (walls,
+crates, sandbags, fences, ice) have a dark outline, a lit top and a shaded front, so a wall reads as
+a wall on a small screen. Deterministic: fixed seeds.
+
+Run through make_maps.py, which also writes the tileset JSON and the maps.
+"""
+
+import numpy as np
+from PIL import Image, ImageDraw, ImageFilter
+
+TILE = 64
+S = 4  # supersampling
+BIG = TILE * S
+COLUMNS = 8
+INK = (27, 30, 36)
+
+# Tile names in sheet order; index = local tile id in the tileset.
+NAMES = [
+    # ground
+    "concrete", "concrete_cracked", "dirt", "dirt_pebbles", "grass", "grass_tufts", "snow", "snow_drift",
+    "ice", "ice_cracked", "sand", "sand_ripples", "arena_floor", "arena_plate", "asphalt", "trench_floor",
+    # cover (blocks movement and bullets)
+    "concrete_block", "crate", "sandbag_h", "sandbag_v", "fence_h", "fence_v", "steel_box", "ice_block",
+    "snow_block", "barrier_red", "rock", "tire_stack",
+    # floor marks (walkable)
+    "exit_pad", "hazard_stripes", "crater", "barbed_wire", "rubble", "footprints", "floodlight", "arena_line_h",
+    "arena_line_v", "duckboard_h", "duckboard_v", "warning_sign", "blood_snow", "oil_stain",
+]
+INDEX = {n: i for i, n in enumerate(NAMES)}
+COVER = {
+    "concrete_block", "crate", "sandbag_h", "sandbag_v", "fence_h", "fence_v", "steel_box", "ice_block",
+    "snow_block", "barrier_red", "rock", "tire_stack", "warning_sign",
+}
+
+
+def _noise(seed, scale, size=BIG):
+    """Seamless noise in 0..1: white noise low-passed in frequency space (wraps at the edges)."""
+    rng = np.random.default_rng(seed)
+    white = rng.standard_normal((size, size))
+    f = np.fft.fft2(white)
+    ky = np.fft.fftfreq(size)[:, None]
+    kx = np.fft.fftfreq(size)[None, :]
+    k = np.sqrt(kx * kx + ky * ky)
+    f *= np.exp(-(k * size / scale) ** 2)
+    n = np.real(np.fft.ifft2(f))
+    n -= n.min()
+    return n / max(n.max(), 1e-9)
+
+
+def _ground(seed, base, dark, light, scale=6, grain=0.25):
+    """A seamless ground texture between `dark` and `light` around `base`."""
+    coarse = _noise(seed, scale)
+    fine = _noise(seed + 1, 40)
+    t = np.clip(0.75 * coarse + grain * fine - 0.1, 0, 1)[..., None]
+    base = np.array(base, float)
+    dark = np.array(dark, float)
+    light = np.array(light, float)
+    col = np.where(t < 0.5, dark + (base - dark) * (t / 0.5), base + (light - base) * ((t - 0.5) / 0.5))
+    img = np.concatenate([col, np.full((BIG, BIG, 1), 255.0)], axis=2)
+    return Image.fromarray(np.clip(img, 0, 255).astype(np.uint8), "RGBA")
+
+
+def _blank():
+    return Image.new("RGBA", (BIG, BIG), (0, 0, 0, 0))
+
+
+def _rng(seed):
+    return np.random.default_rng(seed)
+
+
+def _speckle(img, seed, count, colors, rmin=2, rmax=6, margin=8):
+    d = ImageDraw.Draw(img)
+    r = _rng(seed)
+    for _ in range(count):
+        x, y = r.integers(margin, BIG - margin, 2)
+        rad = int(r.integers(rmin, rmax + 1)) * S // 2
+        c = colors[int(r.integers(0, len(colors)))]
+        d.ellipse([x - rad, y - rad, x + rad, y + rad], fill=c)
+    return img
+
+
+def _block(img, top, side, inset=6, front=28, outline=10, radius=14, lines=None):
+    """A raised block seen from above and a little from the front: lit top, shaded front, outline."""
+    d = ImageDraw.Draw(img)
+    a = inset * S // 4
+    d.rounded_rectangle([a, a, BIG - a, BIG - a], radius=radius, fill=INK)
+    o = a + outline
+    d.rounded_rectangle([o, o, BIG - o, BIG - o], radius=max(radius - 6, 2), fill=side)
+    d.rounded_rectangle([o, o, BIG - o, BIG - o - front], radius=max(radius - 6, 2), fill=top)
+    # a thin highlight along the top edge
+    d.line([o + 10, o + 8, BIG - o - 10, o + 8], fill=tuple(min(255, c + 40) for c in top[:3]) + (255,), width=6)
+    if lines:
+        lines(d, o, BIG - o, BIG - o - front)
+    return img
+
+
+def _shadowed(img):
+    """A soft drop shadow under a tile's drawn part (down-right), inside the tile."""
+    alpha = img.split()[3]
+    shadow = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    sh = Image.new("RGBA", img.size, (10, 12, 16, 120))
+    shadow.paste(sh, (10, 14), alpha)
+    shadow = shadow.filter(ImageFilter.GaussianBlur(8))
+    return Image.alpha_composite(shadow, img)
+
+
+def draw(name):
+    if name == "concrete":
+        img = _ground(11, (132, 136, 138), (108, 112, 116), (150, 153, 154), scale=5)
+        d = ImageDraw.Draw(img)
+        d.line([0, 2, BIG, 2], fill=(96, 100, 104), width=6)
+        d.line([2, 0, 2, BIG], fill=(96, 100, 104), width=6)
+        return img
+    if name == "concrete_cracked":
+        img = draw("concrete")
+        d = ImageDraw.Draw(img)
+        d.line([40, 60, 110, 120, 100, 170, 160, 220], fill=(78, 80, 84), width=6)
+        d.line([110, 120, 170, 110], fill=(78, 80, 84), width=4)
+        return img
+    if name == "dirt":
+        return _ground(21, (112, 92, 66), (88, 70, 50), (134, 112, 82), scale=7)
+    if name == "dirt_pebbles":
+        img = draw("dirt")
+        return _speckle(img, 22, 14, [(150, 140, 120, 255), (80, 66, 50, 255), (126, 118, 100, 255)])
+    if name == "grass":
+        return _ground(31, (92, 112, 58), (70, 88, 44), (112, 132, 70), scale=8)
+    if name == "grass_tufts":
+        img = draw("grass")
+        d = ImageDraw.Draw(img)
+        r = _rng(32)
+        for _ in range(9):
+            x, y = r.integers(30, BIG - 30, 2)
+            for k in (-1, 0, 1):
+                d.line([x + k * 10, y, x + k * 16, y - 26], fill=(132, 150, 80, 255), width=5)
+        return img
+    if name == "snow":
+        return _ground(41, (226, 234, 242), (200, 212, 226), (244, 248, 252), scale=6, grain=0.15)
+    if name == "snow_drift":
+        img = draw("snow")
+        d = ImageDraw.Draw(img)
+        for y0 in (60, 150):
+            d.arc([20, y0, 200, y0 + 70], 200, 330, fill=(186, 200, 218), width=8)
+        return img
+    if name == "ice":
+        img = _ground(51, (150, 196, 222), (118, 168, 204), (196, 226, 240), scale=4, grain=0.1)
+        d = ImageDraw.Draw(img)
+        d.line([30, 200, 90, 140], fill=(222, 240, 250), width=6)
+        d.line([150, 90, 200, 40], fill=(222, 240, 250), width=4)
+        return img
+    if name == "ice_cracked":
+        img = draw("ice")
+        d = ImageDraw.Draw(img)
+        d.line([0, 120, 60, 110, 110, 150, 170, 120, 256, 140], fill=(70, 112, 150), width=5)
+        d.line([110, 150, 120, 220], fill=(70, 112, 150), width=4)
+        return img
+    if name == "sand":
+        return _ground(61, (206, 178, 128), (184, 154, 104), (224, 200, 150), scale=6, grain=0.2)
+    if name == "sand_ripples":
+        img = draw("sand")
+        d = ImageDraw.Draw(img)
+        for y0 in (40, 110, 180):
+            d.arc([-40, y0, 140, y0 + 40], 200, 340, fill=(176, 146, 100), width=5)
+            d.arc([120, y0 + 20, 300, y0 + 60], 200, 340, fill=(176, 146, 100), width=5)
+        return img
+    if name == "arena_floor":
+        img = _ground(71, (64, 70, 82), (52, 58, 68), (78, 84, 96), scale=4, grain=0.15)
+        d = ImageDraw.Draw(img)
+        d.rectangle([0, 0, BIG - 1, BIG - 1], outline=(44, 48, 58), width=6)
+        return img
+    if name == "arena_plate":
+        img = draw("arena_floor")
+        d = ImageDraw.Draw(img)
+        d.rectangle([24, 24, BIG - 24, BIG - 24], outline=(92, 98, 112), width=6)
+        for x, y in ((40, 40), (BIG - 40, 40), (40, BIG - 40), (BIG - 40, BIG - 40)):
+            d.ellipse([x - 8, y - 8, x + 8, y + 8], fill=(110, 116, 128))
+        return img
+    if name == "asphalt":
+        img = _ground(81, (70, 72, 76), (56, 58, 62), (86, 88, 92), scale=30, grain=0.5)
+        return img
+    if name == "trench_floor":
+        img = _ground(91, (74, 60, 44), (56, 44, 32), (90, 74, 54), scale=5)
+        return img
+
+    # ---- cover ----
+    if name == "concrete_block":
+        def seams(d, x0, x1, yb):
+            d.line([x0 + 8, (x0 + yb) // 2, x1 - 8, (x0 + yb) // 2], fill=(140, 144, 150), width=4)
+        return _block(_blank(), (176, 180, 186, 255), (104, 108, 116, 255), lines=seams)
+    if name == "snow_block":
+        img = _block(_blank(), (176, 180, 186, 255), (104, 108, 116, 255))
+        d = ImageDraw.Draw(img)
+        d.rounded_rectangle([16, 16, BIG - 16, 120], radius=30, fill=(240, 246, 252, 255))
+        d.ellipse([60, 90, 130, 140], fill=(240, 246, 252, 255))
+        return img
+    if name == "ice_block":
+        img = _block(_blank(), (170, 214, 236, 255), (96, 146, 186, 255), radius=8)
+        d = ImageDraw.Draw(img)
+        d.line([50, 60, 120, 40], fill=(236, 248, 255, 255), width=8)
+        d.line([70, 120, 160, 90], fill=(214, 238, 250, 255), width=6)
+        return img
+    if name == "crate":
+        def planks(d, x0, x1, yb):
+            w = (128, 90, 50, 255)
+            d.rectangle([x0 + 6, x0 + 6, x1 - 6, yb - 6], outline=w, width=10)
+            d.line([x0 + 10, x0 + 10, x1 - 10, yb - 10], fill=w, width=12)
+            d.line([x1 - 10, x0 + 10, x0 + 10, yb - 10], fill=w, width=12)
+        return _block(_blank(), (178, 132, 78, 255), (118, 82, 46, 255), radius=6, lines=planks)
+    if name == "steel_box":
+        def ribs(d, x0, x1, yb):
+            for k in range(1, 5):
+                x = x0 + (x1 - x0) * k // 5
+                d.line([x, x0 + 8, x, yb - 8], fill=(60, 86, 110, 255), width=6)
+        return _block(_blank(), (84, 118, 146, 255), (48, 68, 88, 255), radius=6, lines=ribs)
+    if name == "barrier_red":
+        def stripes(d, x0, x1, yb):
+            for k in range(-2, 6):
+                x = x0 + k * 50
+                d.polygon([(x, yb), (x + 25, yb), (x + 75, x0), (x + 50, x0)], fill=(236, 232, 224, 255))
+        img = _block(_blank(), (186, 52, 46, 255), (120, 30, 28, 255), radius=10, lines=stripes)
+        return img
+    if name in ("sandbag_h", "sandbag_v"):
+        img = _blank()
+        d = ImageDraw.Draw(img)
+        bag, shade = (184, 164, 116, 255), (138, 118, 78, 255)
+        rows = [(14, 120), (128, 238)]
+        for ri, (y0, y1) in enumerate(rows):
+            off = 0 if ri == 0 else -64  # the rows overlap like laid bricks; two bags per tile
+            for k in range(-1, 3):
+                x0 = off + k * 128 + 4
+                d.rounded_rectangle([x0, y0, x0 + 120, y1], radius=40, fill=INK)
+                d.rounded_rectangle([x0 + 8, y0 + 8, x0 + 112, y1 - 8], radius=34, fill=shade)
+                d.rounded_rectangle([x0 + 8, y0 + 8, x0 + 112, y1 - 30], radius=34, fill=bag)
+                d.line([x0 + 32, (y0 + y1) // 2 - 10, x0 + 88, (y0 + y1) // 2 - 10], fill=shade, width=4)
+        if name == "sandbag_v":
+            img = img.transpose(Image.Transpose.ROTATE_90)
+        return img
+    if name in ("fence_h", "fence_v"):
+        img = _blank()
+        d = ImageDraw.Draw(img)
+        mid = BIG // 2
+        # chain-link band between two rails
+        d.rectangle([0, mid - 40, BIG, mid + 40], fill=(70, 76, 80, 150))
+        for x in range(-80, BIG + 80, 24):
+            d.line([x, mid - 40, x + 80, mid + 40], fill=(150, 156, 160, 255), width=3)
+            d.line([x + 80, mid - 40, x, mid + 40], fill=(150, 156, 160, 255), width=3)
+        for y in (mid - 42, mid + 42):
+            d.line([0, y, BIG, y], fill=INK, width=14)
+            d.line([0, y - 2, BIG, y - 2], fill=(168, 172, 176, 255), width=5)
+        for x in (20, BIG - 20):
+            d.ellipse([x - 22, mid - 22, x + 22, mid + 22], fill=INK)
+            d.ellipse([x - 14, mid - 16, x + 14, mid + 12], fill=(180, 184, 188, 255))
+        if name == "fence_v":
+            img = img.transpose(Image.Transpose.ROTATE_90)
+        return img
+    if name == "rock":
+        img = _blank()
+        d = ImageDraw.Draw(img)
+        pts = [(30, 150), (50, 60), (120, 22), (200, 50), (232, 140), (196, 226), (90, 236)]
+        d.polygon(pts, fill=INK)
+        inner = [(x + (128 - x) * 0.08, y + (128 - y) * 0.08) for x, y in pts]
+        d.polygon(inner, fill=(96, 102, 112, 255))
+        d.polygon([(56, 140), (70, 70), (124, 40), (190, 64), (204, 130), (130, 150)], fill=(140, 146, 156, 255))
+        d.polygon([(80, 86), (126, 56), (170, 72)], fill=(226, 234, 244, 255))
+        return img
+    if name == "tire_stack":
+        img = _blank()
+        d = ImageDraw.Draw(img)
+        for cx, cy in ((80, 80), (176, 80), (80, 176), (176, 176)):
+            d.ellipse([cx - 56, cy - 56, cx + 56, cy + 56], fill=INK)
+            d.ellipse([cx - 48, cy - 48, cx + 48, cy + 48], fill=(52, 54, 58, 255))
+            d.ellipse([cx - 22, cy - 22, cx + 22, cy + 22], fill=INK)
+            d.arc([cx - 42, cy - 42, cx + 42, cy + 42], 200, 290, fill=(96, 98, 104, 255), width=6)
+        return img
+    if name == "warning_sign":
+        img = _blank()
+        d = ImageDraw.Draw(img)
+        d.rectangle([116, 150, 140, 250], fill=INK)
+        tri = [(128, 14), (238, 196), (18, 196)]
+        d.polygon(tri, fill=INK)
+        d.polygon([(128, 44), (212, 182), (44, 182)], fill=(236, 184, 48, 255))
+        d.rectangle([120, 84, 136, 144], fill=INK)
+        d.ellipse([118, 152, 138, 172], fill=INK)
+        return img
+
+    # ---- floor marks ----
+    if name == "exit_pad":
+        img = _blank()
+        d = ImageDraw.Draw(img)
+        d.rectangle([0, 0, BIG, BIG], fill=(40, 150, 90, 150))
+        d.rectangle([0, 0, BIG - 1, BIG - 1], outline=(120, 240, 160, 255), width=8)
+        for y0 in (40, 130):
+            d.line([60, y0 + 60, 128, y0, 196, y0 + 60], fill=(200, 255, 210, 255), width=18)
+        return img
+    if name == "hazard_stripes":
+        img = _blank()
+        d = ImageDraw.Draw(img)
+        d.rectangle([0, 0, BIG, BIG], fill=(236, 184, 48, 255))
+        for k in range(-4, 6):
+            x = k * 64
+            d.polygon([(x, BIG), (x + 32, BIG), (x + 32 + BIG, 0), (x + BIG, 0)], fill=(30, 30, 30, 255))
+        return img
+    if name == "crater":
+        img = _blank()
+        d = ImageDraw.Draw(img)
+        d.ellipse([20, 30, 236, 230], fill=(70, 56, 40, 200))
+        d.ellipse([50, 60, 206, 200], fill=(52, 40, 28, 230))
+        d.ellipse([80, 90, 170, 160], fill=(40, 30, 22, 240))
+        return _speckle(img, 301, 10, [(120, 104, 80, 255)], margin=30)
+    if name == "barbed_wire":
+        img = _blank()
+        d = ImageDraw.Draw(img)
+        for k in range(4):
+            x0 = k * 64 - 10
+            d.arc([x0, 70, x0 + 84, 186], 0, 360, fill=(60, 60, 64, 255), width=5)
+        for x in range(10, BIG, 32):
+            d.line([x - 8, 120, x + 8, 136], fill=(40, 40, 44, 255), width=4)
+            d.line([x + 8, 120, x - 8, 136], fill=(40, 40, 44, 255), width=4)
+        return img
+    if name == "rubble":
+        img = _blank()
+        return _speckle(img, 321, 26, [(120, 122, 126, 255), (92, 94, 98, 255), (150, 150, 150, 255)], 3, 9)
+    if name == "footprints":
+        img = _blank()
+        d = ImageDraw.Draw(img)
+        for k in range(4):
+            y = 30 + k * 60
+            x = 96 if k % 2 == 0 else 150
+            d.ellipse([x - 12, y - 20, x + 12, y + 20], fill=(176, 192, 214, 200))
+        return img
+    if name == "floodlight":
+        img = _blank()
+        arr = np.zeros((BIG, BIG, 4), np.uint8)
+        yy, xx = np.mgrid[0:BIG, 0:BIG]
+        r = np.sqrt((xx - 128) ** 2 + (yy - 128) ** 2) / 128
+        arr[..., 0] = 255
+        arr[..., 1] = 244
+        arr[..., 2] = 200
+        arr[..., 3] = (np.clip(1 - r, 0, 1) ** 1.5 * 90).astype(np.uint8)
+        return Image.fromarray(arr, "RGBA")
+    if name in ("arena_line_h", "arena_line_v"):
+        img = _blank()
+        d = ImageDraw.Draw(img)
+        d.rectangle([0, 112, BIG, 144], fill=(200, 60, 52, 230))
+        if name == "arena_line_v":
+            img = img.transpose(Image.Transpose.ROTATE_90)
+        return img
+    if name in ("duckboard_h", "duckboard_v"):
+        img = _blank()
+        d = ImageDraw.Draw(img)
+        d.rectangle([0, 60, BIG, 196], fill=(62, 46, 30, 255))
+        for x in range(6, BIG, 42):
+            d.rectangle([x, 66, x + 32, 190], fill=(132, 100, 62, 255))
+        if name == "duckboard_v":
+            img = img.transpose(Image.Transpose.ROTATE_90)
+        return img
+    if name == "blood_snow":
+        img = _blank()
+        return _speckle(img, 331, 7, [(150, 40, 40, 180), (120, 30, 30, 160)], 3, 10, margin=40)
+    if name == "oil_stain":
+        img = _blank()
+        d = ImageDraw.Draw(img)
+        d.ellipse([40, 60, 200, 190], fill=(20, 22, 28, 120))
+        d.ellipse([120, 120, 230, 220], fill=(20, 22, 28, 100))
+        return img
+    raise KeyError(name)
+
+
+def sheet():
+    """The whole sheet as a PIL image, COLUMNS tiles wide."""
+    rows = (len(NAMES) + COLUMNS - 1) // COLUMNS
+    out = Image.new("RGBA", (COLUMNS * TILE, rows * TILE), (0, 0, 0, 0))
+    for i, name in enumerate(NAMES):
+        img = draw(name)
+        if name in COVER:
+            img = _shadowed(img)
+        small = img.resize((TILE, TILE), Image.Resampling.LANCZOS)
+        out.paste(small, ((i % COLUMNS) * TILE, (i // COLUMNS) * TILE))
+    return out
