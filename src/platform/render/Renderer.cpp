@@ -171,8 +171,8 @@ int Renderer::Collect() {
   for (Camera* cam : cameras_) cam->ApplyFollow();
   // The list is in last frame's drawing order (newcomers at its end), so it is nearly sorted:
   // the items out of order are taken out, sorted and merged back in, which costs little more
-  // than the walk. Many changes at once (a whole scene joining) go to std::sort. Sequences are
-  // unique, so the order is total and both ways give the same result every time, without
+  // than the walk. When most of the list moved (a whole scene joining) it is sorted anew. Sequences
+  // are unique, so the order is total and both ways give the same result every time, without
   // allocating.
   items_.clear();
   int prepared = 0;
@@ -197,7 +197,7 @@ int Renderer::Collect() {
       displaced_.push_back(items_[i]);
     }
   }
-  if (displaced_.size() > 64) {
+  if (displaced_.size() > items_.size() / 2) {
     std::copy(displaced_.begin(), displaced_.end(), items_.begin() + static_cast<long>(kept));
     std::sort(items_.begin(), items_.end(), less);
   } else if (!displaced_.empty()) {
