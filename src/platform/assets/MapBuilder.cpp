@@ -428,6 +428,7 @@ MapScene* MapBuild::Instantiate(Scene& scene) {
         batch->SetColor(tint);
       }
     } else {
+      const int order = SortingOrderOf(layer, options_.firstSortingOrder + drawn++);
       for (std::size_t oi = 0; oi < layer.objects.size(); ++oi) {
         const MapObject& o = layer.objects[oi];
         std::string name = !o.name.empty()   ? o.name
@@ -438,6 +439,17 @@ MapScene* MapBuild::Instantiate(Scene& scene) {
         n.SetEuler(Vec3(0, 0, o.worldRotation));
         if (!o.type.empty()) n.SetTag(o.type);
         n.AddComponent<MapPoint>(map_, o);
+        if (const MapTileset* ts = o.shape == MapShape::Tile ? map.TilesetOf(o.gid) : nullptr) {
+          // A tile object shows its tile over its own size, turned with it.
+          auto* picture = n.AddComponent<SpriteBatch>();
+          const auto tsIndex = static_cast<std::size_t>(ts - map.tilesets.data());
+          picture->Add(
+              sheets_[tsIndex]->Frame(static_cast<int>(o.gid & kTileGidMask) - ts->firstGid),
+              {0, 0}, o.size, FlipsOf(o.gid));
+          picture->SetSortingOrder(order);
+          picture->SetColor(tint);
+          picture->SetEnabled(layer.visible && o.visible);
+        }
         if (nextCollision < collisions_.size() && collisions_[nextCollision].layer == li &&
             collisions_[nextCollision].object == oi) {
           const Collision& c = collisions_[nextCollision++];

@@ -27,8 +27,10 @@
 //     axis-aligned rectangle. Anything else (another rotation, an ellipse, another polygon, a
 //     polyline, a point, a text, a tile, no area) refuses the whole map with one message per
 //     object, each naming the map file, the layer and the object's id and name.
-// Drawn layers are sorted in the map's order: layer k (counting tile and image layers from 0)
-// gets sorting order options.firstSortingOrder + k unless its int property "sortingOrder" says
+//   - a tile object draws its tile over its size (a SpriteBatch on its node), unless it or its
+//     layer is hidden.
+// Layers are sorted in the map's order: layer k (counting from 0, groups left out) draws at
+// sorting order options.firstSortingOrder + k unless its int property "sortingOrder" says
 // otherwise.
 //
 // Tileset pictures and image layers must be files under the resources folder

@@ -385,6 +385,40 @@ TEST_F(MapBuilderTest, EveryRefusedObjectIsNamedAndGoodShapesPass) {
   EXPECT_EQ(map->GetNode().Find("Walls/Square")->GetComponent<BoxCollider>()->Size(), (Vec2{1, 1}));
 }
 
+TEST_F(MapBuilderTest, ATileObjectDrawsItsTileUnlessHidden) {
+  const std::string json = R"({"width": 10, "height": 10, "tilewidth": 32, "tileheight": 32,
+      "tilesets": [{"firstgid": 1, "name": "Ground", "image": "../Resources/Tiles/Ground.png",
+                    "imagewidth": 64, "imageheight": 64, "tilewidth": 32, "tileheight": 32,
+                    "columns": 2, "tilecount": 4}],
+      "layers": [{"type": "objectgroup", "name": "Props", "objects": [
+        {"id": 1, "name": "Pond", "gid": 2147483651, "x": 32, "y": 96, "width": 64,
+         "height": 32},
+        {"id": 2, "name": "Hidden", "gid": 1, "x": 0, "y": 32, "width": 32, "height": 32,
+         "visible": false}]}]})";
+  const MapResult read =
+      MapReader::Parse(json, (AssetsTestData() / "Scenes" / "Props.tmj").string());
+  ASSERT_TRUE(read.ok()) << read.error();
+  MapBuild build(std::make_shared<const Map>(read.value()));
+  MapScene* map = build.Instantiate(scene());
+  ASSERT_NE(map, nullptr) << build.Error();
+  Ref<Node> pond = map->FindPoint("Pond");
+  ASSERT_TRUE(pond);
+  // Its bottom-left corner at pixel (32, 96): centred on world (2, 7.5), 2 x 1 units.
+  EXPECT_EQ(pond->Position().xy(), (Vec2{2, 7.5f}));
+  const SpriteBatch* picture = pond->GetComponent<SpriteBatch>();
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(picture->Count(), 1u);
+  EXPECT_EQ(picture->At(0).center, (Vec2{0, 0}));
+  EXPECT_EQ(picture->At(0).size, (Vec2{2, 1}));
+  EXPECT_EQ(picture->At(0).flips, SpriteBatch::kFlipHorizontal);
+  EXPECT_EQ(picture->At(0).sprite->Region(), (PixelRect{0, 32, 32, 32}));
+  EXPECT_EQ(picture->SortingOrder(), -100);
+  EXPECT_TRUE(picture->Enabled());
+  const SpriteBatch* hidden = map->FindPoint("Hidden")->GetComponent<SpriteBatch>();
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_FALSE(hidden->Enabled());
+}
+
 TEST_F(MapBuilderTest, PicturesMustBeLoadableResources) {
   auto withTileset = [](const std::string& image) {
     return R"({"width": 2, "height": 1, "tilewidth": 32, "tileheight": 32,
