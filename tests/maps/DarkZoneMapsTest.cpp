@@ -72,6 +72,124 @@ struct Rect {
   }
 };
 
+std::vector<Rect> WallsOf(const MapScene& map) {
+  std::vector<Rect> walls;
+  for (const Ref<Node>& n : map.Points()) {
+    if (n->Tag() != "Wall") continue;
+    const auto* box = n->GetComponent<platform::BoxCollider>();
+    if (!box) continue;
+    const Vec2 c = n->Position().xy(), half = box->Size() * 0.5f;
+    walls.push_back({c - half, c + half});
+  }
+  return walls;
+}
+
+bool InWall(const std::vector<Rect>& walls, Vec2 p, float grow) {
+  return std::any_of(walls.begin(), walls.end(),
+                     [&](const Rect& r) { return r.Contains(p, grow); });
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+// The points a level places things at, by name: the start, the extra box, the leave point and
+// every enemy and container point.
+std::vector<std::pair<std::string, Vec2>> LevelPoints(const MapScene& map) {
+  std::vector<std::pair<std::string, Vec2>> out;
+  for (const char* name : {"originalPointer", "enterBoxT", "LeavePoint"})
+    if (Ref<Node> n = map.FindPoint(name)) out.emplace_back(name, n->Position().xy());
+  for (const char* type : {"EnemyPoint", "BoxPoint"})
+    for (const Ref<Node>& n : map.PointsOfType(type))
+      out.emplace_back(n->Name(), n->Position().xy());
+  return out;
+}
+
+// Every level point that is outside the border (looking from it in one of the four directions,
+// the map's edge comes before any wall) or where a body of `clearance` would touch a wall.
+std::vector<std::string> PlacementProblems(const MapScene& map, const std::vector<Rect>& walls,
+                                           float clearance) {
+  const Vec2 size = map.GetMap().WorldSize();
+  auto enclosed = [&](Vec2 p) {
+    for (const Vec2 step : {Vec2{0.25f, 0}, Vec2{-0.25f, 0}, Vec2{0, 0.25f}, Vec2{0, -0.25f}}) {
+      for (Vec2 q = p; !InWall(walls, q, 0); q = q + step)
+        if (q.x < 0 || q.y < 0 || q.x > size.x || q.y > size.y) return false;
+    }
+    return true;
+  };
+  std::vector<std::string> problems;
+  for (const auto& [name, p] : LevelPoints(map)) {
+    const std::string at = name + " at " + std::to_string(p.x) + ", " + std::to_string(p.y);
+    if (!enclosed(p)) problems.push_back(at + " is outside the border");
+    if (InWall(walls, p, clearance)) problems.push_back(at + " is in a wall or too close to one");
+  }
+  return problems;
+}
+
+struct Walk {
+  bool startOpen = false;
+  bool leaked = false;                     // the fill reached the map's rim: the border has a gap
+  std::size_t reached = 0, openCells = 0;  // cells walked to; open cells around them
+  std::vector<std::string> unreachable;    // level points not walked to
+};
+
+// A flood fill from originalPointer on a grid of quarter units over the walls, each grown by a
+// body's clearance: a cell is open when a body standing at its centre touches no wall. Cells are
+// centred on multiples of a quarter unit, so a point in the middle of a tile is a cell's centre.
+Walk WalkFromStart(const MapScene& map, const std::vector<Rect>& walls, float clearance) {
+  constexpr float kCell = 0.25f;
+  const Vec2 size = map.GetMap().WorldSize();
+  const int cols = static_cast<int>(std::ceil(size.x / kCell)) + 1;
+  const int rows = static_cast<int>(std::ceil(size.y / kCell)) + 1;
+  auto index = [&](int x, int y) { return static_cast<std::size_t>(y) * cols + x; };
+  std::vector<char> open(static_cast<std::size_t>(cols) * rows, 0);
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < cols; ++x)
+      open[index(x, y)] = InWall(walls, Vec2{x * kCell, y * kCell}, clearance) ? 0 : 1;
+  auto cellOf = [&](Vec2 p) {
+    return std::pair{std::clamp(static_cast<int>(std::lround(p.x / kCell)), 0, cols - 1),
+                     std::clamp(static_cast<int>(std::lround(p.y / kCell)), 0, rows - 1)};
+  };
+
+  Walk walk;
+  Ref<Node> start = map.FindPoint("originalPointer");
+  if (!start) return walk;
+  const auto [sx, sy] = cellOf(start->Position().xy());
+  walk.startOpen = open[index(sx, sy)] != 0;
+  if (!walk.startOpen) return walk;
+  std::vector<char> seen(open.size(), 0);
+  std::deque<std::pair<int, int>> todo{{sx, sy}};
+  seen[index(sx, sy)] = 1;
+  int minX = sx, maxX = sx, minY = sy, maxY = sy;
+  while (!todo.empty()) {
+    const auto [x, y] = todo.front();
+    todo.pop_front();
+    ++walk.reached;
+    minX = std::min(minX, x), maxX = std::max(maxX, x);
+    minY = std::min(minY, y), maxY = std::max(maxY, y);
+    if (x == 0 || y == 0 || x == cols - 1 || y == rows - 1) {
+      walk.leaked = true;
+      continue;
+    }
+    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      const std::size_t i = index(x + dx, y + dy);
+      if (open[i] && !seen[i]) {
+        seen[i] = 1;
+        todo.emplace_back(x + dx, y + dy);
+      }
+    }
+  }
+  for (int y = minY; y <= maxY; ++y)
+    for (int x = minX; x <= maxX; ++x) walk.openCells += open[index(x, y)];
+  for (const auto& [name, p] : LevelPoints(map)) {
+    const auto [x, y] = cellOf(p);
+    if (!seen[index(x, y)]) walk.unreachable.push_back(name);
+  }
+  return walk;
+}
+
 class ShippedMapTest : public testing::TestWithParam<ShippedMap> {
  protected:
   void SetUp() override {
@@ -80,12 +198,11 @@ class ShippedMapTest : public testing::TestWithParam<ShippedMap> {
     map_ = build_->Instantiate(world_.FirstScene());
     ASSERT_NE(map_, nullptr) << build_->Error();
     for (const Ref<Node>& n : map_->Points()) {
-      if (n->Tag() != "Wall") continue;
-      const auto* box = n->GetComponent<platform::BoxCollider>();
-      ASSERT_NE(box, nullptr) << "wall " << n->Name() << " has no box collider";
-      const Vec2 c = n->Position().xy(), half = box->Size() * 0.5f;
-      walls_.push_back({c - half, c + half});
+      if (n->Tag() == "Wall") {
+        ASSERT_NE(n->GetComponent<platform::BoxCollider>(), nullptr) << "wall " << n->Name();
+      }
     }
+    walls_ = WallsOf(*map_);
   }
 
   Vec2 At(std::string_view name) const {
@@ -96,10 +213,6 @@ class ShippedMapTest : public testing::TestWithParam<ShippedMap> {
     std::vector<Vec2> out;
     for (const Ref<Node>& n : map_->PointsOfType(type)) out.push_back(n->Position().xy());
     return out;
-  }
-  bool InWall(Vec2 p, float grow) const {
-    return std::any_of(walls_.begin(), walls_.end(),
-                       [&](const Rect& r) { return r.Contains(p, grow); });
   }
 
   platform::World world_;
@@ -152,36 +265,12 @@ TEST_P(ShippedMapTest, HoldsWhatADarkZoneLevelNeeds) {
             20.0);
 }
 
-TEST_P(ShippedMapTest, BorderIsClosedAndEveryPointStandsClearInsideIt) {
-  const Vec2 size = map_->GetMap().WorldSize();
-  // Every unit along the four edges is wall, so nobody walks or shoots out of the map.
-  for (int x = 0; x < static_cast<int>(size.x); ++x) {
-    const float cx = static_cast<float>(x) + 0.5f;
-    EXPECT_TRUE(InWall({cx, 0.5f}, 0)) << "no wall at the bottom edge, x " << cx;
-    EXPECT_TRUE(InWall({cx, size.y - 0.5f}, 0)) << "no wall at the top edge, x " << cx;
-  }
-  for (int y = 0; y < static_cast<int>(size.y); ++y) {
-    const float cy = static_cast<float>(y) + 0.5f;
-    EXPECT_TRUE(InWall({0.5f, cy}, 0)) << "no wall at the left edge, y " << cy;
-    EXPECT_TRUE(InWall({size.x - 0.5f, cy}, 0)) << "no wall at the right edge, y " << cy;
-  }
-
-  const float clear = PlayerClearance();
-  std::vector<std::pair<std::string, Vec2>> points = {{"originalPointer", At("originalPointer")},
-                                                      {"enterBoxT", At("enterBoxT")},
-                                                      {"LeavePoint", At("LeavePoint")}};
-  for (const char* type : {"EnemyPoint", "BoxPoint"}) {
-    int i = 0;
-    for (Vec2 p : AllOfType(type)) points.emplace_back(type + std::to_string(++i), p);
-  }
-  for (const auto& [what, p] : points) {
-    EXPECT_TRUE(p.x > 1 && p.y > 1 && p.x < size.x - 1 && p.y < size.y - 1)
-        << what << " at " << p.x << ", " << p.y << " is not inside the border";
-    EXPECT_FALSE(InWall(p, clear))
-        << what << " at " << p.x << ", " << p.y << " is inside a wall or too close for a body";
-  }
+TEST_P(ShippedMapTest, EveryPointStandsClearInsideTheBorder) {
+  const std::vector<std::string> problems = PlacementProblems(*map_, walls_, PlayerClearance());
+  EXPECT_TRUE(problems.empty()) << Lines(problems);
 
   // Enemies start out of sight, the extra box waits beside the start, the way out is far away.
+  const Vec2 size = map_->GetMap().WorldSize();
   const Vec2 start = At("originalPointer");
   for (Vec2 p : AllOfType("EnemyPoint"))
     EXPECT_GE(Vec2::Distance(p, start), kScreenWidth) << "enemy point at " << p.x << ", " << p.y;
@@ -194,60 +283,77 @@ TEST_P(ShippedMapTest, BorderIsClosedAndEveryPointStandsClearInsideIt) {
       EXPECT_GE(Vec2::Distance(boxes[i], boxes[j]), 3.0f) << "container points " << i << ", " << j;
 }
 
-// A flood fill on a grid of quarter units over the built walls, each grown by the player's
-// clearance: a cell is open when a player standing at its centre touches no wall. Cells are
-// centred on multiples of a quarter unit, so a point in the middle of a tile is a cell's centre.
 TEST_P(ShippedMapTest, StartReachesTheLeavePointAndEveryPointByWalking) {
-  constexpr float kCell = 0.25f;
-  const Vec2 size = map_->GetMap().WorldSize();
-  const int cols = static_cast<int>(std::ceil(size.x / kCell)) + 1;
-  const int rows = static_cast<int>(std::ceil(size.y / kCell)) + 1;
-  const float clear = PlayerClearance();
-  auto centre = [&](int cx, int cy) {
-    return Vec2{static_cast<float>(cx) * kCell, static_cast<float>(cy) * kCell};
-  };
-  std::vector<char> open(static_cast<std::size_t>(cols) * rows, 0);
-  for (int cy = 0; cy < rows; ++cy)
-    for (int cx = 0; cx < cols; ++cx)
-      open[static_cast<std::size_t>(cy) * cols + cx] = InWall(centre(cx, cy), clear) ? 0 : 1;
-  auto cellOf = [&](Vec2 p) {
-    return std::pair{std::clamp(static_cast<int>(std::lround(p.x / kCell)), 0, cols - 1),
-                     std::clamp(static_cast<int>(std::lround(p.y / kCell)), 0, rows - 1)};
-  };
+  const Walk walk = WalkFromStart(*map_, walls_, PlayerClearance());
+  ASSERT_TRUE(walk.startOpen) << "the start is in a wall";
+  EXPECT_FALSE(walk.leaked) << "walked off the map through a gap in the border";
+  EXPECT_TRUE(walk.unreachable.empty()) << "cannot be walked to:\n" << Lines(walk.unreachable);
+  // Most of the floor inside the border is one walkable area, not a maze of sealed pockets (the
+  // land outside the border is only there to be seen).
+  EXPECT_GT(walk.reached * 10, walk.openCells * 8)
+      << walk.reached << " of " << walk.openCells << " open cells";
+}
 
-  std::vector<char> seen(open.size(), 0);
-  const auto [sx, sy] = cellOf(At("originalPointer"));
-  ASSERT_TRUE(open[static_cast<std::size_t>(sy) * cols + sx]) << "the start is in a wall";
-  std::deque<std::pair<int, int>> todo{{sx, sy}};
-  seen[static_cast<std::size_t>(sy) * cols + sx] = 1;
-  std::size_t reached = 0;
-  while (!todo.empty()) {
-    const auto [x, y] = todo.front();
-    todo.pop_front();
-    ++reached;
-    // A cell on the map's rim would mean the fill leaked out through a hole in the border.
-    ASSERT_TRUE(x > 0 && y > 0 && x < cols - 1 && y < rows - 1) << "walked off the map";
-    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-      const int nx = x + dx, ny = y + dy;
-      const std::size_t i = static_cast<std::size_t>(ny) * cols + nx;
-      if (open[i] && !seen[i]) {
-        seen[i] = 1;
-        todo.emplace_back(nx, ny);
-      }
-    }
-  }
-  auto reachable = [&](Vec2 p) {
-    const auto [x, y] = cellOf(p);
-    return seen[static_cast<std::size_t>(y) * cols + x] != 0;
+// The checks above on a small map made to fail them: a wall across the middle seals off the leave
+// point and a container point, one enemy point stands in that wall, and (in the second build) the
+// left border has a gap.
+std::string SealedMap(bool gapInBorder) {
+  auto rect = [](int x, int y, int w, int h) {
+    return "{\"id\": 1, \"type\": \"Wall\", \"x\": " + std::to_string(x * 32) +
+           ", \"y\": " + std::to_string(y * 32) + ", \"width\": " + std::to_string(w * 32) +
+           ", \"height\": " + std::to_string(h * 32) + "}";
   };
-  EXPECT_TRUE(reachable(At("LeavePoint"))) << "the way out cannot be walked to";
-  EXPECT_TRUE(reachable(At("enterBoxT")));
-  for (const char* type : {"BoxPoint", "EnemyPoint"})
-    for (Vec2 p : AllOfType(type))
-      EXPECT_TRUE(reachable(p)) << type << " at " << p.x << ", " << p.y << " cannot be reached";
-  // Most of the floor is one walkable area, not a maze of sealed pockets.
-  const auto openCells = static_cast<std::size_t>(std::count(open.begin(), open.end(), 1));
-  EXPECT_GT(reached * 10, openCells * 8) << reached << " of " << openCells << " open cells";
+  auto point = [](const char* name, const char* type, double x, double y) {
+    return std::string("{\"id\": 2, \"name\": \"") + name + "\", \"type\": \"" + type +
+           "\", \"point\": true, \"x\": " + std::to_string(x * 32) +
+           ", \"y\": " + std::to_string(y * 32) + "}";
+  };
+  std::string walls = rect(0, 0, 16, 1) + "," + rect(0, 9, 16, 1) + "," + rect(15, 0, 1, 10) + "," +
+                      rect(10, 1, 1, 8) + ",";
+  walls += gapInBorder ? rect(0, 0, 1, 4) + "," + rect(0, 6, 1, 4) : rect(0, 0, 1, 10);
+  const std::string points =
+      point("originalPointer", "StartPoint", 2.5, 5.5) + "," +
+      point("enterBoxT", "EnterBoxPoint", 3.5, 5.5) + "," +
+      point("EnemyPoint 1", "EnemyPoint", 10.5, 3.5) + "," +
+      point("EnemyPoint 2", "EnemyPoint", 6.5, 2.5) + "," +
+      point("BoxPoint 1", "BoxPoint", 7.5, 7.5) + "," + point("BoxPoint 2", "BoxPoint", 13.5, 7.5) +
+      ",{\"id\": 3, \"name\": \"LeavePoint\", \"type\": \"LeavePoint\", \"x\": 384, \"y\": 128, "
+      "\"width\": 64, \"height\": 64, \"properties\": [{\"name\": \"collider\", \"type\": "
+      "\"bool\", \"value\": true}, {\"name\": \"trigger\", \"type\": \"bool\", \"value\": true}]}";
+  return R"({"width": 16, "height": 10, "tilewidth": 32, "tileheight": 32, "tilesets": [],
+      "layers": [{"type": "objectgroup", "name": "Walls", "objects": [)" +
+         walls + R"(]}, {"type": "objectgroup", "name": "Points", "objects": [)" + points + "]}]}";
+}
+
+TEST(MapChecksTest, FindASealedLeavePointAPointInAWallAndAGapInTheBorder) {
+  platform::Log::SetEcho(false);
+  for (const bool gap : {false, true}) {
+    SCOPED_TRACE(gap ? "gap in the border" : "closed border");
+    const platform::MapResult read = MapReader::Parse(SealedMap(gap), "Sealed.tmj");
+    ASSERT_TRUE(read.ok()) << read.error();
+    platform::World world;
+    MapBuild build(std::make_shared<const platform::Map>(read.value()));
+    MapScene* map = build.Instantiate(world.FirstScene());
+    ASSERT_NE(map, nullptr) << build.Error();
+    const std::vector<Rect> walls = WallsOf(*map);
+    ASSERT_EQ(walls.size(), gap ? 6u : 5u);
+
+    const std::vector<std::string> placed = PlacementProblems(*map, walls, 0.47f);
+    // Through the gap, the start and the extra box look out of the map.
+    ASSERT_EQ(placed.size(), gap ? 3u : 1u) << Lines(placed);
+    if (gap) {
+      EXPECT_EQ(placed[0], "originalPointer at 2.500000, 4.500000 is outside the border");
+      EXPECT_EQ(placed[1], "enterBoxT at 3.500000, 4.500000 is outside the border");
+    }
+    EXPECT_EQ(placed.back(),
+              "EnemyPoint 1 at 10.500000, 6.500000 is in a wall or too close to one");
+
+    const Walk walk = WalkFromStart(*map, walls, 0.47f);
+    EXPECT_TRUE(walk.startOpen);
+    EXPECT_EQ(walk.leaked, gap);
+    EXPECT_EQ(walk.unreachable,
+              (std::vector<std::string>{"LeavePoint", "EnemyPoint 1", "BoxPoint 2"}));
+  }
 }
 
 // Reads a binary PPM (P6), as Qt writes it: width, height and RGB bytes.
@@ -344,6 +450,27 @@ TEST_P(ShippedMapTest, TiledDrawsItAndOurDrawingAgrees) {
   // Scaling filters differ a little at tile edges; the picture must be the same map.
   EXPECT_LE(differing, map.width * map.height / 100)
       << differing << " of " << map.width * map.height << " tiles; first: " << first;
+}
+
+// What a player sees when the raid begins: the default view around the start, every pixel drawn.
+TEST_P(ShippedMapTest, TheStartViewIsDrawnWhole) {
+  constexpr int kWidth = 960, kHeight = 540;
+  Node& eye = world_.FirstScene().CreateNode("Camera");
+  const Vec2 start = At("originalPointer");
+  eye.SetLocalPosition({start.x, start.y, platform::Camera::kDefaultZ});
+  auto* camera = eye.AddComponent<platform::Camera>();
+  camera->SetBackground({1, 0, 1, 1});
+  world_.Frame(1.0f / 60.0f);
+  platform::ui::Snapshot shot(kWidth, kHeight);
+  ASSERT_TRUE(shot.Valid());
+  shot.Render(world_);
+  shot.SavePng(std::filesystem::path(RAIDLINE_MAPS_PICTURE_DIR) /
+               (std::string(GetParam().scene) + "-start.png"));
+  int magenta = 0;
+  for (int y = 0; y < kHeight; y += 3)
+    for (int x = 0; x < kWidth; x += 3)
+      if (shot.Pixel(x, y) == 0xffff00ffu) ++magenta;
+  EXPECT_EQ(magenta, 0) << "pixels of the start view with nothing drawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(DarkZone, ShippedMapTest, testing::ValuesIn(kMaps),

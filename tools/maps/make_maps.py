@@ -188,8 +188,7 @@ class Layout:
         return True
 
     def next_to_cover(self, x, y):
-        """Beside cover, but not against the border (containers belong in the map, not on its rim)."""
-        if self.cover[y][x] or not (3 <= x < self.w - 3 and 3 <= y < self.h - 3):
+        if self.cover[y][x]:
             return False
         return any(self.inside(x + dx, y + dy) and self.cover[y + dy][x + dx]
                    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
@@ -223,8 +222,39 @@ def prop(name, kind, value):
     return {"name": name, "type": kind, "value": value}
 
 
+def pad(lay, margin, ground, variant, decor):
+    """Puts `margin` tiles of land outside the border all round: the camera, which follows the
+    player and zooms out with long guns, shows the world going on behind the wall, not a void."""
+    w, h = lay.w + 2 * margin, lay.h + 2 * margin
+    g = [[variant if lay.rng.random() < 0.15 else ground for _ in range(w)] for _ in range(h)]
+    d = [[None] * w for _ in range(h)]
+    c = [[None] * w for _ in range(h)]
+    for y in range(lay.h):
+        for x in range(lay.w):
+            g[y + margin][x + margin] = lay.ground[y][x]
+            d[y + margin][x + margin] = lay.decor[y][x]
+            c[y + margin][x + margin] = lay.cover[y][x]
+    inner = (margin, margin, lay.w, lay.h)
+    lay.ground, lay.decor, lay.cover, lay.w, lay.h = g, d, c, w, h
+    for name, count in decor:
+        for _ in range(count):
+            x, y = int(lay.rng.integers(0, w)), int(lay.rng.integers(0, h))
+            ix, iy, iw, ih = inner
+            if not (ix - 1 <= x <= ix + iw and iy - 1 <= y <= iy + ih):
+                lay.decor[y][x] = name
+
+
 def write_map(lay, spec):
-    """spec: start, enter, leave (x, y, w, h in tiles), enemies, boxes, enemyInsNum, display."""
+    """spec: start, enter, leave (x, y, w, h in tiles), enemies, boxes, enemyInsNum, display, and
+    outside: (margin, ground, variant, [(decor, count)]) for the land beyond the border."""
+    margin, ground, variant, decor = spec["outside"]
+    pad(lay, margin, ground, variant, decor)
+    spec = dict(spec)
+    spec["start"] = (spec["start"][0] + margin, spec["start"][1] + margin)
+    spec["enter"] = (spec["enter"][0] + margin, spec["enter"][1] + margin)
+    lx, ly, lw, lh = spec["leave"]
+    spec["leave"] = (lx + margin, ly + margin, lw, lh)
+    inner = (margin, margin, lay.w - 2 * margin, lay.h - 2 * margin)
     sx, sy = spec["start"]
     walk = lay.reachable_from(sx + 0.5, sy + 0.5)
     lx, ly, lw, lh = spec["leave"]
@@ -234,8 +264,13 @@ def write_map(lay, spec):
     if not walk[ey, ex]:
         raise SystemExit(f"{lay.name}: enterBoxT cannot be reached")
 
+    ix, iy, iw, ih = inner
+
+    def inside(x, y):
+        return ix + 3 <= x < ix + iw - 3 and iy + 3 <= y < iy + ih - 3
+
     def far(x, y):
-        return 3 <= x < lay.w - 3 and 3 <= y < lay.h - 3 and np.hypot(x - sx, y - sy) >= MIN_ENEMY_DISTANCE + 1 and lay.open_around(x, y) and not (
+        return inside(x, y) and np.hypot(x - sx, y - sy) >= MIN_ENEMY_DISTANCE + 1 and lay.open_around(x, y) and not (
             lx - 3 <= x < lx + lw + 3 and ly - 3 <= y < ly + lh + 3)
 
     enemies = lay.sample(walk, spec["enemies"], 6, far, seed=len(lay.name) * 7 + 1)
@@ -243,7 +278,7 @@ def write_map(lay, spec):
     def box_place(x, y):
         near_start = np.hypot(x - sx, y - sy) < 8
         on_exit = lx - 1 <= x < lx + lw + 1 and ly - 1 <= y < ly + lh + 1
-        return lay.next_to_cover(x, y) and not near_start and not on_exit and (x, y) not in enemies
+        return inside(x, y) and lay.next_to_cover(x, y) and not near_start and not on_exit and (x, y) not in enemies
 
     boxes = lay.sample(walk, spec["boxes"], 6, box_place, seed=len(lay.name) * 11 + 3)
 
@@ -420,13 +455,14 @@ def frontier():
     lay.scatter(["oil_stain", "rubble"], 20, (100, 30, 26, 20))
     write_map(lay, {"start": (6, 40), "enter": (9, 42), "leave": (121, 37, 4, 5), "enemies": 16,
                     "boxes": 16, "enemyInsNum": 12, "display": "对峙前线", "mapView": 44.0,
+                    "outside": (10, "dirt", "dirt_pebbles", [("crater", 120), ("barbed_wire", 60), ("rubble", 30)]),
                     "background": "#3a2e28"})
 
 
 def arena():
     """A floodlit walled arena: a sand yard around a plated ring, cover in mirrored pairs."""
     lay = Layout("Arena", 72, 56, "sand", 202)
-    lay.ground_rect(0, 0, 72, 56, "sand", "sand_ripples", 0.2)
+    lay.ground_rect(0, 0, 72, 56, "sand", "sand_ripples", 0.08)
     lay.ground_rect(12, 10, 48, 36, "arena_floor", "arena_plate", 0.04)
     lay.border("barrier_red", 2)
     # the ring's wall, four gates
@@ -455,13 +491,14 @@ def arena():
     lay.scatter(["oil_stain"], 10, (13, 11, 46, 34))
     write_map(lay, {"start": (5, 50), "enter": (8, 51), "leave": (63, 3, 4, 4), "enemies": 12,
                     "boxes": 12, "enemyInsNum": 8, "display": "死斗竞技场", "mapView": 36.0,
+                    "outside": (10, "asphalt", "asphalt", [("oil_stain", 40), ("hazard_stripes", 12)]),
                     "background": "#15181e"})
 
 
 def forbidden_zone():
     """An icy restricted zone: a glacier with frozen lakes, rock ridges, a fenced research camp."""
     lay = Layout("ForbiddenZone", 112, 96, "snow", 303)
-    lay.ground_rect(0, 0, 112, 96, "snow", "snow_drift", 0.12)
+    lay.ground_rect(0, 0, 112, 96, "snow", "snow_drift", 0.06)
     for cx, cy, rx, ry in ((30, 30, 12, 7), (84, 62, 10, 8), (20, 72, 8, 6), (70, 20, 9, 5)):
         lay.blob(cx, cy, rx, ry, "ice", "ice_cracked", 0.3)
     lay.border("ice_block")
@@ -506,6 +543,7 @@ def forbidden_zone():
     lay.scatter(["blood_snow"], 8, (2, 2, 108, 92))
     write_map(lay, {"start": (56, 90), "enter": (59, 91), "leave": (96, 4, 5, 4),
                     "enemies": 18, "boxes": 16, "enemyInsNum": 14, "display": "冰河禁区", "mapView": 44.0,
+                    "outside": (10, "snow", "snow", [("snow_drift", 80), ("footprints", 20), ("rubble", 20)]),
                     "background": "#cfdbe6"})
 
 

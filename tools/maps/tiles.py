@@ -54,7 +54,9 @@ def _ground(seed, base, dark, light, scale=6, grain=0.25):
     """A seamless ground texture between `dark` and `light` around `base`."""
     coarse = _noise(seed, scale)
     fine = _noise(seed + 1, 40)
-    t = np.clip(0.75 * coarse + grain * fine - 0.1, 0, 1)[..., None]
+    # Inside one tile the blobs repeat tile after tile: kept faint around the middle, so a field
+    # of one ground reads as one surface and not as a grid.
+    t = np.clip(0.5 + 0.45 * (coarse - 0.5) + grain * (fine - 0.5), 0, 1)[..., None]
     base = np.array(base, float)
     dark = np.array(dark, float)
     light = np.array(light, float)
