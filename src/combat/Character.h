@@ -10,8 +10,12 @@
 #include "combat/ActionEvent.h"
 #include "core/Enums.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 
+namespace platform {
+class SpriteRenderer;
+}
 class ShotAnim;
 class CharacterWallCheck;
 
@@ -39,6 +43,17 @@ class Character : public platform::Component {
   // applies its own rules (ignored while dead, the player's invincibility, armour wear).
   virtual void Hurt(int damage, CharacterType from) = 0;
 
+  // A short flash of the body when a hit lands, so the player sees every hit. `body` is the
+  // sprite that flashes (template); FlashStep runs the flash down (the subclass's frame tick).
+  static constexpr float kHitFlashTime = 0.08f;  // seconds
+  platform::Ref<platform::SpriteRenderer> flashSprite;
+  void HitFlash();
+  void FlashStep(float dt);
+
   // The shared do-nothing subscriber DieEventClear leaves in the list.
   static const ActionEvent& NoAction();
+
+ private:
+  float flashLeft_ = 0;
+  platform::Color flashRestore_{};
 };

@@ -40,6 +40,14 @@ constexpr platform::Vec2 kArmorBox{0.42f, 0.42f};
 // Until enemies have art of their own they wear the dog's body in a hostile red.
 constexpr platform::Color kEnemyTint = platform::Color::Rgba(0xff, 0x8a, 0x80);
 
+// Volume of a shot `distance` world units from the player: full up close, fading to a fifth at
+// the edge of hearing (two screens away).
+float ShotVolume(float distance) {
+  constexpr float kHearing = 20;
+  const float v = 1 - distance / kHearing;
+  return v < 0.2f ? 0.2f : (v > 1 ? 1 : v);
+}
+
 LevelBase* Level() {
   GameManager* game = GameManager::instance.Get();
   return game ? game->nowPlayLevel.Get() : nullptr;
@@ -124,6 +132,7 @@ void Enemy::RegisterTemplate(platform::Templates& templates) {
     enemy->shotAnim = shotAnim;
     shotAnim->character = enemy;
     enemy->dogT = &dog;
+    enemy->flashSprite = bodyLook;
     enemy->headArmorSprite = headRenderer;
     enemy->bodyArmorSprite = bodyRenderer;
     enemy->weaponRotT = &weapon;
@@ -216,6 +225,7 @@ void Enemy::Update() {
   const PanelManager* panels = PanelManager::instance.Get();
   if (!panels || panels->nowOpenPanel != PanelType::ControllerPanel) return;
   const float dt = GetTime().DeltaTime();
+  FlashStep(dt);
   LevelBase* level = Level();
 
   thinkTimeMark -= dt;
@@ -301,8 +311,18 @@ void Enemy::FireBullet(platform::Vec2 dir, platform::Vec3 rotation) {
 
 void Enemy::Shot() {
   platform::Node* muzzle = shotT.Get();
-  if (AudioManager* audio = AudioManager::instance.Get(); audio && muzzle)
-    audio->PlaySoundByType(SE_Type::射击音效, muzzle->GetComponent<platform::AudioSource>(), false);
+  if (AudioManager* audio = AudioManager::instance.Get(); audio && muzzle) {
+    auto* source = muzzle->GetComponent<platform::AudioSource>();
+    // A shot sounds fainter the farther it is from the player (who hears the fight).
+    if (source) {
+      const LevelBase* level = Level();
+      const platform::Node* player = level ? level->PlayerNode() : nullptr;
+      source->SetVolume(
+          player ? ShotVolume(platform::Vec3::Distance(player->Position(), GetNode().Position()))
+                 : 1.0f);
+    }
+    audio->PlaySoundByType(SE_Type::射击音效, source, false);
+  }
   const float e = atkDeviation > 0
                       ? platform::Random::Shared().Range(-atkDeviation / 2, atkDeviation / 2)
                       : 0.0f;
@@ -333,6 +353,7 @@ void Enemy::Hurt(int hurtNum, CharacterType from) {
     if (LevelBase* level = Level()) atkTarget = level->PlayerNode();
   }
   SetHP(hp - GameManager::DamageCompute(hurtNum, defense, from));
+  HitFlash();
   if (hp <= 0) {
     SetHP(0);
     nowState = CharacterState::死亡;

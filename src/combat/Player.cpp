@@ -166,6 +166,7 @@ void Player::RegisterTemplate(platform::Templates& templates) {
     player->playerSource = source;
     player->dogT = &dog;
     player->playerSkin = skin;
+    player->flashSprite = skin;
     player->headSprite = headRenderer;
     player->bodySprite = bodyRenderer;
     player->weaponTrans = &weapon;
@@ -238,6 +239,7 @@ void Player::Hurt(int damage, CharacterType from) {
   if (muteki || nowState == CharacterState::死亡) return;
   // The armour that may break below still counts for this hit.
   SetHP(hp - GameManager::DamageCompute(damage, defense, from));
+  HitFlash();
   if (GameManager* game = Game()) {
     bool broke = false;
     // The raw damage wears the armour, not the computed one.
@@ -379,6 +381,7 @@ void Player::Update() {
   const PanelManager* panels = PanelManager::instance.Get();
   if (!panels || panels->nowOpenPanel != PanelType::ControllerPanel) return;
   const float dt = GetTime().DeltaTime();
+  FlashStep(dt);
   ControllerPanelBase* hud = controllerPanel.Get();
   const platform::ui::FixedJoystick* move = moveJoy.Get();
   const platform::ui::FixedJoystick* aim = shotJoy.Get();

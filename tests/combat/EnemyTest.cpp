@@ -9,6 +9,7 @@
 #include "core/items/BulletItemData.h"
 #include "core/items/SellItemData.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/render/SpriteRenderer.h"
 
 using platform::LogLevel;
@@ -261,6 +262,31 @@ TEST_F(ChickenEnemyTest, TheEnemysOwnHandlerRunsBeforeTheLevelsScoring) {
   e.Hurt(100000, CharacterType::Player);
   EXPECT_EQ(level->journal,
             (std::vector<std::string>{"level.DeleteEnmeyData", "level.EnemyDieEvent"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EnemyTest, AHitFlashesTheBodyBrieflyAndShotsFadeWithDistance) {
+  Enemy& e = SpawnEnemy({12, 0, 0});
+  ASSERT_TRUE(e.flashSprite);
+  const platform::Color normal = e.flashSprite->GetColor();
+  e.Hurt(1, CharacterType::Teammate);
+  EXPECT_NE(e.flashSprite->GetColor(), normal);
+  e.Hurt(1,
+         CharacterType::Teammate);  // a second hit during the flash keeps the colour to go back to
+  StepSeconds(0.15);
+  EXPECT_EQ(e.flashSprite->GetColor(), normal);
+
+  player->GetNode().SetPosition({2, 0, 0});
+  e.Shot();
+  auto* source = e.shotT->GetComponent<platform::AudioSource>();
+  ASSERT_NE(source, nullptr);
+  EXPECT_FLOAT_EQ(source->Volume(), 0.5f) << "10 units away";
+  e.GetNode().SetPosition({2.5f, 0, 0});
+  e.Shot();
+  EXPECT_NEAR(source->Volume(), 0.975f, 1e-4);
 }
 
 }  // namespace
