@@ -192,15 +192,18 @@ TEST_F(HudTest, TheVideoInvincibilityAddsToASilentGraceAndShowsItsCountdown) {
   EXPECT_TRUE(hud->mutekiBtnObjs->ActiveSelf());
 }
 
-TEST_F(HudTest, HomeReturnsTheMagazinesSavesAndOpensTheMenu) {
+TEST_F(HudTest, HomeReturnsTheMagazinesSavesOpensTheMenuAndUnloadsTheLevel) {
   gm().nowUseMainWeapon = MakeGun(ItemType::突击步枪, BulletType::七点六二子弹, 6, 22);
   player->mainWeaponBulletNum = 12;
   const int stock = gm().ARBulletNum;
+  platform::Ref<Player> alive = player;
   ASSERT_TRUE(Tap(hud->homeBtn->GetNode()));
   EXPECT_EQ(gm().ARBulletNum, stock + 12);
-  EXPECT_EQ(player->mainWeaponBulletNum, 0);
   EXPECT_EQ(PanelManager::instance->nowOpenPanel, PanelType::MainMenuPanel);
   EXPECT_FALSE(hud->moveJoy->IsHeld());
+  Step(10);
+  EXPECT_FALSE(alive) << "the level's scene, with the player, is unloaded";
+  EXPECT_EQ(world().FindScene("Frontier"), nullptr);
 }
 
 TEST_F(HudTest, ThePickUpButtonStaysHiddenWithNothingInReach) {
