@@ -16,6 +16,8 @@
 #include "levels/TestArena.h"
 #include "platform/assets/Resources.h"
 #include "platform/backend/Backend.h"
+#include "platform/backend/Input.h"
+#include "platform/input/Keys.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
 #include "platform/scene/World.h"
@@ -49,6 +51,8 @@ constexpr const char* kUsage =
     "                      system's preferred language decides, Chinese keeps Chinese and any\n"
     "                      other starts in English; later runs report \"none\")\n"
     "  --test-arena        open a test fight (the player and five enemies in a walled yard)\n"
+    "  --input-device NAME touch, keys or pad: the device taken as used last at the start\n"
+    "                      (the HUD's key hints follow it; a real input changes it)\n"
     "  --help              show this text\n"
     "Exit status 3: another copy of the game is running on the same data folder.\n";
 
@@ -66,6 +70,7 @@ struct Options {
   bool demoVideos = false;
   std::optional<std::string> channel;
   bool testArena = false;
+  std::optional<platform::InputDevice> inputDevice;
   bool help = false;
 };
 
@@ -103,6 +108,17 @@ std::optional<std::string> Parse(int argc, char** argv, Options& o) {
       o.channel = std::string(*v);
     } else if (flag == "--test-arena") {
       o.testArena = true;
+    } else if (flag == "--input-device") {
+      auto v = value();
+      if (v && *v == "touch") {
+        o.inputDevice = platform::InputDevice::Touch;
+      } else if (v && *v == "keys") {
+        o.inputDevice = platform::InputDevice::MouseKeyboard;
+      } else if (v && *v == "pad") {
+        o.inputDevice = platform::InputDevice::Gamepad;
+      } else {
+        return needs("touch, keys or pad");
+      }
     } else if (flag == "--data-dir") {
       auto v = value();
       if (!v || v->empty()) return needs("a folder");
@@ -249,6 +265,7 @@ int main(int argc, char** argv) {
                  message.c_str());
   }
   backend->Attach(world);
+  if (options.inputDevice) world.Service<platform::Input>().SetLastDevice(*options.inputDevice);
 
   // === First scene: the single place where the game's scene is built. ===
   InstallPublisher(world, options, Channel(options, store));

@@ -10,6 +10,7 @@
 #include "core/audio/AudioManager.h"
 #include "core/items/ItemDicManager.h"
 #include "core/panels/PanelManager.h"
+#include "levels/HudKeys.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"
@@ -128,6 +129,7 @@ ControllerPanel& ControllerPanel::Build(platform::Node& uiRoot) {
   panel->chickenZoneObjs = &chicken;
   chicken.SetActive(false);
 
+  HudKeys::AddTo(*panel);
   node.SetActive(false);
   return *panel;
 }

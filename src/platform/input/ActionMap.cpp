@@ -142,6 +142,86 @@ std::string Binding::ToString() const {
   return {};
 }
 
+std::string Binding::Label() const {
+  switch (kind) {
+    case Kind::Key: {
+      if (key >= Key::Num1 && key <= Key::Num9)
+        return std::string(
+            1, static_cast<char>('1' + (static_cast<int>(key) - static_cast<int>(Key::Num1))));
+      switch (key) {
+        case Key::Num0:
+          return "0";
+        case Key::Escape:
+          return "Esc";
+        case Key::Backspace:
+          return "Bksp";
+        case Key::LeftShift:
+        case Key::RightShift:
+          return "Shift";
+        case Key::LeftCtrl:
+        case Key::RightCtrl:
+          return "Ctrl";
+        case Key::LeftAlt:
+        case Key::RightAlt:
+          return "Alt";
+        case Key::PageUp:
+          return "PgUp";
+        case Key::PageDown:
+          return "PgDn";
+        default:
+          return std::string(KeyName(key));
+      }
+    }
+    case Kind::Mouse:
+      switch (mouse) {
+        case MouseButton::Left:
+          return "Mouse L";
+        case MouseButton::Right:
+          return "Mouse R";
+        case MouseButton::Middle:
+          return "Mouse M";
+        default:
+          return "Mouse " + std::string(MouseButtonName(mouse));
+      }
+    case Kind::WheelUp:
+    case Kind::WheelDown:
+      return "Wheel";
+    case Kind::PadButton:
+      switch (pad) {
+        case PadButton::LeftShoulder:
+          return "LB";
+        case PadButton::RightShoulder:
+          return "RB";
+        case PadButton::LeftStick:
+          return "LS";
+        case PadButton::RightStick:
+          return "RS";
+        case PadButton::DpadUp:
+          return "D-Up";
+        case PadButton::DpadDown:
+          return "D-Down";
+        case PadButton::DpadLeft:
+          return "D-Left";
+        case PadButton::DpadRight:
+          return "D-Right";
+        default:
+          return std::string(PadButtonName(pad));
+      }
+    case Kind::PadTrigger:
+      return trigger == PadTrigger::Left ? "LT" : "RT";
+    case Kind::KeyStick: {
+      std::string s;
+      for (Key k : stickKeys) s += KeyName(k);
+      return s;
+    }
+    case Kind::PadStick:
+      return leftStick ? "LS" : "RS";
+    case Kind::MouseAim:
+      return "Mouse";
+  }
+  return {};
+}
+
 std::optional<Binding> Binding::Parse(std::string_view text, std::string* why) {
   const auto colon = text.find(':');
   if (colon == std::string_view::npos) {

@@ -113,6 +113,10 @@ struct Binding {
   InputDevice Device() const;
   // The binding string of the data file ("Key:R", "Keys:W,A,S,D", ...).
   std::string ToString() const;
+  // The few characters a key hint next to a button shows: "R", "1" (for Num1), "Esc", "Tab",
+  // "LB" / "RB" (shoulders), "LT" / "RT", "Wheel" (either way), "Mouse L", pad face buttons by
+  // letter. Sticks show their names ("WASD", "LS", "RS", "Mouse").
+  std::string Label() const;
   // Reads a binding string; nullopt and `why` set when it is not one.
   static std::optional<Binding> Parse(std::string_view text, std::string* why = nullptr);
 

@@ -378,3 +378,33 @@ TEST_F(ActionMapTest, KeyHintsComeFromTheFirstBindingOfTheDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BindingLabelTest, HintsAreShortNamesOfTheKeyOrButton) {
+  using platform::Binding;
+  using platform::MouseButton;
+  using platform::PadTrigger;
+  const std::pair<Binding, const char*> cases[] = {
+      {Binding::OfKey(Key::R), "R"},
+      {Binding::OfKey(Key::Num1), "1"},
+      {Binding::OfKey(Key::Num9), "9"},
+      {Binding::OfKey(Key::Num0), "0"},
+      {Binding::OfKey(Key::Escape), "Esc"},
+      {Binding::OfKey(Key::Tab), "Tab"},
+      {Binding::OfKey(Key::LeftShift), "Shift"},
+      {Binding::OfMouse(MouseButton::Right), "Mouse R"},
+      {Binding::OfWheel(true), "Wheel"},
+      {Binding::OfPad(PadButton::X), "X"},
+      {Binding::OfPad(PadButton::LeftShoulder), "LB"},
+      {Binding::OfPad(PadButton::RightShoulder), "RB"},
+      {Binding::OfPad(PadButton::Start), "Start"},
+      {Binding::OfTrigger(PadTrigger::Right), "RT"},
+      {Binding::OfKeys(Key::W, Key::A, Key::S, Key::D), "WASD"},
+      {Binding::OfPadStick(false), "RS"},
+  };
+  for (const auto& [binding, label] : cases)
+    EXPECT_EQ(binding.Label(), label) << binding.ToString();
+}
+
+}  // namespace
