@@ -252,12 +252,24 @@ class Reader {
     out_.problems.push_back(std::move(what) + " (at byte " + std::to_string(pos_) + ")");
   }
 
-  // After a syntax error: go on at the next member as the writer lays them out.
+  // After a syntax error: go on at the next member, found as the writer lays members out (a line
+  // break, two blanks, a quote) or, in a file written otherwise, as a comma and a quote.
   bool Resync(const std::string& what) {
     Problem(what);
-    const std::size_t next = text_.find("\n  \"", pos_);
-    if (next == std::string_view::npos) return false;
-    pos_ = next + 3;
+    std::size_t next = std::string_view::npos;
+    if (const std::size_t laid = text_.find("\n  \"", pos_); laid != std::string_view::npos)
+      next = laid + 3;
+    for (std::size_t comma = text_.find(',', pos_); comma < next;
+         comma = text_.find(',', comma + 1)) {
+      std::size_t q = comma + 1;
+      while (q < text_.size() && IsBlank(text_[q])) ++q;
+      if (q < text_.size() && text_[q] == '"') {
+        next = q;
+        break;
+      }
+    }
+    if (next == std::string_view::npos || next <= pos_) return false;
+    pos_ = next;
     return Member();
   }
 

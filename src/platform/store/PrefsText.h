@@ -9,8 +9,8 @@
 //     by the end of the file keeps what is there; both count as repaired;
 //   - a value that cannot be read at all (a number cut off by the end of the file, an array
 //     that never closes, garbage) is lost, and so is its key;
-//   - after a syntax error the reader looks for the start of the next member as this writer
-//     lays it out (a line break, two blanks, a quote) and goes on from there;
+//   - after a syntax error the reader looks for the start of the next member (as this writer
+//     lays it out: a line break, two blanks, a quote; or a comma and a quote) and goes on there;
 //   - a byte order mark before the object is skipped; a key given twice keeps its last value.
 // Pure functions, no files: the store reads and writes through these, fuzz targets call them.
 

@@ -182,7 +182,8 @@ std::vector<DamagedCase> DamagedCases() {
       {"cut_after_a_key", "{\n  \"coinNum\": 7,\n  \"lang\": ", {{"coinNum", "7"}}, {"lang"}, {}},
       {"cut_inside_a_number", "{\n  \"a\": 1,\n  \"coinNum\": 12", {{"a", "1"}}, {"coinNum"}, {}},
       {"nul_inside_a_string",
-       std::string("{\"lang\": \"z\0h\", \"coinNum\": 5}", sizeof("{\"lang\": \"z\0h\", \"coinNum\": 5}") - 1),
+       std::string("{\"lang\": \"z\0h\", \"coinNum\": 5}",
+                   sizeof("{\"lang\": \"z\0h\", \"coinNum\": 5}") - 1),
        {{"lang", "\"z\\u0000h\""}, {"coinNum", "5"}},
        {},
        {"lang"}},
@@ -220,6 +221,11 @@ std::vector<DamagedCase> DamagedCases() {
        {}},
       {"unclosed_array", "{\n  \"a\": 1,\n  \"l\": [1, 2,\n  \"c\": 3\n}", {{"a", "1"}}, {"l"}, {}},
       {"stray_bytes_after_the_object", "{\"a\": 1} trailing", {{"a", "1"}}, {}, {}},
+      {"garbage_in_a_file_on_one_line",
+       R"({"a": 1, "b": 2x, "c": "three", "d" 4, "e": 5})",
+       {{"a", "1"}, {"c", "\"three\""}, {"e", "5"}},
+       {"b", "d"},
+       {}},
       {"garbage", "\x01\x02not json", {}, {}, {}},
       {"empty", "", {}, {}, {}},
       {"array", "[1, 2, 3]", {}, {}, {}},
@@ -706,12 +712,19 @@ void KillDuringWrites(const fs::path& dir, int runs, bool aimAtTheWrite) {
   EXPECT_GT(runsWithProgress, runs / 3);
 }
 
+// 150 kills each keep the suite quick; RAIDLINE_STORE_KILLS=1000 runs a larger campaign by hand.
+int Kills() {
+  const char* v = std::getenv("RAIDLINE_STORE_KILLS");
+  const int n = v ? std::atoi(v) : 0;
+  return n > 0 ? n : 150;
+}
+
 TEST_F(PrefStoreTest, KillDuringWritesLeavesOldOrNewStateNeverAMix) {
-  KillDuringWrites(dir_, 150, false);
+  KillDuringWrites(dir_, Kills(), false);
 }
 
 TEST_F(PrefStoreTest, KillJustAfterTheTemporaryFileAppearsLeavesOldOrNewState) {
-  KillDuringWrites(dir_, 150, true);
+  KillDuringWrites(dir_, Kills(), true);
 }
 
 }  // namespace
