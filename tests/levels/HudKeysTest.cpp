@@ -135,8 +135,6 @@ TEST_F(HudKeysTest, EachKeyAndPadButtonPressesItsHudButton) {
       {"pad Y", pad(PadButton::Y), {}, [](HudKeysTest& f) { return f.Clicks() == 1; }},
       {"M", key(Key::M), {}, open(PanelType::SmallMapPanel)},
       {"pad Back", pad(PadButton::Back), {}, open(PanelType::SmallMapPanel)},
-      {"Esc", key(Key::Escape), {}, open(PanelType::MainMenuPanel)},
-      {"pad Start", pad(PadButton::Start), {}, open(PanelType::MainMenuPanel)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,6 +150,22 @@ TEST_F(HudKeysTest, EachKeyAndPadButtonPressesItsHudButton) {
     c.press(*this);
     EXPECT_TRUE(c.effect(*this));
   }
+}
+
+// Home unloads the level with its player: one press per fixture.
+TEST_F(HudKeysTest, EscapeGoesHomeAsTheHomeButtonDoes) {
+  platform::Ref<Player> alive = player;
+  PressKey(Key::Escape);
+  EXPECT_EQ(gm().ARBulletNum, 70) << "the magazine went back to the stock";
+  EXPECT_EQ(PanelManager::instance->nowOpenPanel, PanelType::MainMenuPanel);
+  Step(10);
+  EXPECT_FALSE(alive);
+}
+
+TEST_F(HudKeysTest, PadStartGoesHomeAsTheHomeButtonDoes) {
+  PressPad(PadButton::Start);
+  EXPECT_EQ(gm().ARBulletNum, 70);
+  EXPECT_EQ(PanelManager::instance->nowOpenPanel, PanelType::MainMenuPanel);
 }
 
 TEST_F(HudKeysTest, AStepPassesOverEmptySlots) {
