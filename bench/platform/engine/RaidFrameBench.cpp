@@ -1,9 +1,9 @@
 // One whole raid frame: World::Frame (physics with static walls and swept bullets, every
 // component's Update, the late step) and the renderer's collect, sort and cull for the main
 // camera (no rasterising), on a raid-sized scene built through the public API (see
-// tests/support/RaidScene.h): 47 characters, each a solid body, four wall sensors, three sprites,
-// a world-space hit-point bar and a name label; 500 pooled swept bullets hitting, expiring and
-// firing again; 200 walls, four of them along the map's borders; ten loot triggers and a leave
+// tests/platform/support/RaidScene.h): 47 characters, each a solid body, four wall sensors, three
+// sprites, a world-space hit-point bar and a name label; 500 pooled swept bullets hitting, expiring
+// and firing again; 200 walls, four of them along the map's borders; ten loot triggers and a leave
 // point. The map is 80 x 80 units, or 40 x 40 for the dense variant.
 // The promise: a median under 0.25 ms and no heap allocation (counter allocs_per_frame).
 //
@@ -13,7 +13,7 @@
 
 #include "platform/render/Renderer.h"
 #include "platform/scene/World.h"
-#include "support/RaidScene.h"
+#include "platform/support/RaidScene.h"
 
 long long BenchAllocations();  // heap allocations so far (ContactsBench.cpp counts them)
 

@@ -7,8 +7,8 @@
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/support/RaidScene.h"
 #include "support/AllocationCounter.h"
-#include "support/RaidScene.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
