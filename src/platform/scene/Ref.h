@@ -10,6 +10,7 @@
 // `ref == nullptr` asks "absent?", like `!ref`.
 
 #include <memory>
+#include <type_traits>
 
 namespace platform {
 
@@ -49,7 +50,8 @@ class Ref {
   }
   // From a Ref to a derived type; keeps the identity also when the target is already gone.
   template <class U>
-  Ref(const Ref<U>& other) : target_(other.Get()), liveness_(other.liveness_) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : target_(other.Get()), liveness_(other.liveness_) {}
 
   // The target, or nullptr once it has been destroyed.
   T* Get() const { return liveness_ && liveness_->alive ? target_ : nullptr; }

@@ -153,6 +153,8 @@ TEST_F(RefTest, DestroyedRefsCompareByIdentity) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.equal, c.expected) << c.what;
   EXPECT_TRUE(r1 != r2);
+  EXPECT_TRUE(base1 == p1);  // a Ref to the base and one to the derived type, compared directly
+  EXPECT_TRUE(p1 == base1);
 
   std::vector<Ref<Node>> list{r2, r1};
   std::erase(list, r1Again);
