@@ -3,6 +3,9 @@
 #include "platform/physics/Physics.h"
 
 void CombatLayers::Apply(platform::Physics& physics) {
+  // Characters are 0.7 units across and bullets far smaller: cells of a unit keep the crowd of a
+  // fight (hundreds of bullets among a few dozen bodies and their wall sensors) in small groups.
+  physics.SetCellSize(kCellSize);
   physics.SetLayerCollision(kBullet, kBullet, false);
   physics.SetLayerCollision(kBullet, kWallSensor, false);
   physics.SetLayerCollision(kBody, kWallSensor, false);

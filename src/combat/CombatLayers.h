@@ -16,8 +16,11 @@ inline constexpr int kWall = 6;
 inline constexpr int kBody = 8;
 inline constexpr int kBullet = 9;
 inline constexpr int kWallSensor = 10;
+// World units: the side of a contact-grid cell for a fight.
+inline constexpr float kCellSize = 1.0f;
 
-// Sets the contact matrix between the layers above (other layers are left as they are).
+// Sets the contact matrix between the layers above (other layers are left as they are) and the
+// grid cell size of a fight.
 void Apply(platform::Physics& physics);
 
 }  // namespace CombatLayers
