@@ -4,8 +4,10 @@
 
 #include "combat/CombatLayers.h"
 #include "combat/CombatTemplates.h"
+#include "combat/Player.h"
 
 #include "core/GameManager.h"
+#include "core/LevelBase.h"
 #include "core/audio/AudioManager.h"
 #include "core/items/ItemDicManager.h"
 #include "core/localization/LocalizationText.h"
@@ -147,6 +149,16 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
       if (PanelManager* manager = PanelManager::instance.Get()) manager->OpenPanel(type);
     };
     PanelManager::ConnectTo(*gameManager);
+    // What the game state must tell during a raid goes on the live player's hint line.
+    gameManager->hooks.showPlayerHint = [](std::string_view hint) {
+      GameManager* state = GameManager::instance.Get();
+      LevelBase* level = state ? state->nowPlayLevel.Get() : nullptr;
+      platform::Node* node = level ? level->PlayerNode() : nullptr;
+      Player* player = node ? node->GetComponent<Player>() : nullptr;
+      if (!player) return false;
+      player->ShowHint(hint);
+      return true;
+    };
   }
 
   // --- wave 2, start: runs in the first frame, in creation order. The game state revives the

@@ -437,10 +437,7 @@ void GameManager::ReportStoreState() {
 }
 
 void GameManager::Tell(const std::string& text) {
-  if (nowPlayLevel && hooks.showPlayerHint) {
-    hooks.showPlayerHint(text);
-    return;
-  }
+  if (nowPlayLevel && hooks.showPlayerHint && hooks.showPlayerHint(text)) return;
   if (!pendingSaveNotice.empty()) pendingSaveNotice += '\n';
   pendingSaveNotice += text;
   if (hooks.saveNoticeLeft) hooks.saveNoticeLeft();

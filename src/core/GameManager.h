@@ -80,9 +80,10 @@ class GameManager final : public platform::Component {
     std::function<void(bool on)> applySoundSwitch;  // the audio manager's effect sources
     std::function<void(PanelType type)> openPanel;  // the panel manager's OpenPanel
     std::function<void()> saveNoticeLeft;           // the panel manager's ShowPendingNotice
-    // The player's hint line during a raid (the HUD's): where a save failure in a raid is told.
-    // Unset (no HUD yet), the message goes to the main hint panel like one between raids.
-    std::function<void(std::string_view hint)> showPlayerHint;
+    // The live player's hint line: where a save failure in a raid is told. Answers whether a
+    // player was there to show it; unset, or with no live player, the message goes to the main
+    // hint panel like one between raids.
+    std::function<bool(std::string_view hint)> showPlayerHint;
     // A short "+<num>" on the coin counter after coins arrived from a reward.
     std::function<void(int num)> showCoinGain;
     // The rogue map change from the scene of that name (the loading panel's InsRougeLevelScene).

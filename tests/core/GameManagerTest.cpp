@@ -836,7 +836,10 @@ TEST_F(GameStateTest, ASaveFailureDuringARaidGoesToThePlayersHint) {
   StoreOn(fs);
   GameManager& gm = Boot();
   std::vector<std::string> raidHints;
-  gm.hooks.showPlayerHint = [&](std::string_view hint) { raidHints.emplace_back(hint); };
+  gm.hooks.showPlayerHint = [&](std::string_view hint) {
+    raidHints.emplace_back(hint);
+    return true;
+  };
   StartLevel(gm, 30, 0, 0);
   fs.Arm({store_test::Call::Rename, store_test::Target::Temp, EIO});
   gm.SaveData();
