@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "combat/Bullet.h"
+#include "combat/CharacterRig.h"
 #include "combat/CharacterWallCheck.h"
 #include "combat/CombatConfig.h"
 #include "combat/CombatLayers.h"
@@ -34,9 +35,9 @@
 namespace ui = platform::ui;
 
 namespace {
-constexpr platform::Vec2 kBodyBox{1.0f, 1.0f};
-constexpr platform::Vec2 kGunBox{0.9f, 0.4f};
-constexpr platform::Vec2 kArmorBox{0.42f, 0.42f};
+constexpr platform::Vec2 kBodyBox = CharacterRig::kBodyBox;
+constexpr platform::Vec2 kGunBox = CharacterRig::kGunBox;
+constexpr platform::Vec2 kArmorBox = CharacterRig::kArmorBox;
 // Until enemies have art of their own they wear the dog's body in a hostile red.
 constexpr platform::Color kEnemyTint = platform::Color::Rgba(0xff, 0x8a, 0x80);
 
@@ -76,35 +77,11 @@ const EnemyTuning& Enemy::Tuning() {
 void Enemy::RegisterTemplate(platform::Templates& templates) {
   templates.Register(std::string(kTemplatePath), [](platform::Node& parent) -> platform::Node& {
     const EnemyTuning& t = Tuning();
-    platform::Node& root = parent.CreateChild("Enemy");
-    root.SetLayer(CombatLayers::kBody);
-    root.AddComponent<platform::CircleCollider>(t.bodyRadius)->SetTrigger(true);
-
-    platform::Node& dog = root.CreateChild("Dog");
-    auto* bodyLook = dog.AddComponent<platform::SpriteRenderer>();
-    bodyLook->SetSortingOrder(10);
-    FitSprite(*bodyLook, platform::Sprite::Load("PlayerSkin/狗"), kBodyBox);
-    bodyLook->SetColor(kEnemyTint);
-    platform::Node& head = dog.CreateChild("Head");
-    head.SetLocalPosition({0, 0.3f, 0});
-    auto* headRenderer = head.AddComponent<platform::SpriteRenderer>();
-    headRenderer->SetSortingOrder(12);
-    platform::Node& body = dog.CreateChild("Body");
-    body.SetLocalPosition({0, -0.12f, 0});
-    auto* bodyRenderer = body.AddComponent<platform::SpriteRenderer>();
-    bodyRenderer->SetSortingOrder(11);
-
-    platform::Node& weapon = root.CreateChild("WeaponRot");
-    platform::Node& pivot = weapon.CreateChild("AnimPivot");
-    pivot.AddComponent<platform::Animator>(std::string(ShotAnim::kControllerPath));
-    auto* shotAnim = pivot.AddComponent<ShotAnim>();
-    platform::Node& gun = pivot.CreateChild("Gun");
-    gun.SetLocalPosition({0.85f, 0, 0});
-    auto* gunRenderer = gun.AddComponent<platform::SpriteRenderer>();
-    gunRenderer->SetSortingOrder(13);
-    platform::Node& muzzle = pivot.CreateChild("ShotT");
-    muzzle.SetLocalPosition(kGunMuzzle);
-    muzzle.AddComponent<platform::AudioSource>();
+    platform::Node& root = CharacterRig::BuildRoot(parent, "Enemy", t.bodyRadius);
+    const CharacterRig::Body look = CharacterRig::BuildBody(root);
+    FitSprite(*look.look, platform::Sprite::Load("PlayerSkin/狗"), kBodyBox);
+    look.look->SetColor(kEnemyTint);
+    const CharacterRig::Weapon arm = CharacterRig::BuildWeapon(root, "WeaponRot", "", kGunMuzzle);
 
     // Over the head: the name and the hit-point bar, upright whatever the body does.
     platform::Node& overlay = root.CreateChild("EnemyUI");
@@ -118,8 +95,7 @@ void Enemy::RegisterTemplate(platform::Templates& templates) {
     ui::Text& label =
         ui::AddText(overlay, "Name", "", ui::anchor::kTop, {0, 2}, {240, 32}, 22, ui::style::kText);
 
-    auto* wallCheck = root.AddComponent<CharacterWallCheck>();
-    wallCheck->BuildSensors(root, t.bodyRadius, t.wallReach);
+    CharacterWallCheck& wallCheck = CharacterRig::BuildWallCheck(root, t.bodyRadius, t.wallReach);
 
     auto* enemy = root.AddComponent<Enemy>();
     enemy->hateCheckDis = t.hateCheckDis;
@@ -128,16 +104,16 @@ void Enemy::RegisterTemplate(platform::Templates& templates) {
     enemy->moveSpeedRatio = t.moveSpeedRatio;
     enemy->atkDeviation = t.atkDeviation;
     enemy->thinkingTime = t.thinkingTime;
-    enemy->wallChecker = wallCheck;
-    enemy->shotAnim = shotAnim;
-    shotAnim->character = enemy;
-    enemy->dogT = &dog;
-    enemy->flashSprite = bodyLook;
-    enemy->headArmorSprite = headRenderer;
-    enemy->bodyArmorSprite = bodyRenderer;
-    enemy->weaponRotT = &weapon;
-    enemy->weaponSprite = gunRenderer;
-    enemy->shotT = &muzzle;
+    enemy->wallChecker = &wallCheck;
+    enemy->shotAnim = arm.shotAnim;
+    arm.shotAnim->character = enemy;
+    enemy->dogT = look.dog;
+    enemy->flashSprite = look.look;
+    enemy->headArmorSprite = look.head;
+    enemy->bodyArmorSprite = look.body;
+    enemy->weaponRotT = arm.arm;
+    enemy->weaponSprite = arm.gun;
+    enemy->shotT = arm.muzzle;
     enemy->enemySlider = &bar;
     enemy->nameText = &label;
     return root;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "combat/Bullet.h"
+#include "combat/CharacterRig.h"
 #include "combat/CharacterWallCheck.h"
 #include "combat/CombatConfig.h"
 #include "combat/CombatLayers.h"
@@ -39,10 +40,9 @@ namespace ui = platform::ui;
 
 namespace {
 
-// World units the pictures on the character fit in: the body, a weapon in hand, an armour piece.
-constexpr platform::Vec2 kBodyBox{1.0f, 1.0f};
-constexpr platform::Vec2 kGunBox{0.9f, 0.4f};
-constexpr platform::Vec2 kArmorBox{0.42f, 0.42f};
+constexpr platform::Vec2 kBodyBox = CharacterRig::kBodyBox;
+constexpr platform::Vec2 kGunBox = CharacterRig::kGunBox;
+constexpr platform::Vec2 kArmorBox = CharacterRig::kArmorBox;
 
 void TypeError() {
   platform::Log::Error("类型错误");
@@ -90,35 +90,12 @@ const PlayerTuning& Player::Tuning() {
 void Player::RegisterTemplate(platform::Templates& templates) {
   templates.Register(std::string(kTemplatePath), [](platform::Node& parent) -> platform::Node& {
     const PlayerTuning& t = Tuning();
-    platform::Node& root = parent.CreateChild("Player");
-    root.SetLayer(CombatLayers::kBody);
-    root.AddComponent<platform::CircleCollider>(t.bodyRadius)->SetTrigger(true);
+    platform::Node& root = CharacterRig::BuildRoot(parent, "Player", t.bodyRadius);
     auto* source = root.AddComponent<platform::AudioSource>();
-
-    platform::Node& dog = root.CreateChild("Dog");
-    auto* skin = dog.AddComponent<platform::SpriteRenderer>();
-    skin->SetSortingOrder(10);
-    platform::Node& head = dog.CreateChild("Head");
-    head.SetLocalPosition({0, 0.3f, 0});
-    auto* headRenderer = head.AddComponent<platform::SpriteRenderer>();
-    headRenderer->SetSortingOrder(12);
-    platform::Node& body = dog.CreateChild("Body");
-    body.SetLocalPosition({0, -0.12f, 0});
-    auto* bodyRenderer = body.AddComponent<platform::SpriteRenderer>();
-    bodyRenderer->SetSortingOrder(11);
-
-    platform::Node& weapon = root.CreateChild("Weapon");
-    platform::Node& pivot = weapon.CreateChild("AnimPivot");
-    pivot.AddComponent<platform::Animator>(std::string(ShotAnim::kControllerPath));
-    auto* shotAnim = pivot.AddComponent<ShotAnim>();
-    platform::Node& turn = pivot.CreateChild("GunTurn");
-    platform::Node& gun = turn.CreateChild("Gun");
-    gun.SetLocalPosition({0.85f, 0, 0});  // held out along the aim, its tip at the muzzle
-    auto* gunRenderer = gun.AddComponent<platform::SpriteRenderer>();
-    gunRenderer->SetSortingOrder(13);
-    platform::Node& muzzle = turn.CreateChild("ShotT");
-    muzzle.SetLocalPosition(kGunMuzzle);
-    muzzle.AddComponent<platform::AudioSource>();
+    const CharacterRig::Body look = CharacterRig::BuildBody(root);
+    const CharacterRig::Weapon arm =
+        CharacterRig::BuildWeapon(root, "Weapon", "GunTurn", kGunMuzzle);
+    platform::Node& weapon = *arm.arm;
 
     // The aim line of long guns: a thin sprite from the muzzle's pivot along the aim, as long as
     // the weapon's bullets fly (UpdateSnipeHintLine); shown only while snipe-ready.
@@ -149,8 +126,7 @@ void Player::RegisterTemplate(platform::Templates& templates) {
     auto* camera = cameraNode.AddComponent<platform::Camera>();
     camera->SetEnabled(false);
 
-    auto* wallCheck = root.AddComponent<CharacterWallCheck>();
-    wallCheck->BuildSensors(root, t.bodyRadius, t.wallReach);
+    CharacterWallCheck& wallCheck = CharacterRig::BuildWallCheck(root, t.bodyRadius, t.wallReach);
 
     auto* player = root.AddComponent<Player>();
     player->moveSpeed = t.moveSpeed;
@@ -160,19 +136,19 @@ void Player::RegisterTemplate(platform::Templates& templates) {
     player->snipeCameraZ = t.snipeCameraZ;
     player->carbineCameraZ = t.carbineCameraZ;
     player->shoterCameraZ = t.shoterCameraZ;
-    player->wallChecker = wallCheck;
-    player->shotAnim = shotAnim;
-    shotAnim->character = player;
+    player->wallChecker = &wallCheck;
+    player->shotAnim = arm.shotAnim;
+    arm.shotAnim->character = player;
     player->playerSource = source;
-    player->dogT = &dog;
-    player->playerSkin = skin;
-    player->flashSprite = skin;
-    player->headSprite = headRenderer;
-    player->bodySprite = bodyRenderer;
+    player->dogT = look.dog;
+    player->playerSkin = look.look;
+    player->flashSprite = look.look;
+    player->headSprite = look.head;
+    player->bodySprite = look.body;
     player->weaponTrans = &weapon;
-    player->gunTrunT = &turn;
-    player->gunSprite = gunRenderer;
-    player->shotT = &muzzle;
+    player->gunTrunT = arm.holder;
+    player->gunSprite = arm.gun;
+    player->shotT = arm.muzzle;
     player->playerCamera = camera;
     player->snipeHintLine = &line;
     player->HP_Slider = &bar;
