@@ -1,4 +1,5 @@
 #include "platform/anim/AnimLibrary.h"
+#include "platform/assets/Diagnostics.h"
 
 #include <utility>
 
@@ -13,10 +14,6 @@ namespace {
 
 constexpr std::string_view kClipExtension = ".clip.json";
 constexpr std::string_view kControllerExtension = ".controller.json";
-
-std::string Quoted(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
-}
 
 // The file's text, or nullopt (Resources has logged why).
 std::optional<std::pair<std::string, std::string>> ReadAnimFile(std::string_view path,

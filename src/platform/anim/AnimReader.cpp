@@ -1,4 +1,5 @@
 #include "platform/anim/AnimReader.h"
+#include "platform/assets/Diagnostics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,20 +23,6 @@ class AnimError final : public std::runtime_error {
   throw AnimError(where.empty() ? what : where + ": " + what);
 }
 
-std::string Quoted(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
-}
-
-std::string Describe(const json& v) {
-  if (v.is_number_integer()) return "an integer";
-  if (v.is_number_float()) return "a fractional number";
-  if (v.is_string()) return "a string";
-  if (v.is_boolean()) return "a boolean";
-  if (v.is_object()) return "an object";
-  if (v.is_array()) return "an array";
-  return "null";
-}
-
 // A number as a person would write it (0.1, not 0.10000000149011612).
 std::string Num(double v) {
   char text[32];
@@ -55,7 +42,7 @@ constexpr double kMaxTime = 3600;
 constexpr double kMaxValue = 1e6;
 
 void RequireObject(const json& v, const std::string& where) {
-  if (!v.is_object()) Fail(where, "is " + Describe(v) + ", expected an object");
+  if (!v.is_object()) Fail(where, "is " + DescribeKind(v) + ", expected an object");
 }
 
 // Refuses members outside `known`.
@@ -82,7 +69,7 @@ const json& RequireMember(const json& obj, const char* key, const std::string& w
 }
 
 double Number(const json& v, const std::string& where, double limit) {
-  if (!v.is_number()) Fail(where, "is " + Describe(v) + ", expected a number");
+  if (!v.is_number()) Fail(where, "is " + DescribeKind(v) + ", expected a number");
   const double d = v.get<double>();
   if (!(std::abs(d) <= limit)) Fail(where, "is out of range (at most " + Num(limit) + ")");
   return d;
@@ -95,20 +82,20 @@ float Time(const json& v, const std::string& where) {
 }
 
 std::string NonEmptyString(const json& v, const std::string& where) {
-  if (!v.is_string()) Fail(where, "is " + Describe(v) + ", expected a string");
+  if (!v.is_string()) Fail(where, "is " + DescribeKind(v) + ", expected a string");
   std::string s = v.get<std::string>();
   if (s.empty()) Fail(where, "is empty");
   return s;
 }
 
 bool Bool(const json& v, const std::string& where) {
-  if (!v.is_boolean()) Fail(where, "is " + Describe(v) + ", expected true or false");
+  if (!v.is_boolean()) Fail(where, "is " + DescribeKind(v) + ", expected true or false");
   return v.get<bool>();
 }
 
 void CheckComment(const json& obj, const std::string& where) {
   if (const json* c = Member(obj, "comment"); c && !c->is_string()) {
-    Fail(Join(where, "comment"), "is " + Describe(*c) + ", expected a string");
+    Fail(Join(where, "comment"), "is " + DescribeKind(*c) + ", expected a string");
   }
 }
 
@@ -135,7 +122,8 @@ int ReadValue(AnimProperty property, const json& v, const std::string& where, Ve
   const char* expected =
       property == AnimProperty::Scale ? "[x, y], [x, y, z] or a number" : "[x, y] or [x, y, z]";
   if (!v.is_array() || v.size() < 2 || v.size() > 3) {
-    Fail(where, "is " + (v.is_array() ? "an array of " + std::to_string(v.size()) : Describe(v)) +
+    Fail(where, "is " +
+                    (v.is_array() ? "an array of " + std::to_string(v.size()) : DescribeKind(v)) +
                     ", expected " + expected);
   }
   float c[3] = {0, 0, 0};
@@ -170,9 +158,9 @@ SpriteKey ReadSpriteKey(const json& k, const std::string& at, float time,
              frame->get<std::int64_t>() <= 1'000'000) {
     key.frameIndex = static_cast<int>(frame->get<std::int64_t>());
   } else {
-    Fail(Join(at, "frame"), "is " +
-                                (frame->is_number_integer() ? "out of range" : Describe(*frame)) +
-                                ", expected a frame name or an index from 0");
+    Fail(Join(at, "frame"),
+         "is " + (frame->is_number_integer() ? "out of range" : DescribeKind(*frame)) +
+             ", expected a frame name or an index from 0");
   }
   return key;
 }
@@ -185,7 +173,7 @@ AnimTrack ReadTrack(const json& t, const std::string& where) {
   const bool sprite = track.property == AnimProperty::Sprite;
   if (const json* node = Member(t, "node")) {
     if (!node->is_string())
-      Fail(Join(where, "node"), "is " + Describe(*node) + ", expected a string");
+      Fail(Join(where, "node"), "is " + DescribeKind(*node) + ", expected a string");
     track.node = node->get<std::string>();
   }
   if (const json* interp = Member(t, "interpolation")) {
@@ -206,7 +194,8 @@ AnimTrack ReadTrack(const json& t, const std::string& where) {
   }
 
   const json& keys = RequireMember(t, "keys", where);
-  if (!keys.is_array()) Fail(Join(where, "keys"), "is " + Describe(keys) + ", expected an array");
+  if (!keys.is_array())
+    Fail(Join(where, "keys"), "is " + DescribeKind(keys) + ", expected an array");
   if (keys.empty()) Fail(Join(where, "keys"), "is empty (a track needs at least one key)");
   float previous = 0;
   for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -244,7 +233,7 @@ AnimTrack ReadTrack(const json& t, const std::string& where) {
 
 AnimClip ReadClip(const json& doc, std::string file, const std::string& where) {
   if (where.empty() && !doc.is_object())
-    Fail("", "the file holds " + Describe(doc) + ", expected a clip object");
+    Fail("", "the file holds " + DescribeKind(doc) + ", expected a clip object");
   RequireObject(doc, where);
   OnlyMembers(doc, {"length", "loop", "tracks", "events", "comment"}, where);
   CheckComment(doc, where);
@@ -253,7 +242,7 @@ AnimClip ReadClip(const json& doc, std::string file, const std::string& where) {
   float latest = 0;
   if (const json* tracks = Member(doc, "tracks")) {
     if (!tracks->is_array())
-      Fail(Join(where, "tracks"), "is " + Describe(*tracks) + ", expected an array");
+      Fail(Join(where, "tracks"), "is " + DescribeKind(*tracks) + ", expected an array");
     for (std::size_t i = 0; i < tracks->size(); ++i) {
       clip.tracks.push_back(ReadTrack((*tracks)[i], Index(where, "tracks", i)));
       const AnimTrack& t = clip.tracks.back();
@@ -262,7 +251,7 @@ AnimClip ReadClip(const json& doc, std::string file, const std::string& where) {
   }
   if (const json* events = Member(doc, "events")) {
     if (!events->is_array())
-      Fail(Join(where, "events"), "is " + Describe(*events) + ", expected an array");
+      Fail(Join(where, "events"), "is " + DescribeKind(*events) + ", expected an array");
     for (std::size_t i = 0; i < events->size(); ++i) {
       const std::string at = Index(where, "events", i);
       const json& e = (*events)[i];
@@ -305,7 +294,7 @@ int StateIndex(const AnimController& c, const json& v, const std::string& where,
 
 AnimController ReadController(const json& doc, const std::string& file) {
   if (!doc.is_object())
-    Fail("", "the file holds " + Describe(doc) + ", expected a controller object");
+    Fail("", "the file holds " + DescribeKind(doc) + ", expected a controller object");
   OnlyMembers(doc, {"parameters", "states", "default", "transitions", "comment"}, "");
   CheckComment(doc, "");
   AnimController c;
@@ -313,7 +302,7 @@ AnimController ReadController(const json& doc, const std::string& file) {
 
   if (const json* params = Member(doc, "parameters")) {
     if (!params->is_array())
-      Fail("parameters", "is " + Describe(*params) + ", expected an array of names");
+      Fail("parameters", "is " + DescribeKind(*params) + ", expected an array of names");
     for (std::size_t i = 0; i < params->size(); ++i) {
       const std::string at = Index("", "parameters", i);
       std::string name = NonEmptyString((*params)[i], at);
@@ -323,7 +312,7 @@ AnimController ReadController(const json& doc, const std::string& file) {
   }
 
   const json& states = RequireMember(doc, "states", "");
-  if (!states.is_array()) Fail("states", "is " + Describe(states) + ", expected an array");
+  if (!states.is_array()) Fail("states", "is " + DescribeKind(states) + ", expected an array");
   if (states.empty()) Fail("states", "is empty (a controller needs at least one state)");
   for (std::size_t i = 0; i < states.size(); ++i) {
     const std::string at = Index("", "states", i);
@@ -342,7 +331,8 @@ AnimController ReadController(const json& doc, const std::string& file) {
         state.clip =
             std::make_shared<const AnimClip>(ReadClip(*clip, file + " " + here, here + ".clip"));
       } else {
-        Fail(here + ".clip", "is " + Describe(*clip) + ", expected a clip path or a clip object");
+        Fail(here + ".clip",
+             "is " + DescribeKind(*clip) + ", expected a clip path or a clip object");
       }
     } else {
       auto empty = std::make_shared<AnimClip>();
@@ -362,7 +352,7 @@ AnimController ReadController(const json& doc, const std::string& file) {
 
   if (const json* transitions = Member(doc, "transitions")) {
     if (!transitions->is_array())
-      Fail("transitions", "is " + Describe(*transitions) + ", expected an array");
+      Fail("transitions", "is " + DescribeKind(*transitions) + ", expected an array");
     for (std::size_t i = 0; i < transitions->size(); ++i) {
       const std::string at = Index("", "transitions", i);
       const json& t = (*transitions)[i];

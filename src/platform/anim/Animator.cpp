@@ -1,4 +1,5 @@
 #include "platform/anim/Animator.h"
+#include "platform/assets/Diagnostics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,13 +11,7 @@
 #include "platform/scene/World.h"
 
 namespace platform {
-namespace {
-
-std::string Quoted(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
-}
-
-}  // namespace
+namespace {}  // namespace
 
 template <class Message>
 void Animator::ReportOnce(std::string_view kind, std::string_view name, Message&& message) {

@@ -1,4 +1,5 @@
 #include "platform/assets/MapBuilder.h"
+#include "platform/assets/Diagnostics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +17,6 @@
 
 namespace platform {
 namespace {
-
-std::string Quoted(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
-}
 
 // Share of the progress each stage ends at.
 constexpr float kReadDone = 0.1f, kCheckDone = 0.2f, kPicturesDone = 0.5f;

@@ -1,4 +1,5 @@
 #include "platform/assets/MapReader.h"
+#include "platform/assets/Diagnostics.h"
 
 #include <zlib.h>
 
@@ -29,20 +30,6 @@ class MapError final : public std::runtime_error {
   throw MapError(where.empty() ? what : where + ": " + what);
 }
 
-std::string Quoted(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
-}
-
-std::string Describe(const json& v) {
-  if (v.is_number_integer()) return "an integer";
-  if (v.is_number_float()) return "a fractional number";
-  if (v.is_string()) return "a string";
-  if (v.is_boolean()) return "a boolean";
-  if (v.is_object()) return "an object";
-  if (v.is_array()) return "an array";
-  return "null";
-}
-
 const json* Member(const json& obj, const char* key) {
   auto it = obj.find(key);
   return it == obj.end() ? nullptr : &*it;
@@ -58,7 +45,7 @@ const json& RequireMember(const json& obj, const char* key, const std::string& w
 constexpr double kMaxCoordinate = 1e9;
 
 double CheckedNumber(const json& v, const char* key, const std::string& where) {
-  if (!v.is_number()) Fail(where, Quoted(key) + " is " + Describe(v) + ", expected a number");
+  if (!v.is_number()) Fail(where, Quoted(key) + " is " + DescribeKind(v) + ", expected a number");
   const double d = v.get<double>();
   if (!(std::abs(d) <= kMaxCoordinate)) Fail(where, Quoted(key) + " is out of range");
   return d;
@@ -76,7 +63,7 @@ double OptionalNumber(const json& obj, const char* key, double fallback, const s
 int RequirePositiveInt(const json& obj, const char* key, const std::string& where) {
   const json& v = RequireMember(obj, key, where);
   if (!v.is_number_integer()) {
-    Fail(where, Quoted(key) + " is " + Describe(v) + ", expected an integer");
+    Fail(where, Quoted(key) + " is " + DescribeKind(v) + ", expected an integer");
   }
   const std::int64_t n = v.get<std::int64_t>();
   if (n <= 0 || n > 1'000'000) {
@@ -88,14 +75,15 @@ int RequirePositiveInt(const json& obj, const char* key, const std::string& wher
 bool OptionalBool(const json& obj, const char* key, bool fallback, const std::string& where) {
   const json* v = Member(obj, key);
   if (!v) return fallback;
-  if (!v->is_boolean()) Fail(where, Quoted(key) + " is " + Describe(*v) + ", expected a boolean");
+  if (!v->is_boolean())
+    Fail(where, Quoted(key) + " is " + DescribeKind(*v) + ", expected a boolean");
   return v->get<bool>();
 }
 
 std::string OptionalString(const json& obj, const char* key, const std::string& where) {
   const json* v = Member(obj, key);
   if (!v || v->is_null()) return {};
-  if (!v->is_string()) Fail(where, Quoted(key) + " is " + Describe(*v) + ", expected a string");
+  if (!v->is_string()) Fail(where, Quoted(key) + " is " + DescribeKind(*v) + ", expected a string");
   return v->get<std::string>();
 }
 
@@ -109,21 +97,22 @@ MapProperties ReadProperties(const json& owner, const std::string& where) {
          "newer Tiled");
   }
   if (!list->is_array())
-    Fail(where, "\"properties\" is " + Describe(*list) + ", expected an array");
+    Fail(where, "\"properties\" is " + DescribeKind(*list) + ", expected an array");
   std::size_t index = 0;
   for (const json& p : *list) {
     const std::string at = where + ", property #" + std::to_string(index++);
-    if (!p.is_object()) Fail(at, "is " + Describe(p) + ", expected an object");
+    if (!p.is_object()) Fail(at, "is " + DescribeKind(p) + ", expected an object");
     const json& nameValue = RequireMember(p, "name", at);
     if (!nameValue.is_string())
-      Fail(at, "\"name\" is " + Describe(nameValue) + ", expected a string");
+      Fail(at, "\"name\" is " + DescribeKind(nameValue) + ", expected a string");
     const std::string name = nameValue.get<std::string>();
     const std::string here = where + ", property " + Quoted(name);
     std::string type = OptionalString(p, "type", here);
     if (type.empty()) type = "string";
     const json& value = RequireMember(p, "value", here);
     auto wrong = [&](const char* expected) {
-      Fail(here, "declared " + type + " but holds " + Describe(value) + ", expected " + expected);
+      Fail(here,
+           "declared " + type + " but holds " + DescribeKind(value) + ", expected " + expected);
     };
     if (type == "string" || type == "color" || type == "file") {
       if (!value.is_string()) wrong("a string");
@@ -148,7 +137,7 @@ MapProperties ReadProperties(const json& owner, const std::string& where) {
 int RequireCount(const json& obj, const char* key, const std::string& where) {
   const json& v = RequireMember(obj, key, where);
   if (!v.is_number_integer()) {
-    Fail(where, Quoted(key) + " is " + Describe(v) + ", expected an integer");
+    Fail(where, Quoted(key) + " is " + DescribeKind(v) + ", expected an integer");
   }
   const std::int64_t n = v.get<std::int64_t>();
   if (n < 0 || n > 1'000'000) {
@@ -226,10 +215,10 @@ struct Reader {
   Map& map;
 
   void Object(const json& o, const std::string& where, MapObject& out) const {
-    if (!o.is_object()) Fail(where, "is " + Describe(o) + ", expected an object");
+    if (!o.is_object()) Fail(where, "is " + DescribeKind(o) + ", expected an object");
     if (const json* id = Member(o, "id")) {
       if (!id->is_number_integer())
-        Fail(where, "\"id\" is " + Describe(*id) + ", expected an integer");
+        Fail(where, "\"id\" is " + DescribeKind(*id) + ", expected an integer");
       const std::int64_t value = id->get<std::int64_t>();
       if (value < 0 || value > std::numeric_limits<int>::max())
         Fail(where, "\"id\" is out of range");
@@ -258,7 +247,7 @@ struct Reader {
       out.shape = MapShape::Tile;
       const json& gid = *Member(o, "gid");
       if (!gid.is_number_unsigned() || gid.get<std::uint64_t>() > 0xffffffffu) {
-        Fail(here, "\"gid\" is " + Describe(gid) + ", expected a tile number");
+        Fail(here, "\"gid\" is " + DescribeKind(gid) + ", expected a tile number");
       }
       out.gid = static_cast<std::uint32_t>(gid.get<std::uint64_t>());
       if (!map.TilesetOf(out.gid)) {
@@ -271,11 +260,11 @@ struct Reader {
       const char* key = polygon ? "polygon" : "polyline";
       const json& list = *Member(o, key);
       if (!list.is_array())
-        Fail(here, Quoted(key) + " is " + Describe(list) + ", expected an array");
+        Fail(here, Quoted(key) + " is " + DescribeKind(list) + ", expected an array");
       std::size_t n = 0;
       for (const json& v : list) {
         const std::string at = here + ", " + key + " point #" + std::to_string(n++);
-        if (!v.is_object()) Fail(at, "is " + Describe(v) + ", expected an object");
+        if (!v.is_object()) Fail(at, "is " + DescribeKind(v) + ", expected an object");
         out.points.push_back({RequireNumber(v, "x", at), RequireNumber(v, "y", at)});
       }
     } else if (Member(o, "text")) {
@@ -335,7 +324,7 @@ struct Reader {
       }
       for (const json& v : data) {
         if (!v.is_number_unsigned() || v.get<std::uint64_t>() > 0xffffffffu) {
-          Fail(at, "tile #" + std::to_string(layer.tiles.size()) + " is " + Describe(v) +
+          Fail(at, "tile #" + std::to_string(layer.tiles.size()) + " is " + DescribeKind(v) +
                        ", expected a tile number");
         }
         layer.tiles.push_back(static_cast<std::uint32_t>(v.get<std::uint64_t>()));
@@ -374,7 +363,7 @@ struct Reader {
         layer.tiles.push_back(b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24));
       }
     } else {
-      Fail(at, "\"data\" is " + Describe(data) + ", expected an array or a base64 string");
+      Fail(at, "\"data\" is " + DescribeKind(data) + ", expected an array or a base64 string");
     }
     if (layer.tiles.size() != static_cast<std::size_t>(count)) {
       Fail(at, "holds " + std::to_string(layer.tiles.size()) + " tiles, expected " +
@@ -399,7 +388,7 @@ struct Reader {
 
   void TilesetBody(const json& t, const std::string& at, const std::filesystem::path& folder,
                    MapTileset& ts) const {
-    if (!t.is_object()) Fail(at, "is " + Describe(t) + ", expected an object");
+    if (!t.is_object()) Fail(at, "is " + DescribeKind(t) + ", expected an object");
     ts.name = OptionalString(t, "name", at);
     ts.image = OptionalString(t, "image", at);
     if (ts.image.empty()) {
@@ -435,12 +424,13 @@ struct Reader {
   void Tilesets(const json& doc) const {
     const json* list = Member(doc, "tilesets");
     if (!list) return;
-    if (!list->is_array()) Fail("", "\"tilesets\" is " + Describe(*list) + ", expected an array");
+    if (!list->is_array())
+      Fail("", "\"tilesets\" is " + DescribeKind(*list) + ", expected an array");
     const std::filesystem::path mapFolder = std::filesystem::path(map.file).parent_path();
     std::size_t index = 0;
     for (const json& t : *list) {
       std::string at = "tileset #" + std::to_string(index++);
-      if (!t.is_object()) Fail(at, "is " + Describe(t) + ", expected an object");
+      if (!t.is_object()) Fail(at, "is " + DescribeKind(t) + ", expected an object");
       MapTileset ts;
       ts.firstGid = RequirePositiveInt(t, "firstgid", at);
       if (ts.firstGid > static_cast<int>(kTileGidMask)) Fail(at, "\"firstgid\" is out of range");
@@ -501,17 +491,17 @@ struct Reader {
            "group layers are nested deeper than " + std::to_string(kMaxGroupDepth) + " levels");
     }
     if (!layers.is_array())
-      Fail(where, "\"layers\" is " + Describe(layers) + ", expected an array");
+      Fail(where, "\"layers\" is " + DescribeKind(layers) + ", expected an array");
     std::size_t index = 0;
     for (const json& l : layers) {
       std::string at = (where.empty() ? "" : where + ", ") + "layer #" + std::to_string(index++);
-      if (!l.is_object()) Fail(at, "is " + Describe(l) + ", expected an object");
+      if (!l.is_object()) Fail(at, "is " + DescribeKind(l) + ", expected an object");
       const std::string name = OptionalString(l, "name", at);
       const std::string path = prefix.empty() ? name : prefix + "/" + name;
       at = "layer " + Quoted(path);
       const json& typeValue = RequireMember(l, "type", at);
       if (!typeValue.is_string()) {
-        Fail(at, "\"type\" is " + Describe(typeValue) + ", expected a string");
+        Fail(at, "\"type\" is " + DescribeKind(typeValue) + ", expected a string");
       }
       const std::string type = typeValue.get<std::string>();
       const double ox = offsetX + OptionalNumber(l, "offsetx", 0, at);
@@ -547,7 +537,7 @@ struct Reader {
       if (type == "objectgroup") {
         const json& objects = RequireMember(l, "objects", at);
         if (!objects.is_array()) {
-          Fail(at, "\"objects\" is " + Describe(objects) + ", expected an array");
+          Fail(at, "\"objects\" is " + DescribeKind(objects) + ", expected an array");
         }
         layer.objects.reserve(objects.size());
         std::size_t n = 0;
@@ -716,7 +706,8 @@ MapResult MapReader::Parse(std::string_view text, std::string file) {
     return MapResult::Fail(file + ": " + JsonErrorText(e));
   }
   try {
-    if (!doc.is_object()) Fail("", "the file holds " + Describe(doc) + ", expected a map object");
+    if (!doc.is_object())
+      Fail("", "the file holds " + DescribeKind(doc) + ", expected a map object");
     if (const json* type = Member(doc, "type"); type && *type != "map") {
       Fail("", "this is not a map (\"type\" is " + type->dump() + ")");
     }
