@@ -18,6 +18,7 @@
 #include "core/pool/ObjectPool.h"
 #include "inventory/MainMenuPanel.h"
 #include "levels/ControllerPanel.h"
+#include "levels/DarkLevelChoosePanel.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Node.h"
@@ -111,6 +112,7 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
   parts.mainMenu = &mainMenu;
   ControllerPanel& hud = ControllerPanel::Build(canvasNode);
   parts.controllerPanel = &hud;
+  DarkLevelChoosePanel::Build(canvasNode);
   platform::Node& teachHint = BuildControllerTeachHint(canvasNode);
   parts.controllerTeachHint = &teachHint;
   LevelHintPanel& levelHint = LevelHintPanel::Build(canvasNode);

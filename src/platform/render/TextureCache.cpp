@@ -97,7 +97,11 @@ TextureRegion TextureCache::Region(const Sprite& sprite, int drawWidth, int draw
   const PixelRect r = sprite.Region();
   if (!sprite.IsRegion()) {
     SDL_Texture* t = Get(picture, drawWidth, drawHeight);
-    return {t, {0, 0, r.w, r.h}};
+    if (!t || !picture.IsVector()) return {t, {0, 0, r.w, r.h}};
+    // A vector picture was rasterised at the asked size: all of that texture is the sprite.
+    int tw = 0, th = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+    return {t, {0, 0, std::max(1, tw), std::max(1, th)}};
   }
   // A vector picture is rasterised so that the region comes out at the asked size.
   const int pw = std::max(1, picture.Width()), ph = std::max(1, picture.Height());

@@ -329,8 +329,8 @@ struct EntryCase {
   const char* logged;  // part of the information line
 };
 
+// (The dark-zone card's map choice is in the game: tests/levels/DarkLevelChoosePanelTest.)
 const EntryCase kEntries[] = {
-    {"darkZone", &MainMenuPanel::darkZoneEnter, "DarkLevelChoosePanel"},
     {"chickenZone", &MainMenuPanel::chickenZoneEnter, "ChickenZone"},
     {"rougeZone", &MainMenuPanel::rougeZoneEnter, "RougeMap1"},
     {"shop", &MainMenuPanel::shopBtn, "ShopPanel"},

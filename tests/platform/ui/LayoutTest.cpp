@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/render/Sprite.h"
+#include "platform/render/TestImages.h"
 #include "platform/ui/PixelProbe.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/UiTestSupport.h"
@@ -390,3 +391,42 @@ INSTANTIATE_TEST_SUITE_P(
         SliceCase{"panel_fractional_scale", {1366, 768}, {100.3f, 50.7f}, {700.3f, 400.6f}, false},
         SliceCase{"panel_odd_scale", {1001, 563}, {77.7f, 91.1f}, {1100.9f, 700.3f}, false}),
     [](const auto& sliceCase) { return std::string(sliceCase.param.name); });
+
+// A vector picture is rasterised at the size it is drawn; all of that raster is the picture, so a
+// card stretched to twice its document size shows its right and bottom edges too, sliced or not.
+class VectorImageTest : public UiTest {};
+
+TEST_F(VectorImageTest, AStretchedVectorPictureIsDrawnWhole) {
+  testing_images::TempAssets assets;
+  // Blue inside a red frame four document pixels wide.
+  assets.WriteText("Test/card.svg",
+                   "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'>"
+                   "<rect x='0' y='0' width='40' height='20' fill='#ff0000'/>"
+                   "<rect x='4' y='4' width='32' height='12' fill='#0000ff'/></svg>");
+  const SpritePtr card = Sprite::Load("Test/card");
+  ASSERT_NE(card, nullptr);
+  for (const float border : {0.0f, 8.0f}) {
+    SCOPED_TRACE(border > 0 ? "sliced" : "stretched");
+    Image& img = AddImage(root(), "Card", {0, 0}, {100, 100}, {400, 200}, Color::White());
+    img.SetSprite(card);
+    img.SetSliceBorder(border);
+    Frame();
+    Snapshot shot(1920, 1080);
+    ASSERT_TRUE(shot.Valid());
+    shot.Render(world());
+    const Vec2 a = canvas().CanvasToScreen({100, 100}), b = canvas().CanvasToScreen({500, 300});
+    const int x0 = static_cast<int>(a.x), y0 = static_cast<int>(a.y);
+    const int x1 = static_cast<int>(b.x) - 1, y1 = static_cast<int>(b.y) - 1;
+    const int mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+    for (const auto& [x, y] : {std::pair{x0 + 1, my}, {x1 - 1, my}, {mx, y0 + 1}, {mx, y1 - 1}}) {
+      const Color c = shot.PixelColor(x, y);
+      EXPECT_GT(c.r, 0.9f) << "the frame at " << x << ", " << y;
+      EXPECT_LT(c.b, 0.1f) << "the frame at " << x << ", " << y;
+    }
+    const Color inside = shot.PixelColor(mx, my);
+    EXPECT_GT(inside.b, 0.9f);
+    EXPECT_LT(inside.r, 0.1f);
+    img.GetNode().Destroy();
+    Frame();
+  }
+}
