@@ -1,15 +1,110 @@
 #include "combat/CharacterRig.h"
 
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
+#include <unordered_map>
 
+#include "combat/Bullet.h"
 #include "combat/CharacterWallCheck.h"
 #include "combat/CombatLayers.h"
 #include "combat/ShotAnim.h"
+#include "combat/SpriteFit.h"
 #include "platform/anim/Animator.h"
+#include "platform/assets/Resources.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Node.h"
+
+namespace {
+
+struct HeldTable {
+  float pixelsPerUnit = 220;
+  std::unordered_map<std::string, CharacterRig::Held> byName;
+  std::unordered_map<std::string, const CharacterRig::Held*> bySprite;
+};
+
+bool ReadPoint(const nlohmann::json& v, platform::Vec2& out) {
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
+  out = {v[0].get<float>(), v[1].get<float>()};
+  return true;
+}
+
+// Read once; a broken file leaves every weapon on its icon (and says so once).
+const HeldTable& Table() {
+  static const HeldTable table = [] {
+    HeldTable t;
+    const auto text = platform::Resources::LoadConfig("held_weapons");
+    const nlohmann::json doc =
+        text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (!doc.is_object() || !doc.contains("weapons") || !doc["weapons"].is_object()) {
+      platform::Log::Error(
+          "config/held_weapons.json: missing or not a weapon table; weapons show "
+          "their icons");
+      return t;
+    }
+    if (auto ppu = doc.find("pixelsPerUnit");
+        ppu != doc.end() && ppu->is_number() && ppu->get<float>() > 0)
+      t.pixelsPerUnit = ppu->get<float>();
+    for (const auto& [name, entry] : doc["weapons"].items()) {
+      CharacterRig::Held held;
+      const bool ok = entry.is_object() && entry.contains("sprite") &&
+                      entry["sprite"].is_string() && entry.contains("grip") &&
+                      ReadPoint(entry["grip"], held.grip) && entry.contains("muzzle") &&
+                      ReadPoint(entry["muzzle"], held.muzzle) && entry.contains("size") &&
+                      ReadPoint(entry["size"], held.size) && entry.contains("barrelY") &&
+                      entry["barrelY"].is_number() && held.size.x > 0 && held.size.y > 0;
+      if (!ok) {
+        platform::Log::Error("config/held_weapons.json: entry \"" + name +
+                             "\" is incomplete; that weapon shows its icon");
+        continue;
+      }
+      held.sprite = entry["sprite"].get<std::string>();
+      held.barrelY = entry["barrelY"].get<float>();
+      t.byName.emplace(name, std::move(held));
+    }
+    for (const auto& [name, held] : t.byName) t.bySprite.emplace(held.sprite, &held);
+    return t;
+  }();
+  return table;
+}
+
+// The "Barrel" node between the holder and the muzzle (created on demand for rigs built before).
+platform::Node* BarrelOf(platform::Node* muzzle) {
+  if (!muzzle) return nullptr;
+  platform::Node* parent = muzzle->Parent();
+  return parent && parent->Name() == "Barrel" ? parent : nullptr;
+}
+
+// Places the muzzle's barrel so that the muzzle (or, for a melee weapon, the hit box it carries)
+// is at `target` in the holder's space.
+void AimBarrel(platform::Node* muzzle, platform::Vec3 target, bool melee) {
+  platform::Node* barrel = BarrelOf(muzzle);
+  if (!barrel) return;
+  platform::Vec3 from = muzzle->LocalPosition();
+  if (melee) from = from + Bullet::kKnifeLocalPosition;
+  barrel->SetLocalPosition(target - from);
+}
+
+float ScaleOf(const platform::Node& node) {
+  const float s = std::fabs(node.LocalScale().x);
+  return s > 1e-6f ? s : 1.0f;
+}
+
+}  // namespace
+
+float CharacterRig::HeldPixelsPerUnit() {
+  return Table().pixelsPerUnit;
+}
+
+const CharacterRig::Held* CharacterRig::FindHeld(std::string_view name) {
+  const HeldTable& t = Table();
+  auto it = t.byName.find(std::string(name));
+  return it == t.byName.end() ? nullptr : &it->second;
+}
 
 platform::Node& CharacterRig::BuildRoot(platform::Node& parent, std::string_view name,
                                         float bodyRadius) {
@@ -25,12 +120,12 @@ CharacterRig::Body CharacterRig::BuildBody(platform::Node& root) {
   b.dog = &dog;
   b.look = dog.AddComponent<platform::SpriteRenderer>();
   b.look->SetSortingOrder(10);
+  // Worn armour is drawn on the body's own canvas, so both pieces sit where the picture is and
+  // mirror with it.
   platform::Node& head = dog.CreateChild("Head");
-  head.SetLocalPosition({0, 0.3f, 0});
   b.head = head.AddComponent<platform::SpriteRenderer>();
   b.head->SetSortingOrder(12);
   platform::Node& body = dog.CreateChild("Body");
-  body.SetLocalPosition({0, -0.12f, 0});
   b.body = body.AddComponent<platform::SpriteRenderer>();
   b.body->SetSortingOrder(11);
   return b;
@@ -40,15 +135,17 @@ CharacterRig::Weapon CharacterRig::BuildWeapon(platform::Node& root, std::string
                                                std::string_view turnName, platform::Vec3 muzzle) {
   Weapon w;
   w.arm = &root.CreateChild(std::string(armName));
+  w.arm->SetLocalPosition(kArmPivot);
   w.pivot = &w.arm->CreateChild("AnimPivot");
   w.pivot->AddComponent<platform::Animator>(std::string(ShotAnim::kControllerPath));
   w.shotAnim = w.pivot->AddComponent<ShotAnim>();
   w.holder = turnName.empty() ? w.pivot : &w.pivot->CreateChild(std::string(turnName));
   platform::Node& gun = w.holder->CreateChild("Gun");
-  gun.SetLocalPosition({0.85f, 0, 0});  // held out along the aim, its tip at the muzzle
+  gun.SetLocalPosition({kHandReach, 0, 0});  // the rear hand, on the aim line
   w.gun = gun.AddComponent<platform::SpriteRenderer>();
   w.gun->SetSortingOrder(13);
-  w.muzzle = &w.holder->CreateChild("ShotT");
+  platform::Node& barrel = w.holder->CreateChild("Barrel");
+  w.muzzle = &barrel.CreateChild("ShotT");
   w.muzzle->SetLocalPosition(muzzle);
   w.muzzle->AddComponent<platform::AudioSource>();
   return w;
@@ -59,4 +156,68 @@ CharacterWallCheck& CharacterRig::BuildWallCheck(platform::Node& root, float bod
   auto* wallCheck = root.AddComponent<CharacterWallCheck>();
   wallCheck->BuildSensors(root, bodyRadius, wallReach);
   return *wallCheck;
+}
+
+void CharacterRig::HoldWeapon(platform::SpriteRenderer& gun, platform::Node* muzzle,
+                              std::string_view name, const platform::SpritePtr& icon, bool melee) {
+  platform::Node& node = gun.GetNode();
+  const float scale = ScaleOf(node);
+  const platform::Vec3 hands = node.LocalPosition();
+  const Held* held = FindHeld(name);
+  platform::SpritePtr sprite = held ? platform::Sprite::Load(held->sprite) : nullptr;
+  if (sprite) {
+    const float ppu = HeldPixelsPerUnit();
+    gun.SetSprite(std::move(sprite));
+    // Drawn about the grip on the bore line: pivot in 0..1 from the bottom-left.
+    gun.SetPivot({held->grip.x / held->size.x, 1.0f - held->barrelY / held->size.y});
+    gun.SetSize(held->size * (1.0f / (ppu * scale)));
+    const platform::Vec3 end{hands.x + (held->muzzle.x - held->grip.x) / ppu,
+                             hands.y - (held->muzzle.y - held->barrelY) / ppu, 0};
+    AimBarrel(muzzle, end, melee);
+    return;
+  }
+  if (!held && icon && !name.empty()) {
+    static std::set<std::string, std::less<>> told;
+    if (told.emplace(name).second)
+      platform::Log::Error("没找到对应类型: 手持武器 " + std::string(name));
+  }
+  // No held look: the icon, its rear third in the hands, the muzzle at its right edge.
+  gun.SetPivot({0.3f, 0.5f});
+  FitSprite(gun, icon, kGunBox * (1.0f / scale));
+  const float length = gun.GetSprite() ? gun.Size().x * scale : 0.0f;
+  AimBarrel(muzzle, {hands.x + 0.7f * length, hands.y, 0}, melee);
+}
+
+void CharacterRig::WearArmor(platform::SpriteRenderer& renderer, Armor piece, std::string_view name,
+                             const platform::SpritePtr& icon) {
+  if (name.empty()) {
+    renderer.SetSprite(nullptr);
+    return;
+  }
+  if (platform::SpritePtr worn =
+          platform::Sprite::Load(std::string(kWornFolder) + std::string(name))) {
+    renderer.SetPivot({0.5f, 0.5f});
+    FitSprite(renderer, std::move(worn), kBodyBox);
+    return;
+  }
+  // The icon alone, over the head or on the chest (the loader has said the picture is missing).
+  const float centreY = piece == Armor::Head ? 0.3f : -0.12f;
+  FitSprite(renderer, icon, kArmorBox);
+  const platform::Vec2 size = renderer.Size();
+  if (size.y > 0) renderer.SetPivot({0.5f, 0.5f - centreY / size.y});
+}
+
+platform::Vec3 CharacterRig::BarrelEnd(const platform::SpriteRenderer& gun) {
+  const platform::Node& node = gun.GetNode();
+  const HeldTable& t = Table();
+  const platform::SpritePtr& sprite = gun.GetSprite();
+  auto it = sprite ? t.bySprite.find(sprite->Path()) : t.bySprite.end();
+  if (it == t.bySprite.end()) return node.Position();
+  const Held& held = *it->second;
+  // The sprite's pixels in the gun node's space: the renderer's size over the picture's size.
+  const platform::Vec2 size = gun.Size();
+  const platform::Vec2 perPixel{size.x / held.size.x, size.y / held.size.y};
+  const platform::Vec2 pivotPx{gun.Pivot().x * held.size.x, (1.0f - gun.Pivot().y) * held.size.y};
+  return node.TransformPoint(
+      {(held.muzzle.x - pivotPx.x) * perPixel.x, -(held.muzzle.y - pivotPx.y) * perPixel.y, 0});
 }

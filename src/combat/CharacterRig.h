@@ -4,9 +4,18 @@
 // ("AnimPivot" with the Animator and ShotAnim, "Gun", the muzzle "ShotT" with its audio source)
 // and the wall-check sensors. Each kind adds its own parts (overlays, camera, tuning) around it.
 // The builders only create nodes and components; the template links them to its character.
+//
+// Holding a weapon: the arm turns about a point at the chest. A held sprite (Resources/Held,
+// described by config/held_weapons.json) is drawn about its grip on the bore line, the grip at
+// kHandReach along the aim, so the weapon sits in the hands and its bore runs through the arm's
+// pivot: mirroring the sprite (or its holder) never moves the muzzle off the aim line. The muzzle
+// "ShotT" keeps the local position its character gives it by slot; the "Barrel" node between the
+// holder and "ShotT" carries the offset that puts it at the held weapon's barrel end.
 
+#include <string>
 #include <string_view>
 
+#include "platform/render/Sprite.h"
 #include "platform/scene/Math.h"
 
 namespace platform {
@@ -17,10 +26,20 @@ class ShotAnim;
 class CharacterWallCheck;
 
 struct CharacterRig {
-  // World units the pictures on the character fit in: the body, a weapon in hand, an armour piece.
+  // World units the pictures on the character fit in: the body (and the armour worn on it, drawn
+  // on the body's own canvas), a weapon without a held sprite, an armour icon without a worn one.
   static constexpr platform::Vec2 kBodyBox{1.0f, 1.0f};
   static constexpr platform::Vec2 kGunBox{0.9f, 0.4f};
   static constexpr platform::Vec2 kArmorBox{0.42f, 0.42f};
+  // Where the arm turns, in the root's space: the chest of the body picture.
+  static constexpr platform::Vec3 kArmPivot{0, -0.1f, 0};
+  // Distance of the rear hand from the arm's pivot along the aim.
+  static constexpr float kHandReach = 0.2f;
+  // The body picture of every enemy: not a player skin, so a raider reads as one at a glance.
+  static constexpr const char* kEnemyLook = "EnemySkin/劫匪";
+  // Worn armour pictures: "Worn/<item name>", drawn on the body's canvas.
+  static constexpr std::string_view kWornFolder = "Worn/";
+  enum class Armor { Head, Body };
 
   // "Dog" and its two armour sprites.
   struct Body {
@@ -34,11 +53,23 @@ struct CharacterRig {
     platform::Node* arm = nullptr;    // the node the aim turns
     platform::Node* pivot = nullptr;  // "AnimPivot": Animator + ShotAnim
     platform::Node* holder =
-        nullptr;  // parent of "Gun" and "ShotT" (pivot, or the extra turn node)
+        nullptr;  // parent of "Gun" and "Barrel" (pivot, or the extra turn node)
     ShotAnim* shotAnim = nullptr;
     platform::SpriteRenderer* gun = nullptr;  // the gun picture (sorting 13)
-    platform::Node* muzzle = nullptr;         // "ShotT", with an AudioSource
+    platform::Node* muzzle = nullptr;         // "ShotT" under "Barrel", with an AudioSource
   };
+
+  // How a weapon is held, from config/held_weapons.json: in the held sprite's pixels (origin
+  // top-left, y down) the rear hand, the barrel's end (a melee weapon's tip) and the bore line.
+  struct Held {
+    std::string sprite;  // resource path
+    platform::Vec2 grip{}, muzzle{}, size{};
+    float barrelY = 0;
+  };
+  // Pixels of a held sprite per world unit.
+  static float HeldPixelsPerUnit();
+  // The held look of the weapon called `name` (an item name); nullptr when it has none.
+  static const Held* FindHeld(std::string_view name);
 
   // A child `name` of `parent` on the body layer with a trigger circle of `bodyRadius`.
   static platform::Node& BuildRoot(platform::Node& parent, std::string_view name, float bodyRadius);
@@ -50,4 +81,20 @@ struct CharacterRig {
   // The four-sided wall checker on `root`, with its sensors.
   static CharacterWallCheck& BuildWallCheck(platform::Node& root, float bodyRadius,
                                             float wallReach);
+
+  // Shows the weapon `name` in the hands on `gun` and moves `muzzle` (the "ShotT" under
+  // "Barrel", at its slot's local position) to the barrel's end; with `melee`, the knife's hit
+  // box (Bullet::kKnifeLocalPosition from the muzzle) lands on the blade's tip. Call it after the
+  // character has set the gun's scale and the muzzle's slot position: the world size of the
+  // weapon does not depend on that scale. A weapon without a held look shows `icon` fitted to
+  // kGunBox (logged once per name); a null `icon` then shows nothing.
+  static void HoldWeapon(platform::SpriteRenderer& gun, platform::Node* muzzle,
+                         std::string_view name, const platform::SpritePtr& icon, bool melee);
+  // Shows the armour piece `name` worn on the body: its worn picture over the whole body box,
+  // or, without one, `icon` in kArmorBox at the head or the chest. An empty name shows nothing.
+  static void WearArmor(platform::SpriteRenderer& renderer, Armor piece, std::string_view name,
+                        const platform::SpritePtr& icon);
+  // The world point a held weapon's barrel ends at (its tip for a melee weapon): for tests and
+  // tools. Null `gun` sprite or unknown name: the gun node's position.
+  static platform::Vec3 BarrelEnd(const platform::SpriteRenderer& gun);
 };

@@ -36,10 +36,7 @@ namespace ui = platform::ui;
 
 namespace {
 constexpr platform::Vec2 kBodyBox = CharacterRig::kBodyBox;
-constexpr platform::Vec2 kGunBox = CharacterRig::kGunBox;
-constexpr platform::Vec2 kArmorBox = CharacterRig::kArmorBox;
 // Until enemies have art of their own they wear the dog's body in a hostile red.
-constexpr platform::Color kEnemyTint = platform::Color::Rgba(0xff, 0x8a, 0x80);
 
 // Volume of a shot `distance` world units from the player: full up close, fading to a fifth at
 // the edge of hearing (two screens away).
@@ -79,8 +76,9 @@ void Enemy::RegisterTemplate(platform::Templates& templates) {
     const EnemyTuning& t = Tuning();
     platform::Node& root = CharacterRig::BuildRoot(parent, "Enemy", t.bodyRadius);
     const CharacterRig::Body look = CharacterRig::BuildBody(root);
-    FitSprite(*look.look, platform::Sprite::Load("PlayerSkin/狗"), kBodyBox);
-    look.look->SetColor(kEnemyTint);
+    // A missing enemy picture is logged by the loader; a skin then stands in, never nothing.
+    platform::SpritePtr raider = platform::Sprite::Load(CharacterRig::kEnemyLook);
+    FitSprite(*look.look, raider ? raider : platform::Sprite::Load("PlayerSkin/狗"), kBodyBox);
     const CharacterRig::Weapon arm = CharacterRig::BuildWeapon(root, "WeaponRot", "", kGunMuzzle);
 
     // Over the head: the name and the hit-point bar, upright whatever the body does.
@@ -160,9 +158,6 @@ void Enemy::InitEnemy(platform::Node& point, std::string rdName, MapType mapType
   loadIntervalNum = std::ceil(loadIntervalRatio * static_cast<float>(useWeapon->saveBulletsNum));
   if (rogueMap) atkInterval /= 1.0f + 0.05f * static_cast<float>(rouge.mapLevel);
 
-  if (platform::SpriteRenderer* renderer = weaponSprite.Get()) {
-    FitSprite(*renderer, dic ? dic->TryToFindItemImg(useWeapon->itemIndex) : nullptr, kGunBox);
-  }
   platform::Node* muzzle = shotT.Get();
   if (useWeapon->bulletType == BulletType::手枪子弹) {
     gunScaleRatio = 0.5f;
@@ -171,8 +166,11 @@ void Enemy::InitEnemy(platform::Node& point, std::string rdName, MapType mapType
     gunScaleRatio = 1;
     if (muzzle) muzzle->SetLocalPosition(kGunMuzzle);
   }
-  if (platform::SpriteRenderer* renderer = weaponSprite.Get())
+  if (platform::SpriteRenderer* renderer = weaponSprite.Get()) {
     renderer->GetNode().SetLocalScale({gunScaleRatio, gunScaleRatio, gunScaleRatio});
+    CharacterRig::HoldWeapon(*renderer, muzzle, useWeapon->itemName,
+                             dic ? dic->TryToFindItemImg(useWeapon->itemIndex) : nullptr, false);
+  }
 
   // Worn armour: a new record's durability times a random 0.05..0.3.
   auto wear = [&](ArmorPtr armor) {
@@ -183,10 +181,15 @@ void Enemy::InitEnemy(platform::Node& point, std::string rdName, MapType mapType
   };
   ArmorPtr head = wear(dic ? dic->RandomGetHeadArmor(random) : std::make_shared<ArmorItemData>());
   ArmorPtr body = wear(dic ? dic->RandomGetBodyArmor(random) : std::make_shared<ArmorItemData>());
-  if (platform::SpriteRenderer* r = headArmorSprite.Get())
-    FitSprite(*r, dic ? dic->TryToFindItemImg(head->itemIndex) : nullptr, kArmorBox);
-  if (platform::SpriteRenderer* r = bodyArmorSprite.Get())
-    FitSprite(*r, dic ? dic->TryToFindItemImg(body->itemIndex) : nullptr, kArmorBox);
+  auto wearLook = [&](const ArmorPtr& armor, platform::SpriteRenderer* r,
+                      CharacterRig::Armor piece) {
+    if (!r) return;
+    const bool worn = armor->itemIndex != -1 && armor->itemIndex != 0;
+    CharacterRig::WearArmor(*r, piece, worn ? armor->itemName : std::string_view{},
+                            worn && dic ? dic->TryToFindItemImg(armor->itemIndex) : nullptr);
+  };
+  wearLook(head, headArmorSprite.Get(), CharacterRig::Armor::Head);
+  wearLook(body, bodyArmorSprite.Get(), CharacterRig::Armor::Body);
   defense = head->defendLevel + body->defendLevel;
   backpackForDie.push_back(head);
   backpackForDie.push_back(body);

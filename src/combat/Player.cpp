@@ -41,8 +41,6 @@ namespace ui = platform::ui;
 namespace {
 
 constexpr platform::Vec2 kBodyBox = CharacterRig::kBodyBox;
-constexpr platform::Vec2 kGunBox = CharacterRig::kGunBox;
-constexpr platform::Vec2 kArmorBox = CharacterRig::kArmorBox;
 
 void TypeError() {
   platform::Log::Error("类型错误");
@@ -321,14 +319,17 @@ void Player::UpdatePlayerEquipImg() {
   const ItemDicManager* dic = ItemDicManager::instance.Get();
   if (platform::SpriteRenderer* renderer = gunSprite.Get()) {
     if (!IsNoWeapon(nowUseGun.get())) {
-      FitSprite(*renderer, dic ? dic->TryToFindItemImg(nowUseGun->itemIndex) : nullptr, kGunBox);
+      CharacterRig::HoldWeapon(*renderer, shotT.Get(), nowUseGun->itemName,
+                               dic ? dic->TryToFindItemImg(nowUseGun->itemIndex) : nullptr, false);
     } else if (nowUseWeaponType == NowUseWeaponType::近战武器) {
       const GameManager* game = Game();
       const int skin = game ? ToInt(game->nowSkin) : 0;
       if (skin == 0) {
-        FitSprite(*renderer, platform::Sprite::Load("物品Icon/刀/金箍棒"), kGunBox);
+        CharacterRig::HoldWeapon(*renderer, shotT.Get(), "金箍棒",
+                                 platform::Sprite::Load("物品Icon/刀/金箍棒"), true);
       } else if (skin >= 1 && skin <= 4) {
-        FitSprite(*renderer, platform::Sprite::Load("物品Icon/刀/M3军刀"), kGunBox);
+        CharacterRig::HoldWeapon(*renderer, shotT.Get(), "M3军刀",
+                                 platform::Sprite::Load("物品Icon/刀/M3军刀"), true);
       } else {
         platform::Log::Error("皮肤错误");
       }
@@ -338,16 +339,17 @@ void Player::UpdatePlayerEquipImg() {
   }
   defense = 0;
   const GameManager* game = Game();
-  auto show = [&](const ArmorPtr& armor, const platform::Ref<platform::SpriteRenderer>& sprite) {
+  auto show = [&](const ArmorPtr& armor, const platform::Ref<platform::SpriteRenderer>& sprite,
+                  CharacterRig::Armor piece) {
     const bool worn = armor && armor->itemIndex != -1 && armor->itemIndex != 0;
     if (platform::SpriteRenderer* renderer = sprite.Get())
-      FitSprite(*renderer, worn && dic ? dic->TryToFindItemImg(armor->itemIndex) : nullptr,
-                kArmorBox);
+      CharacterRig::WearArmor(*renderer, piece, worn ? armor->itemName : std::string_view{},
+                              worn && dic ? dic->TryToFindItemImg(armor->itemIndex) : nullptr);
     if (worn) defense += armor->defendLevel;
   };
   if (game) {
-    show(game->nowUseHeadArmor, headSprite);
-    show(game->nowUseBodyArmor, bodySprite);
+    show(game->nowUseHeadArmor, headSprite, CharacterRig::Armor::Head);
+    show(game->nowUseBodyArmor, bodySprite, CharacterRig::Armor::Body);
   }
 }
 

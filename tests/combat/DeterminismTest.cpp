@@ -8,6 +8,7 @@
 #include "combat/PlayerFixture.h"
 #include "core/items/ItemDicManager.h"
 #include "platform/random/Random.h"
+#include "platform/scene/Ref.h"
 
 namespace {
 
@@ -30,8 +31,9 @@ struct Fight final : PlayerWorld {
     gm().nowUseMainWeapon = MakeShotgun();
     player->ChangeGun(NowUseWeaponType::主武器, gm().nowUseMainWeapon);
     player->mainWeaponBulletNum = 100000;
-    std::vector<Enemy*> enemies;
-    for (int i = 0; i < 6; ++i) enemies.push_back(&SpawnEnemy({-5.0f + 2.0f * i, 4, 0}));
+    // Weak references: a killed enemy's node is destroyed during the fight.
+    std::vector<platform::Ref<Enemy>> enemies;
+    for (int i = 0; i < 6; ++i) enemies.emplace_back(&SpawnEnemy({-5.0f + 2.0f * i, 4, 0}));
     input().SetGamepadConnected(true);
     for (int f = 0; f < frames; ++f) {
       const float t = static_cast<float>(f) * kStep;
@@ -44,8 +46,9 @@ struct Fight final : PlayerWorld {
       mixFloat(player->shotJoyAngle);
       const int hp = player->HP();
       mix(&hp, sizeof hp);
-      for (Enemy* e : enemies) {
-        if (!e->Alive()) continue;
+      for (const platform::Ref<Enemy>& ref : enemies) {
+        Enemy* e = ref.Get();
+        if (!e || !e->Alive()) continue;
         const Vec3Hash q{e->GetNode().Position()};
         mix(&q, sizeof q);
         const int ehp = e->HP();

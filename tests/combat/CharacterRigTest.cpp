@@ -1,0 +1,169 @@
+// Where the rig puts a weapon: in the hands at the chest, its muzzle at its own barrel's end on
+// the aim line, whichever way it points and however the sprite is mirrored; the knife's hit box
+// on the blade; a weapon without a held picture still held and still firing.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "combat/CharacterRig.h"
+#include "combat/CombatTestKit.h"
+#include "combat/PlayerFixture.h"
+#include "core/items/ItemDicManager.h"
+#include "platform/render/SpriteRenderer.h"
+
+using platform::Vec2;
+using platform::Vec3;
+
+namespace {
+
+constexpr float kEps = 1e-3f;
+
+// The aim angles every weapon is checked at: right, up-right, up, up-left (mirrored), left, down-
+// left, down.
+constexpr float kAngles[] = {0, 50, 90, 135, 180, -150, -90};
+
+Vec2 Dir(float degrees) {
+  const float r = degrees * 3.14159265f / 180.0f;
+  return {std::cos(r), std::sin(r)};
+}
+
+// Distance of `p` from the line through `origin` along `dir`, and its signed reach along it.
+struct OnLine {
+  float off, along;
+};
+OnLine Measure(Vec3 origin, Vec2 dir, Vec3 p) {
+  const Vec2 d{p.x - origin.x, p.y - origin.y};
+  return {std::fabs(d.x * dir.y - d.y * dir.x), d.x * dir.x + d.y * dir.y};
+}
+
+class RigTest : public PlayerWorld {
+ protected:
+  void Aim(float degrees, int frames = 2) {
+    hud->shotJoyOnDrag = true;
+    input().SetGamepadConnected(true);
+    input().SetGamepadSticks({}, Dir(degrees));
+    Step(frames);
+  }
+  Vec3 ArmPivot() const { return player->weaponTrans->Position(); }
+  Vec3 Muzzle() const { return player->shotT->Position(); }
+};
+
+// How far ahead of the hands a held weapon's muzzle is, from its description.
+float Reach(const CharacterRig::Held& held) {
+  return CharacterRig::kHandReach +
+         (held.muzzle.x - held.grip.x) / CharacterRig::HeldPixelsPerUnit();
+}
+
+}  // namespace
+
+TEST_F(RigTest, EveryWeaponOfTheTableIsHeldAtTheChestWithItsMuzzleAtItsBarrelsEnd) {
+  const ItemDicManager& dic = *ItemDicManager::instance;
+  int checked = 0;
+  for (const auto& entry : dic.gunItemDic) {
+    if (entry.key == -1) continue;
+    GunPtr gun = dic.GetGunByIndex(entry.key);
+    ASSERT_TRUE(gun);
+    const CharacterRig::Held* held = CharacterRig::FindHeld(gun->itemName);
+    ASSERT_NE(held, nullptr) << gun->itemName << " has no held picture";
+    const bool pistol = gun->bulletType == BulletType::手枪子弹;
+    player->ChangeGun(pistol ? NowUseWeaponType::手枪 : NowUseWeaponType::主武器, gun);
+    ASSERT_TRUE(player->gunSprite->GetSprite()) << gun->itemName;
+    EXPECT_EQ(player->gunSprite->GetSprite()->Path(), held->sprite);
+    // The slot's muzzle position is kept; the barrel carries the weapon's own length.
+    EXPECT_EQ(player->shotT->LocalPosition(), pistol ? Player::kHandGunMuzzle : Player::kGunMuzzle);
+    // The picture's world length is its own, whatever scale the slot gives the gun node.
+    const float worldLength =
+        player->gunSprite->Size().x * std::fabs(player->gunSprite->GetNode().LocalScale().x);
+    EXPECT_NEAR(worldLength, held->size.x / CharacterRig::HeldPixelsPerUnit(), kEps)
+        << gun->itemName;
+    for (float angle : kAngles) {
+      Aim(angle);
+      const Vec2 dir = Dir(angle);
+      const OnLine muzzle = Measure(ArmPivot(), dir, Muzzle());
+      EXPECT_NEAR(muzzle.off, 0, kEps) << gun->itemName << " at " << angle << "°: off the aim";
+      EXPECT_NEAR(muzzle.along, Reach(*held), kEps) << gun->itemName << " at " << angle << "°";
+      const Vec3 end = CharacterRig::BarrelEnd(*player->gunSprite);
+      EXPECT_NEAR(Vec3::Distance(end, Muzzle()), 0, kEps)
+          << gun->itemName << " at " << angle << "°: the muzzle is not where the barrel ends";
+      const OnLine hands = Measure(ArmPivot(), dir, player->gunSprite->GetNode().Position());
+      EXPECT_NEAR(hands.off, 0, kEps);
+      EXPECT_NEAR(hands.along, CharacterRig::kHandReach, kEps) << "the grip is at the hands";
+    }
+    ++checked;
+  }
+  EXPECT_GE(checked, 40) << "the whole table";
+}
+
+TEST_F(RigTest, TheArmTurnsAtTheChestAndTheGunNeverHangsUpsideDown) {
+  player->ChangeGun(NowUseWeaponType::主武器, ItemDicManager::instance->GetGunByIndex(101));
+  const Vec3 root = player->GetNode().Position();
+  EXPECT_EQ(ArmPivot(), root + CharacterRig::kArmPivot);
+  for (float angle : kAngles) {
+    Aim(angle);
+    // The grip hangs below the bore: below it in the world whichever side the gun points to.
+    const Vec3 grip = player->gunSprite->GetNode().TransformPoint({0, -0.1f, 0});
+    const Vec3 bore = player->gunSprite->GetNode().Position();
+    if (std::fabs(Dir(angle).x) > 0.1f) {
+      EXPECT_LT(grip.y, bore.y) << angle << "°";
+    }
+  }
+}
+
+TEST_F(RigTest, TheKnifesHitBoxLandsOnTheBladeAfterMirroring) {
+  for (PlayerSkin skin : {PlayerSkin::悟空, PlayerSkin::猫}) {
+    gm().nowSkin = skin;
+    player->ChangeGun(NowUseWeaponType::近战武器, nullptr);
+    for (float angle : {0.0f, 180.0f, -120.0f}) {
+      Aim(angle);
+      player->Shot();
+      std::vector<Bullet*> boxes;
+      player->shotT->GetComponentsInChildren<Bullet>(boxes, false);
+      ASSERT_FALSE(boxes.empty()) << "the knife's hit box hangs on the muzzle";
+      const Vec3 tip = CharacterRig::BarrelEnd(*player->gunSprite);
+      EXPECT_NEAR(Vec3::Distance(boxes.back()->GetNode().Position(), tip), 0, kEps)
+          << static_cast<int>(skin) << " at " << angle << "°";
+      Step(10);  // the hit box goes back to the pool
+    }
+  }
+}
+
+TEST_F(RigTest, AnEnemysMuzzleStaysOnItsAimLineWhenItsGunIsMirrored) {
+  int checked = 0;
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 at = player->GetNode().Position() + Vec3{i % 2 ? 3.0f : -3.0f, 0.5f * i - 2, 0};
+    Enemy& enemy = SpawnEnemy(at);
+    Step(3);  // finds the player, turns to it
+    ASSERT_NEAR(enemy.weaponRotT->LocalEuler().z, enemy.shotJoyAngle, kEps) << "aiming";
+    const Vec3 pivot = enemy.weaponRotT->Position();
+    const Vec3 to = player->GetNode().Position() - enemy.GetNode().Position();
+    const float len = std::sqrt(to.x * to.x + to.y * to.y);
+    const Vec2 dir{to.x / len, to.y / len};
+    const Vec3 end = CharacterRig::BarrelEnd(*enemy.weaponSprite);
+    EXPECT_NEAR(Vec3::Distance(end, enemy.shotT->Position()), 0, kEps) << enemy.useWeapon->itemName;
+    EXPECT_LT(Measure(pivot, dir, enemy.shotT->Position()).off, 0.05f)
+        << enemy.useWeapon->itemName << ": the bore runs through the arm's pivot";
+    ++checked;
+    enemy.GetNode().Destroy();
+    Step(1);
+  }
+  EXPECT_EQ(checked, 8);
+}
+
+TEST_F(RigTest, AWeaponWithoutAHeldPictureIsHeldByItsIconAndStillFires) {
+  GunPtr odd = MakeGun(ItemType::突击步枪, BulletType::七点六二子弹, 6, 22);  // "TestGun"
+  odd->itemIndex = 101;                                                       // shows AKM's icon
+  player->ChangeGun(NowUseWeaponType::主武器, odd);
+  player->mainWeaponBulletNum = 5;
+  ASSERT_TRUE(player->gunSprite->GetSprite());
+  EXPECT_NE(player->gunSprite->GetSprite()->Path().rfind("物品Icon/", 0), std::string::npos);
+  Aim(180);
+  const OnLine muzzle = Measure(ArmPivot(), Dir(180), Muzzle());
+  EXPECT_NEAR(muzzle.off, 0, kEps);
+  EXPECT_GT(muzzle.along, CharacterRig::kHandReach) << "ahead of the hands";
+  const std::size_t before = Flying().size();
+  player->Shot();
+  EXPECT_GT(Flying().size(), before) << "the fight goes on";
+}
