@@ -49,4 +49,6 @@ class LevelBase : public platform::Component {
   virtual platform::Vec3 OriginalPointerPosition() const { return {}; }
   // The player stands on the leave point, or left it.
   virtual void TryToSetOnTarget(bool /*on*/) {}
+  // One more teammate beside the player (the rogue mode's summon); nothing elsewhere.
+  virtual void InsTeammate() {}
 };

@@ -9,6 +9,8 @@
 #include "core/RougeRunValues.h"
 #include "core/audio/AudioManager.h"
 #include "core/items/ItemDicManager.h"
+#include "core/localization/LocalizationManager.h"
+#include "core/localization/LocalizationText.h"
 #include "core/panels/PanelManager.h"
 #include "levels/HudKeys.h"
 #include "platform/assets/SceneLoader.h"
@@ -32,34 +34,90 @@ GameManager* Game() {
 LevelBase* Level() {
   return Game() ? Game()->nowPlayLevel.Get() : nullptr;
 }
+
+// The HUD's layout in reference pixels (1920 x 1080, landscape).
+namespace layout {
+constexpr float kMargin = ui::style::kSafeMargin;
+constexpr float kGap = ui::style::kGap;
+constexpr platform::Vec2 kTopButton{140, 120};
+constexpr float kTopFont = 28;
+// Each stick's press area: the lower part of its half of the screen, below the top row.
+constexpr platform::Vec2 kStickArea{920, 880};
+constexpr float kStickDiameter = 280;
+// The drawn stick's resting centre: from the side edge and from the bottom edge.
+constexpr platform::Vec2 kStickRest{280, 280};
+constexpr platform::Vec2 kWeaponButton{190, 124};
+constexpr float kWeaponGap = 20;
+constexpr float kWeaponNameFont = 20;
+constexpr float kAmmoFont = 28;
+constexpr platform::Vec2 kReloadButton{130, 130};
+constexpr platform::Vec2 kGetButton{200, 120};
+constexpr platform::Vec2 kSkillButton{190, 120};
+}  // namespace layout
 }  // namespace
 
+std::string ControllerPanel::Localized(std::string_view key, std::string_view chinese) {
+  const std::optional<std::string_view> text = LocalizationManager::GetInstance().GetValue(key);
+  return std::string(text ? *text : chinese);
+}
+
 ControllerPanel& ControllerPanel::Build(platform::Node& uiRoot) {
+  namespace L = layout;
   platform::Node& node = ui::AddStretch(uiRoot, "ControllerPanel").GetNode();
   auto* panel = node.AddComponent<ControllerPanel>();
   panel->thisType = PanelType::ControllerPanel;
 
-  // The sticks first: every button drawn later sits over them and takes its touches first.
-  panel->moveJoy = &ui::AddJoystick(node, "MoveJoy", ui::StickRole::Move, ui::anchor::kBottomLeft,
-                                    {0, 0}, {940, 620});
-  panel->shotJoy = &ui::AddJoystick(node, "ShotJoy", ui::StickRole::Shoot, ui::anchor::kBottomRight,
-                                    {0, 0}, {940, 620});
+  // The sticks first: every button drawn later sits over them and takes its touches first. Each
+  // press area is the lower part of its half of the screen below the top row; the drawn stick is
+  // small and comes under the thumb where it lands.
+  auto stick = [&](const char* name, ui::StickRole role, platform::Vec2 point,
+                   platform::Vec2 rest) -> ui::FixedJoystick* {
+    ui::FixedJoystick& joy = ui::AddJoystick(node, name, role, point, {0, 0}, L::kStickArea);
+    joy.SetFloating(L::kStickDiameter, {rest.x / L::kStickArea.x, rest.y / L::kStickArea.y});
+    return &joy;
+  };
+  panel->moveJoy = stick("MoveJoy", ui::StickRole::Move, ui::anchor::kBottomLeft,
+                         {L::kStickRest.x, L::kStickArea.y - L::kStickRest.y});
+  panel->shotJoy = stick("ShotJoy", ui::StickRole::Shoot, ui::anchor::kBottomRight,
+                         {L::kStickArea.x - L::kStickRest.x, L::kStickArea.y - L::kStickRest.y});
 
-  auto button = [&](const char* name, const char* label, platform::Vec2 point,
+  auto button = [&](const char* name, std::string_view label, platform::Vec2 point,
                     platform::Vec2 offset, platform::Vec2 size) {
     return &ui::AddButton(node, name, label, point, offset, size);
   };
-  panel->homeBtn = button("HomeBtn", "主页", ui::anchor::kTopLeft, {30, 30}, {130, 120});
-  panel->mapBtn = button("MapBtn", "地图", ui::anchor::kTopLeft, {190, 30}, {130, 120});
-  panel->backpackBtn = button("BackpackBtn", "背包", ui::anchor::kTopLeft, {350, 30}, {130, 120});
+  // A fixed label from the language table.
+  auto localized = [](ui::Button& b, const char* key, float fontSize) {
+    if (ui::Text* label = ui::LabelOf(b)) {
+      label->SetFontSize(fontSize);
+      label->GetNode().AddComponent<LocalizationText>(key);
+    }
+  };
 
-  panel->mainWeaponBtn =
-      button("MainWeaponBtn", "主武器", ui::anchor::kBottomRight, {-30, -650}, {200, 120});
-  panel->supWeaponBtn =
-      button("SupWeaponBtn", "副武器", ui::anchor::kBottomRight, {-260, -650}, {200, 120});
-  panel->handgunBtn =
-      button("HandgunBtn", "手枪", ui::anchor::kBottomRight, {-490, -650}, {160, 120});
-  panel->knifeBtn = button("KnifeBtn", "刀", ui::anchor::kBottomRight, {-680, -650}, {130, 120});
+  // Top left: leave, small map, backpack.
+  const float top = L::kMargin;
+  const float step = L::kTopButton.x + L::kGap;
+  panel->homeBtn =
+      button("HomeBtn", "撤出", ui::anchor::kTopLeft, {L::kMargin, top}, L::kTopButton);
+  panel->mapBtn =
+      button("MapBtn", "地图", ui::anchor::kTopLeft, {L::kMargin + step, top}, L::kTopButton);
+  panel->backpackBtn = button("BackpackBtn", "背包", ui::anchor::kTopLeft,
+                              {L::kMargin + 2 * step, top}, L::kTopButton);
+  localized(*panel->homeBtn, "hud.home", L::kTopFont);
+  localized(*panel->mapBtn, "hud.map", L::kTopFont);
+  localized(*panel->backpackBtn, "hud.backpack", L::kTopFont);
+
+  // The four weapon buttons in a row along the bottom edge between the sticks, in the order of
+  // the slot keys 1-4: main, secondary, handgun, knife.
+  const float rowWidth = 4 * L::kWeaponButton.x + 3 * L::kWeaponGap;
+  auto weapon = [&](const char* name, const char* label, int index) {
+    const float x = -rowWidth / 2 + L::kWeaponButton.x / 2 +
+                    static_cast<float>(index) * (L::kWeaponButton.x + L::kWeaponGap);
+    return button(name, label, ui::anchor::kBottom, {x, -L::kMargin}, L::kWeaponButton);
+  };
+  panel->mainWeaponBtn = weapon("MainWeaponBtn", "主武器", 0);
+  panel->supWeaponBtn = weapon("SupWeaponBtn", "副武器", 1);
+  panel->handgunBtn = weapon("HandgunBtn", "手枪", 2);
+  panel->knifeBtn = weapon("KnifeBtn", "刀", 3);
   // Each weapon button: icon above, name, then the ammunition.
   struct Slot {
     platform::Ref<ui::Button>* button;
@@ -77,55 +135,73 @@ ControllerPanel& ControllerPanel::Build(platform::Node& uiRoot) {
   };
   for (const Slot& slot : slots) {
     platform::Node& b = (*slot.button)->GetNode();
-    const float w = b.GetComponent<ui::RectTransform>()->Size().x;
+    const float w = L::kWeaponButton.x;
     ui::Image& img =
-        ui::AddImage(b, "Img", ui::anchor::kTop, {0, 6}, {w - 30, 50}, platform::Color::White());
+        ui::AddImage(b, "Img", ui::anchor::kTop, {0, 8}, {w - 40, 44}, platform::Color::White());
     img.SetRaycastTarget(false);
     img.SetPreserveAspect(true);
     *slot.img = &img;
     if (ui::Text* label = ui::LabelOf(**slot.button)) {
-      label->GetNode().GetComponent<ui::RectTransform>()->Place(ui::anchor::kTop, {0, 56},
-                                                                {w - 10, 30});
-      label->SetFontSize(22);
+      label->GetNode().GetComponent<ui::RectTransform>()->Place(ui::anchor::kTop, {0, 52},
+                                                                {w - 12, 28});
+      label->SetFontSize(L::kWeaponNameFont);
       *slot.name = label;
     }
     if (slot.bullets) {
-      ui::Text& text = ui::AddText(b, "BulletText", "", ui::anchor::kBottom, {0, -4}, {w - 10, 30},
-                                   24, ui::style::kAccent);
+      ui::Text& text = ui::AddText(b, "BulletText", "", ui::anchor::kBottom, {0, -4}, {w - 12, 34},
+                                   L::kAmmoFont, ui::style::kAccent);
       text.SetRaycastTarget(false);
       *slot.bullets = &text;
     }
   }
-  panel->loadBulletBtn =
-      button("LoadBulletBtn", "换弹", ui::anchor::kBottomRight, {-980, -40}, {140, 140});
 
+  // Beside the shooting stick, where the right thumb is: reload to its left, pick up above it.
+  // Offsets of the buttons' bottom-right corners from the screen's, around the resting stick.
+  const float radius = L::kStickDiameter / 2;
+  panel->loadBulletBtn = button("LoadBulletBtn", "换弹", ui::anchor::kBottomRight,
+                                {-(L::kStickRest.x + radius + L::kGap),
+                                 -(L::kStickRest.y + radius / 2 - L::kReloadButton.y / 2)},
+                                L::kReloadButton);
+  localized(*panel->loadBulletBtn, "hud.reload", L::kTopFont);
   panel->getBtn =
-      button("GetBtn", std::string(kPickUp).c_str(), ui::anchor::kBottom, {0, -700}, {220, 120});
+      button("GetBtn", kPickUp, ui::anchor::kBottomRight,
+             {-(L::kStickRest.x - L::kGetButton.x / 2), -(L::kStickRest.y + radius + L::kGap)},
+             L::kGetButton);
   panel->getBtnText = ui::LabelOf(*panel->getBtn);
   panel->getBtn->GetNode().SetActive(false);
 
+  // Top right: the invincibility skill (or its countdown) and, on rogue maps, the summon.
   platform::Node& mutekiBtns =
-      ui::AddRect(node, "MutekiBtnObjs", ui::anchor::kTopRight, {-30, 30}, {180, 120}).GetNode();
+      ui::AddRect(node, "MutekiBtnObjs", ui::anchor::kTopRight, {-L::kMargin, top}, L::kSkillButton)
+          .GetNode();
   panel->mutekiModeBtn = &ui::AddButton(mutekiBtns, "MutekiModeBtn", "无敌模式",
-                                        ui::anchor::kTopLeft, {0, 0}, {180, 120});
+                                        ui::anchor::kTopLeft, {0, 0}, L::kSkillButton);
   panel->mutekiLabel = ui::LabelOf(*panel->mutekiModeBtn);
+  panel->mutekiLabel->SetFontSize(L::kTopFont);
   panel->mutekiBtnObjs = &mutekiBtns;
-  platform::Node& mutekiShow =
-      ui::AddRect(node, "MutekiShowObjs", ui::anchor::kTopRight, {-30, 30}, {320, 80}).GetNode();
-  panel->mutekiTimeText = &ui::AddText(mutekiShow, "MutekiTimeText", "", ui::anchor::kTopLeft,
-                                       {0, 0}, {320, 80}, ui::style::kBodySize, ui::style::kGold);
+  platform::Node& mutekiShow = ui::AddRect(node, "MutekiShowObjs", ui::anchor::kTopRight,
+                                           {-L::kMargin, top}, {L::kSkillButton.x + 80, 80})
+                                   .GetNode();
+  panel->mutekiTimeText =
+      &ui::AddText(mutekiShow, "MutekiTimeText", "", ui::anchor::kTopLeft, {0, 0},
+                   {L::kSkillButton.x + 80, 80}, ui::style::kNumberSize, ui::style::kGold);
   panel->mutekiShowObjs = &mutekiShow;
   mutekiShow.SetActive(false);
+  panel->freeTeammatesBtn =
+      button("FreeTeammatesBtn", "召唤队友", ui::anchor::kTopRight,
+             {-L::kMargin - L::kSkillButton.x - L::kGap - 80, top}, L::kSkillButton);
+  if (ui::Text* label = ui::LabelOf(*panel->freeTeammatesBtn)) label->SetFontSize(L::kTopFont);
+  panel->freeTeammatesBtn->GetNode().SetActive(false);
 
-  panel->mapLevelText = &ui::AddText(node, "MapLevelText", "", ui::anchor::kTop, {0, 30}, {400, 60},
-                                     ui::style::kBodySize, ui::style::kText);
+  panel->mapLevelText = &ui::AddText(node, "MapLevelText", "", ui::anchor::kTop, {0, top},
+                                     {400, 60}, ui::style::kBodySize, ui::style::kText);
   panel->mapLevelText->GetNode().SetActive(false);
   platform::Node& chicken =
-      ui::AddRect(node, "ChickenZoneObjs", ui::anchor::kTop, {0, 100}, {420, 70}).GetNode();
+      ui::AddRect(node, "ChickenZoneObjs", ui::anchor::kTop, {0, top + 70}, {420, 70}).GetNode();
   panel->chickenPlayerScore = &ui::AddText(chicken, "PlayerScore", "0", ui::anchor::kLeft, {0, 0},
-                                           {200, 70}, ui::style::kBodySize, ui::style::kGood);
+                                           {200, 70}, ui::style::kNumberSize, ui::style::kGood);
   panel->chickenEnemyScore = &ui::AddText(chicken, "EnemyScore", "0", ui::anchor::kRight, {0, 0},
-                                          {200, 70}, ui::style::kBodySize, ui::style::kBad);
+                                          {200, 70}, ui::style::kNumberSize, ui::style::kBad);
   panel->chickenZoneObjs = &chicken;
   chicken.SetActive(false);
 
@@ -152,6 +228,7 @@ void ControllerPanel::Start() {
     if (PanelManager* panels = PanelManager::instance.Get())
       panels->OpenPanel(BP_PanelType::仅背包, PanelType::BackpackPanel);
   });
+  on(freeTeammatesBtn, [](ControllerPanel& p) { p.Summon(); });
   on(mutekiModeBtn, [](ControllerPanel& p) {
     platform::Ref<ControllerPanel> hud = &p;
     platform::Publisher::Get().RequestRewardedVideo([hud] {
@@ -307,6 +384,7 @@ void ControllerPanel::ResetAtkTime() {
 
 void ControllerPanel::Update() {
   const float dt = GetTime().DeltaTime();
+  HighlightSlotInHand();
   if (atkTime > 0) atkTime -= dt;
   Player* player = currentPlayer.Get();
   if (autoShot && player && player->nowState == CharacterState::无) {
@@ -320,7 +398,7 @@ void ControllerPanel::Update() {
     if (seconds != shownMutekiSeconds_) {
       shownMutekiSeconds_ = seconds;
       if (ui::Text* text = mutekiTimeText.Get())
-        text->SetText("时间剩余：" + std::to_string(seconds) + "s");
+        text->SetText(Localized("hud.timeLeft", "时间剩余：") + std::to_string(seconds) + "s");
     }
     if (mutekiTime_ <= 0) MutekiOff();
   }
@@ -339,6 +417,49 @@ void ControllerPanel::Reload() {
     CheckBullet(NowUseWeaponType::副武器);
   }
   if (ShotAnim* anim = player->shotAnim.Get()) anim->LoadBulletStart();
+}
+
+void ControllerPanel::Summon() {
+  platform::Publisher::Get().RequestRewardedVideo([] {
+    LevelBase* level = Level();
+    if (!level || level->thisMapType != MapType::RougeZone) {
+      platform::Log::Error("类型错误");
+      return;
+    }
+    level->InsTeammate();
+    level->InsTeammate();
+  });
+}
+
+void ControllerPanel::HighlightSlotInHand() {
+  const Player* player = currentPlayer.Get();
+  ui::Button* inHand = nullptr;
+  if (player) {
+    switch (player->nowUseWeaponType) {
+      case NowUseWeaponType::主武器:
+        inHand = mainWeaponBtn.Get();
+        break;
+      case NowUseWeaponType::副武器:
+        inHand = supWeaponBtn.Get();
+        break;
+      case NowUseWeaponType::近战武器:
+        inHand = knifeBtn.Get();
+        break;
+      case NowUseWeaponType::手枪:
+        inHand = handgunBtn.Get();
+        break;
+    }
+  }
+  if (inHand == highlighted_.Get()) return;
+  auto outline = [](ui::Button* b, bool on) {
+    if (!b) return;
+    if (auto* image = b->GetNode().GetComponent<ui::Image>())
+      image->SetOutline(on ? ui::style::kAccent : ui::style::kSecondaryButton.outline,
+                        on ? 5.0f : ui::style::kSecondaryButton.outlineWidth);
+  };
+  outline(highlighted_.Get(), false);
+  outline(inHand, true);
+  highlighted_ = inHand;
 }
 
 void ControllerPanel::Home() {
@@ -449,32 +570,42 @@ void ControllerPanel::UpdateWeaponImage() {
   if (!game) return;
   auto show = [&](const GunPtr& gun, const platform::Ref<ui::Image>& img,
                   const platform::Ref<ui::Text>& name, NowEquipType slot,
-                  std::string_view emptyName, std::string_view fixedName) {
+                  const std::string& emptyName, const std::string& fixedName) {
     const bool equipped = gun && gun->itemIndex != -1 && gun->itemIndex != 0;
     if (ui::Image* i = img.Get())
       i->SetSprite(!dic       ? nullptr
                    : equipped ? dic->TryToFindItemImg(gun->itemIndex)
                               : dic->TryToFindDefaultImg(slot));
     if (ui::Text* n = name.Get())
-      n->SetText(equipped ? (fixedName.empty() ? std::string_view(gun->itemName) : fixedName)
-                          : emptyName);
+      n->SetText(equipped ? (fixedName.empty() ? std::string_view(gun->itemName)
+                                               : std::string_view(fixedName))
+                          : std::string_view(emptyName));
   };
   show(game->nowUseMainWeapon, mainWeaponImg, mainWeaponName, NowEquipType::主武器,
-       "主武器（未装备）", {});
-  show(game->nowUseSupWeapon, supWeaponImg, supWeaponName, NowEquipType::副武器, "副武器（未装备）",
-       {});
-  show(game->nowUseHandGun, handgunImg, handgunName, NowEquipType::手枪, "未装备", "手枪");
+       Localized("hud.mainWeaponEmpty", "主武器（未装备）"), {});
+  show(game->nowUseSupWeapon, supWeaponImg, supWeaponName, NowEquipType::副武器,
+       Localized("hud.supWeaponEmpty", "副武器（未装备）"), {});
+  show(game->nowUseHandGun, handgunImg, handgunName, NowEquipType::手枪,
+       Localized("hud.handgunEmpty", "未装备"), Localized("hud.handgun", "手枪"));
 }
 
 void ControllerPanel::ChangeUIMode(MapType mapType) {
   const LevelBase* live = Level();
+  auto shown = [](const platform::Ref<ui::Button>& b, bool on) {
+    if (b) b->GetNode().SetActive(on);
+  };
   switch (mapType) {
     case MapType::DarkZone:
-      if (mapBtn) mapBtn->GetNode().SetActive(true);
+      shown(freeTeammatesBtn, false);
+      shown(mapBtn, true);
       break;
     case MapType::ChickenZone:
+      shown(freeTeammatesBtn, false);
+      shown(mapBtn, false);
+      break;
     case MapType::RougeZone:
-      if (mapBtn) mapBtn->GetNode().SetActive(false);
+      shown(freeTeammatesBtn, true);
+      shown(mapBtn, false);
       break;
   }
   if (platform::Node* n = chickenZoneObjs.Get())
@@ -485,14 +616,20 @@ void ControllerPanel::InitSkin() {
   const GameManager* game = Game();
   if (!game) return;
   const int skin = ToInt(game->nowSkin);
+  ui::Text* summon = freeTeammatesBtn ? ui::LabelOf(*freeTeammatesBtn) : nullptr;
+  auto set = [](ui::Text* text, const std::string& value) {
+    if (text) text->SetText(value);
+  };
   if (skin == 0) {
     if (ui::Image* i = knifeImg.Get()) i->SetSprite(platform::Sprite::Load("物品Icon/刀/金箍棒"));
-    if (ui::Text* t = knifeName.Get()) t->SetText("金箍棒");
-    if (ui::Text* t = mutekiLabel.Get()) t->SetText("铜头铁臂");
+    set(knifeName.Get(), Localized("hud.knifeMonkey", "金箍棒"));
+    set(summon, Localized("hud.summonClones", "召唤分身"));
+    set(mutekiLabel.Get(), Localized("hud.mutekiMonkey", "铜头铁臂"));
   } else if (skin >= 1 && skin <= 4) {
     if (ui::Image* i = knifeImg.Get()) i->SetSprite(platform::Sprite::Load("物品Icon/刀/M3军刀"));
-    if (ui::Text* t = knifeName.Get()) t->SetText("M3军刀");
-    if (ui::Text* t = mutekiLabel.Get()) t->SetText("无敌模式");
+    set(knifeName.Get(), Localized("hud.knifeM3", "M3军刀"));
+    set(summon, Localized("hud.summonTeammates", "召唤队友"));
+    set(mutekiLabel.Get(), Localized("hud.mutekiMode", "无敌模式"));
   }
 }
 
@@ -500,7 +637,9 @@ void ControllerPanel::LevelNumTextSwtich(bool open) {
   ui::Text* text = mapLevelText.Get();
   if (!text) return;
   text->GetNode().SetActive(open);
-  if (open) text->SetText("当前波次：" + std::to_string(RougeRunValues::Current().mapLevel + 1));
+  if (open)
+    text->SetText(Localized("hud.wave", "当前波次：") +
+                  std::to_string(RougeRunValues::Current().mapLevel + 1));
 }
 
 void ControllerPanel::UpdateChickenScore(int enemy, int player) {

@@ -16,8 +16,14 @@
 // skin; the small-map button only on extraction maps; the deathmatch scores; the wave counter.
 //
 // Built by Build() under the UI root (layout in reference pixels, touch targets at least
-// 110 x 110): each stick's press area is the whole lower-left or lower-right part of the screen.
+// 110 x 110 with gaps): each stick's press area is the lower-left or lower-right part of the
+// screen, and the drawn stick (small) comes under the thumb where it lands; the weapon buttons
+// in a row along the bottom edge between the sticks; reload and pick-up beside the shooting
+// stick; leave, map and backpack top left; the skill and the summon top right. Fixed labels
+// follow the language table (LocalizationText); the texts the HUD writes (empty-slot names,
+// countdown, wave, skin labels) are looked up in it when written.
 
+#include <string>
 #include <string_view>
 
 #include "core/panels/ControllerPanelBase.h"
@@ -41,6 +47,8 @@ class ControllerPanel final : public ControllerPanelBase {
   static constexpr std::string_view kOpen = "打开";
 
   platform::Ref<platform::ui::Button> homeBtn, mapBtn, backpackBtn, mutekiModeBtn;
+  // Summons two teammates for a video; shown only on rogue maps. Its child "Text" is the label.
+  platform::Ref<platform::ui::Button> freeTeammatesBtn;
   platform::Ref<platform::ui::Button> handgunBtn, knifeBtn, mainWeaponBtn, supWeaponBtn;
   platform::Ref<platform::ui::Button> getBtn, loadBulletBtn;
   platform::Ref<platform::ui::Text> getBtnText, mutekiTimeText;
@@ -74,6 +82,11 @@ class ControllerPanel final : public ControllerPanelBase {
   void MutekiOn(float buffTime, bool needShow) override;
   void MutekiOff();
   float MutekiTime() const { return mutekiTime_; }
+  // The language table's text of `key` in the current language; `chinese` when the table has
+  // no such key. For the texts the HUD writes itself (labels that change with the game).
+  static std::string Localized(std::string_view key, std::string_view chinese);
+  // The weapon button of the slot in hand (outlined in the accent colour), or nullptr.
+  const platform::ui::Button* HighlightedWeaponButton() const { return highlighted_.Get(); }
   float TriggerClickTime() const { return triggerClickTime_; }
 
  protected:
@@ -90,8 +103,12 @@ class ControllerPanel final : public ControllerPanelBase {
   void Home();
   void ChangeUIMode(MapType mapType);
   void InitSkin();
+  void Summon();
+  // Outlines the weapon button of the slot in hand; the others get the plain outline.
+  void HighlightSlotInHand();
 
   float triggerClickTime_ = 0;
   float mutekiTime_ = 0;
   int shownMutekiSeconds_ = -1;
+  platform::Ref<platform::ui::Button> highlighted_;
 };

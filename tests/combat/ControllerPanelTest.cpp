@@ -3,6 +3,7 @@
 #include "combat/CombatTestKit.h"
 #include "combat/Player.h"
 #include "core/GameManager.h"
+#include "core/localization/LocalizationManager.h"
 #include "core/panels/PanelManager.h"
 #include "levels/ControllerPanel.h"
 #include "platform/audio/AudioOutput.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Widgets.h"
 #include "support/GameWorld.h"
 
 using platform::Vec2;
@@ -24,6 +26,8 @@ class HudLevel final : public LevelBase {
   platform::Ref<platform::Node> player;
   std::optional<MagazineCounts> PlayerMagazines() const override { return std::nullopt; }
   platform::Node* PlayerNode() const override { return player.Get(); }
+  void InsTeammate() override { ++teammates; }
+  int teammates = 0;
 };
 
 // The real first scene with the real HUD, a player from its template on a live level, the HUD
@@ -270,6 +274,154 @@ TEST_F(HudTest, ModeElementsScoresAndTheWaveCounter) {
   hud->LevelNumTextSwtich(false);
   EXPECT_FALSE(hud->mapLevelText->GetNode().ActiveSelf());
   hud->CheckBullet(NowUseWeaponType::近战武器);
+  EXPECT_TRUE(log().Contains(platform::LogLevel::Error, "类型错误"));
+}
+
+TEST_F(HudTest, TheLayoutKeepsTheCentreFreeAndNoTwoButtonsTouch) {
+  hud->getBtn->GetNode().SetActive(true);
+  hud->freeTeammatesBtn->GetNode().SetActive(true);
+  Step(1);
+  using platform::ui::Rect;
+  const Rect screen{0, 0, 1920, 1080};
+  // Around the player in the middle of the screen, where the fight is.
+  const Rect centre{580, 260, 760, 560};
+  auto overlaps = [](const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  std::vector<std::pair<std::string, Rect>> rects;
+  for (auto* b : {hud->homeBtn.Get(), hud->mapBtn.Get(), hud->backpackBtn.Get(),
+                  hud->mainWeaponBtn.Get(), hud->supWeaponBtn.Get(), hud->handgunBtn.Get(),
+                  hud->knifeBtn.Get(), hud->loadBulletBtn.Get(), hud->getBtn.Get(),
+                  hud->mutekiModeBtn.Get(), hud->freeTeammatesBtn.Get()}) {
+    ASSERT_NE(b, nullptr);
+    const Rect r = b->GetNode().GetComponent<platform::ui::RectTransform>()->WorldRect();
+    const std::string name(b->GetNode().Name());
+    EXPECT_GE(r.w, 110) << name;
+    EXPECT_GE(r.h, 110) << name;
+    EXPECT_TRUE(r.x >= screen.x && r.y >= screen.y && r.x + r.w <= screen.w &&
+                r.y + r.h <= screen.h)
+        << name << " leaves the screen";
+    EXPECT_FALSE(overlaps(r, centre)) << name << " covers the middle of the fight";
+    rects.emplace_back(name, r);
+  }
+  for (std::size_t i = 0; i < rects.size(); ++i)
+    for (std::size_t j = i + 1; j < rects.size(); ++j) {
+      // Grown by half the smallest gap on every side: neighbours keep a gap between them.
+      Rect a = rects[i].second;
+      a = {a.x - 8, a.y - 8, a.w + 16, a.h + 16};
+      EXPECT_FALSE(overlaps(a, rects[j].second)) << rects[i].first << " / " << rects[j].first;
+    }
+  // The weapon buttons sit along the bottom edge.
+  for (auto* b : {hud->mainWeaponBtn.Get(), hud->knifeBtn.Get()}) {
+    const Rect r = b->GetNode().GetComponent<platform::ui::RectTransform>()->WorldRect();
+    EXPECT_GT(r.y + r.h, 1080 - 60);
+  }
+  // The drawn sticks are thumb-sized and rest in the lower corners.
+  for (auto* stick : {hud->moveJoy.Get(), hud->shotJoy.Get()}) {
+    EXPECT_LE(stick->BaseDiameter(), 0.3f * 1080);
+    EXPECT_GE(stick->BaseDiameter(), 200);
+    EXPECT_GT(stick->BaseCentre().y, 1080 * 0.65f);
+  }
+  EXPECT_LT(hud->moveJoy->BaseCentre().x, 1920 * 0.25f);
+  EXPECT_GT(hud->shotJoy->BaseCentre().x, 1920 * 0.75f);
+}
+
+TEST_F(HudTest, TwoThumbsMoveAndAimAtOnce) {
+  Hold(MakeGun(ItemType::狙击枪, BulletType::狙击枪子弹, 20, 50, 1, 5));
+  const Vec2 left = ScreenCentre(hud->moveJoy->GetNode());
+  const Vec2 right = Stick();
+  auto frame = [&](std::initializer_list<platform::PointerEvent> events) {
+    input().BeginFrame();
+    for (const auto& e : events) input().PushPointer(e);
+    Step(1);
+    input().BeginFrame();
+  };
+  const platform::Vec3 start = player->GetNode().Position();
+  frame({{1, platform::PointerPhase::Down, left, false},
+         {2, platform::PointerPhase::Down, right, false}});
+  // The left thumb pushes right, the right thumb aims straight up: both hold at once.
+  frame({{1, platform::PointerPhase::Move, left + Vec2{200, 0}, false},
+         {2, platform::PointerPhase::Move, right + Vec2{0, -200}, false}});
+  Step(30);
+  EXPECT_GT(player->GetNode().Position().x, start.x + 1);
+  EXPECT_NEAR(player->GetNode().Position().y, start.y, 1e-3f);
+  EXPECT_TRUE(hud->shotJoyOnDrag);
+  EXPECT_TRUE(player->snipeReady());
+  EXPECT_NEAR(player->shotJoyAngle, 90, 1e-3f);
+  EXPECT_NEAR(player->weaponTrans->LocalEuler().z, 90, 1e-3f);
+  // Lifting the aiming thumb fires the sniper rifle once; the moving thumb keeps walking.
+  frame({{2, platform::PointerPhase::Up, right + Vec2{0, -200}, false}});
+  EXPECT_EQ(Fired(), 1);
+  EXPECT_FALSE(hud->shotJoyOnDrag);
+  const float x = player->GetNode().Position().x;
+  Step(10);
+  EXPECT_GT(player->GetNode().Position().x, x);
+  frame({{1, platform::PointerPhase::Up, left + Vec2{200, 0}, false}});
+  EXPECT_EQ(hud->moveJoy->Direction(), Vec2{});
+}
+
+TEST_F(HudTest, EnglishShowsEnglishLabelsAndChineseTheGamesOwnTexts) {
+  gm().nowSkin = PlayerSkin::猫;
+  gm().nowUseSupWeapon = std::make_shared<GunItemData>();
+  auto reopen = [&] {
+    PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
+    PanelManager::instance->OpenPanel(PanelType::ControllerPanel);
+    Step(2);
+  };
+  auto label = [](const platform::Ref<platform::ui::Button>& b) {
+    return std::string(platform::ui::LabelOf(*b)->GetText());
+  };
+  LocalizationManager::GetInstance().setLang("en");
+  reopen();
+  EXPECT_EQ(label(hud->homeBtn), "Leave");
+  EXPECT_EQ(label(hud->mapBtn), "Map");
+  EXPECT_EQ(label(hud->backpackBtn), "Backpack");
+  EXPECT_EQ(label(hud->loadBulletBtn), "Reload");
+  EXPECT_EQ(hud->supWeaponName->GetText(), "Secondary (none)");
+  EXPECT_EQ(hud->knifeName->GetText(), "M3 Knife");
+  EXPECT_EQ(hud->mutekiLabel->GetText(), "Invincibility");
+  hud->MutekiOn(3, true);
+  Step(1);
+  EXPECT_EQ(hud->mutekiTimeText->GetText(), "Time left: 3s");
+  hud->MutekiOff();
+
+  LocalizationManager::GetInstance().setLang("zh");
+  reopen();
+  EXPECT_EQ(label(hud->homeBtn), "撤出");
+  EXPECT_EQ(label(hud->loadBulletBtn), "换弹");
+  EXPECT_EQ(hud->supWeaponName->GetText(), "副武器（未装备）");
+  EXPECT_EQ(hud->knifeName->GetText(), "M3军刀");
+  EXPECT_EQ(label(hud->freeTeammatesBtn), "召唤队友");
+  // The texts the HUD writes read exactly as the game's own in Chinese.
+  const std::pair<const char*, const char*> own[] = {{"hud.pickUp", "拾取"},
+                                                     {"hud.open", "打开"},
+                                                     {"hud.mainWeaponEmpty", "主武器（未装备）"},
+                                                     {"hud.handgunEmpty", "未装备"},
+                                                     {"hud.timeLeft", "时间剩余："},
+                                                     {"hud.wave", "当前波次："},
+                                                     {"hud.summonClones", "召唤分身"},
+                                                     {"hud.mutekiMonkey", "铜头铁臂"},
+                                                     {"hud.knifeMonkey", "金箍棒"},
+                                                     {"hud.handgun", "手枪"}};
+  for (const auto& [key, text] : own) EXPECT_EQ(ControllerPanel::Localized(key, "?"), text) << key;
+  EXPECT_EQ(ControllerPanel::Localized("hud.noSuchKey", "中文"), "中文");
+}
+
+TEST_F(HudTest, TheSummonButtonShowsOnlyOnRogueMapsAndCallsTwoTeammates) {
+  EXPECT_FALSE(hud->freeTeammatesBtn->GetNode().ActiveSelf()) << "hidden on an extraction map";
+  level->thisMapType = MapType::ChickenZone;
+  PanelManager::instance->OpenPanel(PanelType::ControllerPanel);
+  EXPECT_FALSE(hud->freeTeammatesBtn->GetNode().ActiveSelf());
+  level->thisMapType = MapType::RougeZone;
+  PanelManager::instance->OpenPanel(PanelType::ControllerPanel);
+  Step(1);
+  ASSERT_TRUE(hud->freeTeammatesBtn->GetNode().ActiveSelf());
+  EXPECT_TRUE(Tap(hud->freeTeammatesBtn->GetNode()));
+  EXPECT_EQ(level->teammates, 2);
+  // A reward that arrives on another kind of map spawns nothing.
+  level->thisMapType = MapType::DarkZone;
+  EXPECT_TRUE(Tap(hud->freeTeammatesBtn->GetNode()));
+  EXPECT_EQ(level->teammates, 2);
   EXPECT_TRUE(log().Contains(platform::LogLevel::Error, "类型错误"));
 }
 

@@ -62,23 +62,65 @@ void FixedJoystick::ForceRelease(bool raiseUpEvent) {
   Release(raiseUpEvent);
 }
 
+void FixedJoystick::SetFloating(float baseDiameter, Vec2 restPoint) {
+  baseDiameter_ = baseDiameter > 0 ? baseDiameter : 0;
+  restPoint_ = {std::clamp(restPoint.x, 0.0f, 1.0f), std::clamp(restPoint.y, 0.0f, 1.0f)};
+}
+
+float FixedJoystick::BaseDiameterIn(const Rect& r) const {
+  return baseDiameter_ > 0 ? baseDiameter_ : std::min(r.w, r.h);
+}
+
+Vec2 FixedJoystick::BaseCentreIn(const Rect& r) const {
+  if (baseDiameter_ <= 0) return r.Center();
+  if (source_ == Source::Touch) return Vec2{r.x, r.y} + pressPoint_;
+  return {r.x + r.w * restPoint_.x, r.y + r.h * restPoint_.y};
+}
+
+Vec2 FixedJoystick::BaseCentre() const {
+  return BaseCentreIn(StickRect(GetNode()));
+}
+
+float FixedJoystick::BaseDiameter() const {
+  return BaseDiameterIn(StickRect(GetNode()));
+}
+
 void FixedJoystick::SetFromCanvasPoint(Vec2 canvasPoint) {
   const Rect r = StickRect(GetNode());
-  const float radius = std::min(r.w, r.h) * 0.5f * handleRange_;
+  const float radius = BaseDiameterIn(r) * 0.5f * handleRange_;
   if (radius <= 0) {
     axes_ = {};
     return;
   }
-  const Vec2 d = canvasPoint - r.Center();
+  const Vec2 d = canvasPoint - BaseCentreIn(r);
   Vec2 v = ClampLength(Vec2{d.x, -d.y} / radius, 1.0f);  // y up
-  if (v.Length() < deadZone_) v = {};
+  if (v.Length() < deadZone_) {
+    // A floating shooting stick keeps pointing where it pointed last: a tap is no aim.
+    v = baseDiameter_ > 0 && role_ == StickRole::Shoot ? lastAim_ : Vec2{};
+  } else if (baseDiameter_ > 0 && role_ == StickRole::Shoot) {
+    lastAim_ = v;
+  }
   axes_ = v;
 }
 
 void FixedJoystick::OnPointerDown(const PointerEventData& e) {
   if (source_ == Source::Touch) return;  // another finger holds it
   touchId_ = e.pointerId;
+  const Source before = source_;
+  if (baseDiameter_ > 0) {
+    // The base comes under the thumb, kept inside the press area when it fits.
+    const Rect r = StickRect(GetNode());
+    const float half = BaseDiameterIn(r) * 0.5f;
+    auto inside = [half](float at, float from, float length) {
+      return length > 2 * half ? std::clamp(at, from + half, from + length - half)
+                               : from + length * 0.5f;
+    };
+    pressPoint_ =
+        Vec2{inside(e.position.x, r.x, r.w), inside(e.position.y, r.y, r.h)} - Vec2{r.x, r.y};
+    source_ = Source::Touch;  // so that the reading below measures from the new base
+  }
   SetFromCanvasPoint(e.position);
+  source_ = before;
   Press(Source::Touch);
 }
 
@@ -139,8 +181,8 @@ void FixedJoystick::Render(detail::Painter& painter, const Rect& r) {
   const Color tint = DrawColor();
   const float alpha = tint.a * visibility_;
   if (alpha <= 0.01f) return;
-  const float d = std::min(r.w, r.h);
-  const Vec2 c = r.Center();
+  const float d = BaseDiameterIn(r);
+  const Vec2 c = BaseCentreIn(r);
   const ui::Rect base{c.x - d * 0.5f, c.y - d * 0.5f, d, d};
   auto withAlpha = [&](Color col, float extra = 1) {
     return Color{col.r * tint.r, col.g * tint.g, col.b * tint.b, col.a * alpha * extra};

@@ -2,6 +2,13 @@
 // An on-screen stick that stays where it is placed: a round base filling the shorter side of the
 // node's rectangle and a handle that follows the finger within it.
 //
+// Floating (SetFloating): the rectangle is only the press area, the drawn base is smaller and
+// rests at a point inside it; a finger that lands anywhere in the area brings the base under the
+// finger (kept inside the area), so the first reading is (0, 0) and the stick measures from where
+// the thumb landed. On release the base goes back to its resting point. A shooting stick held
+// inside its dead zone reads the direction it pointed last (as the desktop devices do), so a tap
+// fires where the player last aimed instead of along +x.
+//
 // Axes: Horizontal() to the right and Vertical() upwards, each -1..1 (together at most length
 // 1), both 0 while nothing holds the stick. A press anywhere in the rectangle takes the stick; the
 // direction is from the base's centre to the finger, reaching length 1 at HandleRange() times the
@@ -54,6 +61,14 @@ class FixedJoystick final : public Graphic, public PointerHandler {
   float HandleRange() const { return handleRange_; }
   void SetHandleRange(float fraction) { handleRange_ = fraction > 0.05f ? fraction : 0.05f; }
 
+  // Floating base of `baseDiameter` reference pixels resting at `restPoint` (fractions of the
+  // rectangle, (0, 0) top-left); a diameter of 0 or less goes back to the fixed base.
+  void SetFloating(float baseDiameter, Vec2 restPoint);
+  bool Floating() const { return baseDiameter_ > 0; }
+  // The base as it is drawn now, in the canvas's reference pixels: centre and diameter.
+  Vec2 BaseCentre() const;
+  float BaseDiameter() const;
+
   // Output pixel that the mouse aims from (the player's place on the screen); the centre of the
   // screen until set. The action map's aim origin (one for the world, as there is one mouse).
   Vec2 AimOrigin() const;
@@ -91,6 +106,8 @@ class FixedJoystick final : public Graphic, public PointerHandler {
   void Press(Source source);
   void Release(bool raiseUpEvent);
   void SetFromCanvasPoint(Vec2 canvasPoint);
+  Vec2 BaseCentreIn(const Rect& r) const;
+  float BaseDiameterIn(const Rect& r) const;
 
   StickRole role_ = StickRole::None;
   Source source_ = Source::None;
@@ -99,6 +116,10 @@ class FixedJoystick final : public Graphic, public PointerHandler {
   float deadZone_ = 0.08f;
   float handleRange_ = 0.75f;
   Vec2 lastAim_{1, 0};
+  float baseDiameter_ = 0;      // 0: the fixed base filling the shorter side
+  Vec2 restPoint_{0.5f, 0.5f};  // fractions of the rectangle
+  Vec2 pressPoint_{};           // the floating base's centre while a finger holds it, from the
+                                // rectangle's top-left
   float visibility_ = 1;
   UiEvent downEvent_;
   UiEvent upEvent_;

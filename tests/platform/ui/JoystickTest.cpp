@@ -317,3 +317,85 @@ TEST_F(JoystickTest, ReboundMoveKeysDriveTheMovementStick) {
   Keys({Key::J});
   EXPECT_NEAR(move_->Horizontal(), -1, 1e-4f);
 }
+
+// A floating stick: a large press area, a small base resting inside it that comes under the
+// thumb where it lands.
+class FloatingJoystickTest : public UiTest {
+ protected:
+  FloatingJoystickTest() {
+    // 800 x 600 areas in the lower corners; a base of 200 resting 200 in from the outer corner.
+    move_ = &AddJoystick(root(), "Move", StickRole::Move, anchor::kBottomLeft, {0, 0}, {800, 600});
+    shoot_ =
+        &AddJoystick(root(), "Shoot", StickRole::Shoot, anchor::kBottomRight, {0, 0}, {800, 600});
+    move_->SetFloating(200, {200.0f / 800, 400.0f / 600});
+    shoot_->SetFloating(200, {600.0f / 800, 400.0f / 600});
+    for (FixedJoystick* s : {move_, shoot_}) {
+      s->SetHandleRange(1);  // full travel at the base's edge (100)
+      s->SetDeadZone(0.1f);
+    }
+    shoot_->PointerDownEvent().AddListener([this] { ++shootDowns_; });
+    shoot_->PointerUpEvent().AddListener([this] { ++shootUps_; });
+  }
+  FixedJoystick* move_;
+  FixedJoystick* shoot_;
+  int shootDowns_ = 0, shootUps_ = 0;
+};
+
+TEST_F(FloatingJoystickTest, TheBaseRestsSmallAndComesUnderTheThumbWhereItLands) {
+  Frame();
+  EXPECT_FLOAT_EQ(move_->BaseDiameter(), 200);
+  EXPECT_NEAR(move_->BaseCentre().x, 200, 1e-3f);
+  EXPECT_NEAR(move_->BaseCentre().y, 1080 - 200, 1e-3f);
+  EXPECT_NEAR(shoot_->BaseCentre().x, 1920 - 200, 1e-3f);
+
+  // Landing far from the resting base reads nothing yet; the stick measures from there.
+  const Vec2 landing{500, 700};
+  Frame({{1, PointerPhase::Down, landing}});
+  EXPECT_EQ(move_->Direction(), Vec2{});
+  EXPECT_TRUE(move_->IsHeld());
+  EXPECT_NEAR(move_->BaseCentre().x, landing.x, 1e-3f);
+  EXPECT_NEAR(move_->BaseCentre().y, landing.y, 1e-3f);
+  Frame({{1, PointerPhase::Move, landing + Vec2{50, 0}}});
+  EXPECT_NEAR(move_->Horizontal(), 0.5f, 1e-4f);
+  Frame({{1, PointerPhase::Move, landing + Vec2{0, -300}}});
+  EXPECT_NEAR(move_->Vertical(), 1, 1e-4f) << "full length, and up is positive";
+
+  Frame({{1, PointerPhase::Up, landing}});
+  EXPECT_EQ(move_->Direction(), Vec2{});
+  EXPECT_NEAR(move_->BaseCentre().x, 200, 1e-3f) << "back to rest";
+
+  // At the screen's edge the base stays inside the area: the landing already reads a deflection.
+  Frame({{2, PointerPhase::Down, {10, 1075}}});
+  EXPECT_NEAR(move_->BaseCentre().x, 100, 1e-3f);
+  EXPECT_NEAR(move_->BaseCentre().y, 980, 1e-3f);
+  EXPECT_NEAR(move_->Horizontal(), -90 / std::hypot(90.0f, 95.0f), 1e-3f);
+  EXPECT_NEAR(move_->Vertical(), -95 / std::hypot(90.0f, 95.0f), 1e-3f);
+  Frame({{2, PointerPhase::Up, {10, 1075}}});
+}
+
+TEST_F(FloatingJoystickTest, TwoFingersHoldBothSticksAndATapOnTheShootingStickKeepsTheLastAim) {
+  const Vec2 left{300, 800}, right{1500, 750};
+  Frame({{1, PointerPhase::Down, left}, {2, PointerPhase::Down, right}});
+  EXPECT_TRUE(move_->IsHeld());
+  EXPECT_TRUE(shoot_->IsHeld());
+  EXPECT_EQ(shootDowns_, 1);
+  Frame({{1, PointerPhase::Move, left + Vec2{-100, 0}},
+         {2, PointerPhase::Move, right + Vec2{0, 80}}});
+  EXPECT_NEAR(move_->Horizontal(), -1, 1e-4f);
+  EXPECT_NEAR(shoot_->Vertical(), -0.8f, 1e-4f);
+  // Lifting the aiming finger leaves the movement finger alone.
+  Frame({{2, PointerPhase::Up, right + Vec2{0, 80}}});
+  EXPECT_EQ(shoot_->Direction(), Vec2{});
+  EXPECT_EQ(shootUps_, 1);
+  EXPECT_NEAR(move_->Horizontal(), -1, 1e-4f);
+
+  // A tap: inside the dead zone the shooting stick points where it pointed last (down).
+  Frame({{3, PointerPhase::Down, {1500, 700}}});
+  EXPECT_NEAR(shoot_->Vertical(), -0.8f, 1e-4f);
+  EXPECT_NEAR(shoot_->Horizontal(), 0, 1e-4f);
+  Frame({{3, PointerPhase::Up, {1500, 700}}});
+  // The movement stick inside its dead zone reads nothing.
+  Frame({{1, PointerPhase::Move, left + Vec2{5, 0}}});
+  EXPECT_EQ(move_->Direction(), Vec2{});
+  Frame({{1, PointerPhase::Up, left}});
+}
