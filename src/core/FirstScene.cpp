@@ -17,6 +17,8 @@
 #include "core/panels/PanelManager.h"
 #include "core/pool/ObjectPool.h"
 #include "inventory/MainMenuPanel.h"
+#include "inventory/MarketPanel.h"
+#include "inventory/ShopPanel.h"
 #include "levels/ControllerPanel.h"
 #include "levels/DarkLevelChoosePanel.h"
 #include "platform/physics/Physics.h"
@@ -113,6 +115,8 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
   ControllerPanel& hud = ControllerPanel::Build(canvasNode);
   parts.controllerPanel = &hud;
   DarkLevelChoosePanel::Build(canvasNode);
+  parts.shopPanel = &ShopPanel::Build(canvasNode);
+  parts.marketPanel = &MarketPanel::Build(canvasNode);
   platform::Node& teachHint = BuildControllerTeachHint(canvasNode);
   parts.controllerTeachHint = &teachHint;
   LevelHintPanel& levelHint = LevelHintPanel::Build(canvasNode);
@@ -134,8 +138,10 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
   // when it runs, so a part that is gone (or replaced) is never called through a stale link.
   if (gameManager) {
     platform::Ref<MainMenuPanel> menu = &mainMenu;
-    gameManager->hooks.showCoin = [menu](int coinNum) {
+    platform::Ref<MarketPanel> market = parts.marketPanel;
+    gameManager->hooks.showCoin = [menu, market](int coinNum) {
       if (menu && menu->coinText) menu->coinText->SetNumber(coinNum);
+      if (market && market->coinText) market->coinText->SetNumber(coinNum);
     };
     // What a reward paid, shown for a moment beside the menu's coin counter.
     platform::Ref<CoinGainLabel> coinGain;
@@ -143,8 +149,14 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
       if (platform::Node* box = mainMenu.coinText->GetNode().Parent())
         coinGain = &CoinGainLabel::Build(*box);
     }
-    gameManager->hooks.showCoinGain = [coinGain](int num) {
+    platform::Ref<CoinGainLabel> marketGain;
+    if (parts.marketPanel && parts.marketPanel->coinText) {
+      if (platform::Node* box = parts.marketPanel->coinText->GetNode().Parent())
+        marketGain = &CoinGainLabel::Build(*box);
+    }
+    gameManager->hooks.showCoinGain = [coinGain, marketGain](int num) {
       if (coinGain) coinGain->Show(num);
+      if (marketGain) marketGain->Show(num);
     };
     AudioManager::ConnectTo(*gameManager);
     gameManager->hooks.openPanel = [](PanelType type) {

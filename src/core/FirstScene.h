@@ -25,6 +25,8 @@ class PanelManager;
 class AudioManager;
 class ObjectPool;
 class MainMenuPanel;
+class MarketPanel;
+class ShopPanel;
 class ControllerPanel;
 class MainHintPanel;
 class LevelHintPanel;
@@ -40,6 +42,8 @@ struct FirstSceneParts {
   platform::Ref<platform::ui::Canvas> canvas;  // the UI root
   platform::Ref<MainMenuPanel> mainMenu;
   platform::Ref<ControllerPanel> controllerPanel;  // the in-raid HUD
+  platform::Ref<ShopPanel> shopPanel;
+  platform::Ref<MarketPanel> marketPanel;
   platform::Ref<MainHintPanel> mainHint;
   platform::Ref<LevelHintPanel> levelHint;
   platform::Ref<platform::Node> controllerTeachHint;

@@ -333,8 +333,6 @@ struct EntryCase {
 const EntryCase kEntries[] = {
     {"chickenZone", &MainMenuPanel::chickenZoneEnter, "ChickenZone"},
     {"rougeZone", &MainMenuPanel::rougeZoneEnter, "RougeMap1"},
-    {"shop", &MainMenuPanel::shopBtn, "ShopPanel"},
-    {"market", &MainMenuPanel::marketBtn, "MarketPanel"},
     {"warehouse", &MainMenuPanel::wareHourseBtn, "BackpackPanel"},
 };
 
