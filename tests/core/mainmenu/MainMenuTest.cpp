@@ -329,7 +329,8 @@ struct EntryCase {
   const char* logged;  // part of the information line
 };
 
-// (The dark-zone card's map choice is in the game: tests/levels/DarkLevelChoosePanelTest.)
+// (The dark-zone card's map choice is in the game: tests/levels/DarkLevelChoosePanelTest; the
+// market and the weapon shop: tests/market.)
 const EntryCase kEntries[] = {
     {"chickenZone", &MainMenuPanel::chickenZoneEnter, "ChickenZone"},
     {"rougeZone", &MainMenuPanel::rougeZoneEnter, "RougeMap1"},
