@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bot/RunRecording.h"
+#include "bot/StateDump.h"
 #include "core/FirstScene.h"
 #include "core/localization/LocalizationManager.h"
 #include "levels/TestArena.h"
@@ -20,6 +22,7 @@
 #include "platform/input/Keys.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
+#include "platform/replay/ReplaySession.h"
 #include "platform/scene/World.h"
 #include "platform/services/DemoPublisher.h"
 #include "platform/services/Publisher.h"
@@ -53,8 +56,16 @@ constexpr const char* kUsage =
     "  --test-arena        open a test fight (the player and five enemies in a walled yard)\n"
     "  --input-device NAME touch, keys or pad: the device taken as used last at the start\n"
     "                      (the HUD's key hints follow it; a real input changes it)\n"
+    "  --record FILE       write a replay of this run to FILE (seed, the settings that change\n"
+    "                      play, the starting save, and every frame's time and input)\n"
+    "  --replay FILE       play a replay back with no other input, on a copy of its starting\n"
+    "                      save (the data folder is left alone); prints its state_hash at the\n"
+    "                      end; exit status 1 when the game no longer plays it the same way\n"
+    "  --dump-state FILE   write the game's state (JSON, with its state_hash) to FILE at exit\n"
+    "  --dump-every N      with --dump-state: also every N frames (one JSON line each)\n"
     "  --help              show this text\n"
-    "Exit status 3: another copy of the game is running on the same data folder.\n";
+    "Exit status 2: bad options, or a replay file that is damaged, cut short or of another\n"
+    "version. Exit status 3: another copy of the game is running on the same data folder.\n";
 
 struct Options {
   std::optional<std::string> dataDir;
@@ -72,6 +83,10 @@ struct Options {
   bool testArena = false;
   std::optional<platform::InputDevice> inputDevice;
   bool help = false;
+  std::optional<std::string> record;
+  std::optional<std::string> replay;
+  std::optional<std::string> dumpState;
+  long long dumpEvery = 0;
 };
 
 template <class T>
@@ -119,6 +134,16 @@ std::optional<std::string> Parse(int argc, char** argv, Options& o) {
       } else {
         return needs("touch, keys or pad");
       }
+    } else if (flag == "--record" || flag == "--replay" || flag == "--dump-state") {
+      auto v = value();
+      if (!v || v->empty()) return needs("a file name");
+      (flag == "--record"   ? o.record
+       : flag == "--replay" ? o.replay
+                            : o.dumpState) = std::string(*v);
+    } else if (flag == "--dump-every") {
+      auto v = value();
+      if (!v || !ParseNumber(*v, o.dumpEvery) || o.dumpEvery <= 0)
+        return needs("a positive integer");
     } else if (flag == "--data-dir") {
       auto v = value();
       if (!v || v->empty()) return needs("a folder");
@@ -156,7 +181,23 @@ std::optional<std::string> Parse(int argc, char** argv, Options& o) {
       return "unknown option " + std::string(flag);
     }
   }
+  if (o.record && o.replay) return "--record and --replay cannot be used together";
+  if (o.replay && o.dataDir)
+    return "--replay plays on a copy of its own starting save; drop --data-dir";
+  if (o.dumpEvery > 0 && !o.dumpState) return "--dump-every needs --dump-state FILE";
   return std::nullopt;
+}
+
+// The settings of this run that change play, as a replay keeps them.
+PlaySettings ToPlaySettings(const Options& o, const std::string& channel, int width, int height) {
+  PlaySettings p;
+  p.channel = channel;
+  p.width = width;
+  p.height = height;
+  p.testArena = o.testArena;
+  p.demoVideos = o.demoVideos;
+  p.inputDevice = o.inputDevice;
+  return p;
 }
 
 // The channel this run names: the one given, or on a first run (no language stored yet) the one
@@ -200,6 +241,34 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  // A replay is read whole before anything starts: a bad file changes nothing and says why.
+  std::optional<platform::Replay> replay;
+  ReplayDataFolder replayFolder;
+  if (options.replay) {
+    std::string error;
+    replay = platform::ReplayFormat::ReadFile(*options.replay, &error);
+    if (!replay) {
+      std::fprintf(stderr, "raidline: %s\n", error.c_str());
+      return 2;
+    }
+    PlaySettings play;
+    if (auto bad = PlaySettings::FromList(replay->header.settings, play)) {
+      std::fprintf(stderr, "raidline: the replay file %s cannot be played: %s\n",
+                   options.replay->c_str(), bad->c_str());
+      return 2;
+    }
+    options.channel = play.channel;
+    options.width = play.width;
+    options.height = play.height;
+    options.testArena = play.testArena;
+    options.demoVideos = play.demoVideos;
+    options.inputDevice = play.inputDevice;
+    if (!replayFolder.Make(replay->header.store, error)) {
+      std::fprintf(stderr, "raidline: %s\n", error.c_str());
+      return 1;
+    }
+    options.dataDir = replayFolder.Path().string();
+  }
 
   if (options.assetsDir) {
     std::error_code ec;
@@ -241,7 +310,16 @@ int main(int argc, char** argv) {
   }
   platform::PrefStore store{std::filesystem::path(dataDir)};
   platform::PrefStore::SetShared(&store);
+  if (replay) options.seed = replay->header.seed;
+  if (options.record && !options.seed) {
+    options.seed = static_cast<unsigned long long>(
+        std::chrono::system_clock::now().time_since_epoch().count());
+  }
   if (options.seed) platform::Random::Shared().Seed(*options.seed);
+  // The tick count seeds the game's short-lived generators: from the seed, in a run to replay.
+  if (options.record || replay) {
+    platform::Ticks::Fix(static_cast<std::int64_t>(*options.seed & 0x7fffffffffffull));
+  }
 
   long long frames = options.frames;
   if (options.screenshot && frames == 0) frames = 1;
@@ -254,7 +332,7 @@ int main(int argc, char** argv) {
   backendOptions.height = options.height;
   backendOptions.fullscreen = options.fullscreen;
   backendOptions.renderer = options.renderer;
-  backendOptions.realTimeHeadless = frames == 0;
+  backendOptions.realTimeHeadless = frames == 0 && !replay;
   std::string message;
   bool fellBack = false;
   auto backend = platform::Backend::Create(backendOptions, &message, &fellBack);
@@ -267,8 +345,38 @@ int main(int argc, char** argv) {
   backend->Attach(world);
   if (options.inputDevice) world.Service<platform::Input>().SetLastDevice(*options.inputDevice);
 
+  const std::string channel = Channel(options, store);
+  platform::ReplayRecorder recorder{world};
+  std::optional<platform::ReplayPlayer> player;
+  const auto stateHash = [&world] { return StateDump::Hash(world); };
+  if (options.record) {
+    platform::ReplayHeader header;
+    header.seed = *options.seed;
+    header.settings =
+        ToPlaySettings(options, channel, backend->Width(), backend->Height()).ToList();
+    header.store = store.Text();
+    std::string error;
+    if (!recorder.Open(*options.record, header, &error)) {
+      std::fprintf(stderr, "raidline: %s\n", error.c_str());
+      return 1;
+    }
+    recorder.SetCheckpoints(60, stateHash);
+    backend->SetFrameFeed(&recorder);
+  } else if (replay) {
+    player.emplace(world, std::move(*replay));
+    player->SetStateHash(stateHash);
+    if (frames > 0) player->LimitFrames(static_cast<std::uint64_t>(frames));
+    backend->SetFrameFeed(&*player);
+  }
+  StateDumper dumper{world, options.dumpEvery};
+  if (options.dumpState && !dumper.Open(*options.dumpState)) {
+    std::fprintf(stderr, "raidline: the state dump %s cannot be written\n",
+                 options.dumpState->c_str());
+    return 1;
+  }
+
   // === First scene: the single place where the game's scene is built. ===
-  InstallPublisher(world, options, Channel(options, store));
+  InstallPublisher(world, options, channel);
   BuildFirstScene(world);
 
   long long run = 0;
@@ -296,12 +404,46 @@ int main(int argc, char** argv) {
     if (options.screenshot) backend->RequestScreenshot(*options.screenshot);
     backend->Run(1);
   }
+  int status = 0;
+  if (!dumper.Finish()) {
+    std::fprintf(stderr, "raidline: the state dump %s could not be written in full\n",
+                 options.dumpState->c_str());
+    status = 1;
+  }
+  if (options.timing || player) {
+    std::printf("state_hash: %s\n", StateDump::HashText(StateDump::Hash(world)).c_str());
+  }
+  if (player) {
+    std::printf("replay: %llu frames, game time %.2f s\n",
+                static_cast<unsigned long long>(player->FramesPlayed()),
+                world.GetTime().GameTime());
+    if (player->FramesPlayed() < player->GetReplay().frames.size() && frames == 0) {
+      std::fprintf(stderr, "raidline: the replay stopped after %llu of its %zu frames\n",
+                   static_cast<unsigned long long>(player->FramesPlayed()),
+                   player->GetReplay().frames.size());
+      status = 1;
+    }
+    if (player->Divergence()) {
+      std::fprintf(stderr, "raidline: the replay %s went another way at %s\n",
+                   options.replay->c_str(), player->Divergence()->c_str());
+      status = 1;
+    }
+  }
+  std::fflush(stdout);
   world.Suspend();  // the game writes its state before the store goes to disk
+  if (options.record) {
+    backend->SetFrameFeed(nullptr);
+    std::string error;
+    if (!recorder.Close(&error)) {
+      std::fprintf(stderr, "raidline: %s\n", error.c_str());
+      status = 1;
+    }
+  }
   if (!store.Flush()) return 1;
   if (options.screenshot && !backend->LastScreenshotWritten()) {
     std::fprintf(stderr, "raidline: the screenshot %s was not written (see the log above)\n",
                  options.screenshot->c_str());
     return 1;
   }
-  return 0;
+  return status;
 }

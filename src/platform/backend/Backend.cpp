@@ -65,17 +65,20 @@ void Backend::SetOutputSize(int width, int height, float scaleX, float scaleY) {
 bool Backend::Step() {
   if (quit_) return false;
   lastStep_ = NextStep();
+  if (feed_ && !feed_->Step(lastStep_)) {
+    quit_ = true;
+    return false;
+  }
   if (world_) world_->Frame(static_cast<float>(lastStep_));
+  ++framesRun_;
   Pace();
   return !quit_;
 }
 
 long long Backend::Run(long long frames) {
-  long long run = 0;
-  while (!quit_ && (frames <= 0 || run < frames)) {
-    Step();
-    ++run;
-  }
+  const long long start = framesRun_;
+  while (!quit_ && (frames <= 0 || framesRun_ - start < frames)) Step();
+  const long long run = framesRun_ - start;
   if (PrefStore::Shared().Dirty()) PrefStore::Shared().Flush();
   return run;
 }
@@ -120,6 +123,12 @@ void Backend::HandleWindowEvent(const SDL_Event& e) {
 }
 
 void Backend::OnFocusChanged(bool focused) {
+  // While a replay runs, focus is what the recording says (the window's own is not the game's).
+  if (feed_ && feed_->Replaying()) return;
+  ApplyFocus(focused, true);
+}
+
+void Backend::ApplyFocus(bool focused, bool releaseInput) {
   if (focused == focused_) return;
   focused_ = focused;
   if (!focused) {
@@ -127,7 +136,7 @@ void Backend::OnFocusChanged(bool focused) {
     PrefStore::Shared().Flush();
     if (world_) AudioOutput::Of(*world_).SetMuted(true);
     if (world_) {
-      sdlInput_.CancelAll(world_->Service<platform::Input>());
+      if (releaseInput) sdlInput_.CancelAll(world_->Service<platform::Input>());
       Time& time = world_->GetTime();
       savedTimeScale_ = time.TimeScale();
       time.SetTimeScale(0);
@@ -144,16 +153,53 @@ void Backend::OnFocusChanged(bool focused) {
   pausedByUs_ = false;
 }
 
+namespace {
+bool IsInputEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
 void Backend::Input() {
   if (!world_) return;
   platform::Input& input = world_->Service<platform::Input>();
   input.BeginFrame();
+  const bool replaying = feed_ && feed_->Replaying();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    const bool consumed = sdlInput_.Apply(e, input);
-    if (!consumed || e.type == SDL_KEYDOWN) HandleWindowEvent(e);
+    // A replay's input is the recording's: the devices' events only reach the window (a close).
+    const bool consumed = replaying ? IsInputEvent(e) : sdlInput_.Apply(e, input);
+    if (!consumed || (!replaying && e.type == SDL_KEYDOWN)) HandleWindowEvent(e);
+  }
+  if (replaying) {
+    bool focused = focused_;
+    feed_->FrameInput(input, focused);
+    ApplyFocus(focused, false);
+    return;
   }
   sdlInput_.EndEvents(input);
+  if (inputSource_) inputSource_(input);
+  if (feed_) {
+    bool focused = focused_;
+    feed_->FrameInput(input, focused);
+  }
 }
 
 void Backend::LateFrame() {

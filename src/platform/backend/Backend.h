@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/backend/FrameClock.h"
+#include "platform/backend/FrameFeed.h"
 #include "platform/backend/SdlInput.h"
 #include "platform/scene/World.h"
 
@@ -93,6 +94,13 @@ class Backend : public WorldSystem {
   // Seconds of the last step handed to World::Frame.
   double LastStep() const { return lastStep_; }
 
+  // Records or replays this backend's frames (see FrameFeed.h); nullptr for none. Not owned.
+  // Set before the first Step.
+  void SetFrameFeed(FrameFeed* feed) { feed_ = feed; }
+  FrameFeed* GetFrameFeed() const { return feed_; }
+  // Input given each frame after the devices' (see InputSource); empty for none.
+  void SetInputSource(InputSource source) { inputSource_ = std::move(source); }
+
   // Focus changes (window focus, app background); called by the event loop, public for tests.
   void OnFocusChanged(bool focused);
   bool Focused() const { return focused_; }
@@ -125,6 +133,8 @@ class Backend : public WorldSystem {
  private:
   void RenderOffscreen(Renderer& renderer);
   void DestroyOffscreen();
+  // `releaseInput`: let go of every finger, key and button (not when a replay gives the input).
+  void ApplyFocus(bool focused, bool releaseInput);
 
   World* world_ = nullptr;
   int width_, height_;
@@ -138,6 +148,9 @@ class Backend : public WorldSystem {
   SDL_Surface* offscreenSurface_ = nullptr;
   SDL_Renderer* offscreenRenderer_ = nullptr;
   double lastStep_ = 0;
+  long long framesRun_ = 0;
+  FrameFeed* feed_ = nullptr;
+  InputSource inputSource_;
 };
 
 }  // namespace platform

@@ -160,6 +160,61 @@ class Input final {
   Vec2 ScreenSize() const { return screenSize_; }
   void SetScreenSize(Vec2 s) { screenSize_ = s; }
 
+  // Everything the devices put here for one frame, held state and this frame's edges alike:
+  // what a recording keeps and a replay puts back (platform/replay).
+  struct Snapshot {
+    std::vector<PointerEvent> events;
+    std::array<bool, kKeyCount> keyHeld{}, keyPressed{}, keyRepeated{};
+    std::array<bool, kMouseButtonCount> mouseHeld{}, mousePressed{};
+    std::array<bool, kPadButtonCount> padHeld{}, padPressed{};
+    std::array<float, kPadTriggerCount> triggers{};
+    std::array<bool, kPadTriggerCount> triggerPressed{};
+    Vec2 mousePosition;
+    float wheel = 0;
+    Vec2 padLeft, padRight;
+    bool padConnected = false;
+    InputDevice lastDevice = InputDevice::Touch;
+    Vec2 screenSize{1920, 1080};
+  };
+  void Save(Snapshot& out) const {
+    out.events = events_;
+    out.keyHeld = keyHeld_;
+    out.keyPressed = keyPressed_;
+    out.keyRepeated = keyRepeated_;
+    out.mouseHeld = mouseHeld_;
+    out.mousePressed = mousePressed_;
+    out.padHeld = padHeld_;
+    out.padPressed = padPressed_;
+    out.triggers = triggers_;
+    out.triggerPressed = triggerPressed_;
+    out.mousePosition = mousePosition_;
+    out.wheel = wheel_;
+    out.padLeft = padLeft_;
+    out.padRight = padRight_;
+    out.padConnected = padConnected_;
+    out.lastDevice = lastDevice_;
+    out.screenSize = screenSize_;
+  }
+  void Restore(const Snapshot& s) {
+    events_ = s.events;
+    keyHeld_ = s.keyHeld;
+    keyPressed_ = s.keyPressed;
+    keyRepeated_ = s.keyRepeated;
+    mouseHeld_ = s.mouseHeld;
+    mousePressed_ = s.mousePressed;
+    padHeld_ = s.padHeld;
+    padPressed_ = s.padPressed;
+    triggers_ = s.triggers;
+    triggerPressed_ = s.triggerPressed;
+    mousePosition_ = s.mousePosition;
+    wheel_ = s.wheel;
+    padLeft_ = s.padLeft;
+    padRight_ = s.padRight;
+    padConnected_ = s.padConnected;
+    lastDevice_ = s.lastDevice;
+    screenSize_ = s.screenSize;
+  }
+
  private:
   template <std::size_t N>
   static bool Get(const std::array<bool, N>& a, int i) {

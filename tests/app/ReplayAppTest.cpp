@@ -1,0 +1,154 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+  int exitCode = -1;
+  std::string out, err;
+  // The value printed after "state_hash: ", or empty.
+  std::string StateHash() const {
+    const auto at = out.find("state_hash: ");
+    return at == std::string::npos ? std::string() : out.substr(at + 12, 16);
+  }
+};
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ReplayApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = (fs::temp_directory_path() / "raidline-replay-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    root_ = templ;
+    data_ = root_ / "data";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  GameRun Game(std::initializer_list<std::string> args) {
+    const fs::path outFile = root_ / "stdout.txt", errFile = root_ / "stderr.txt";
+    std::vector<std::string> all = {RAIDLINE_EXE, "--headless"};
+    all.insert(all.end(), args);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::vector<char*> argv;
+      for (std::string& a : all) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      const int out = ::creat(outFile.c_str(), 0644), err = ::creat(errFile.c_str(), 0644);
+      if (out >= 0) ::dup2(out, 1);
+      if (err >= 0) ::dup2(err, 2);
+      ::execv(RAIDLINE_EXE, argv.data());
+      ::_exit(127);
+    }
+    GameRun run;
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+      run.exitCode = WEXITSTATUS(status);
+    }
+    run.out = ReadAll(outFile);
+    run.err = ReadAll(errFile);
+    return run;
+  }
+
+  // Records `frames` frames of the test fight with seed 11; returns the recording run.
+  GameRun RecordArena(const fs::path& file, int frames) {
+    return Game({"--test-arena", "--seed", "11", "--frames", std::to_string(frames), "--timing",
+                 "--data-dir", data_.string(), "--record", file.string()});
+  }
+
+  fs::path root_, data_;
+};
+
+TEST_F(ReplayApp, AReplayEndsInTheStateTheRecordedRunEndedIn) {
+  fs::create_directories(data_);
+  std::ofstream(data_ / "prefs.json") << "{\"coinNum\": 777, \"language\": \"Chinese\"}";
+  const fs::path file = root_ / "arena.rpl";
+  const GameRun recorded = RecordArena(file, 240);
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+  ASSERT_EQ(recorded.StateHash().size(), 16u) << recorded.out;
+
+  // The data folder changes after the recording; the replay starts from the recorded save and
+  // leaves the folder alone.
+  std::ofstream(data_ / "prefs.json", std::ios::trunc) << "{\"coinNum\": 5}";
+  const fs::path dump = root_ / "dump.jsonl";
+  const GameRun replayed =
+      Game({"--replay", file.string(), "--dump-state", dump.string(), "--dump-every", "60"});
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+  EXPECT_EQ(replayed.StateHash(), recorded.StateHash()) << replayed.out;
+  EXPECT_NE(replayed.out.find("replay: 240 frames"), std::string::npos) << replayed.out;
+  EXPECT_EQ(ReadAll(data_ / "prefs.json"), "{\"coinNum\": 5}");
+
+  // One line each 60 frames; the last is the state at the end, with the same hash.
+  std::istringstream lines(ReadAll(dump));
+  std::vector<std::string> all;
+  for (std::string line; std::getline(lines, line);) all.push_back(line);
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_NE(all[0].find("\"frame\":60"), std::string::npos) << all[0];
+  EXPECT_NE(all[3].find("\"state_hash\":\"" + recorded.StateHash() + "\""), std::string::npos)
+      << all[3];
+  EXPECT_NE(all[3].find("\"coins\":777"), std::string::npos) << all[3];
+  EXPECT_NE(all[3].find("\"scene\":\"TestArena\""), std::string::npos) << all[3];
+
+  // Part of a replay when asked.
+  const GameRun part = Game({"--replay", file.string(), "--frames", "60"});
+  EXPECT_EQ(part.exitCode, 0) << part.err;
+  EXPECT_NE(part.out.find("replay: 60 frames"), std::string::npos) << part.out;
+}
+
+TEST_F(ReplayApp, ABadReplayFileIsRefusedWithExitStatusTwo) {
+  const fs::path file = root_ / "arena.rpl";
+  ASSERT_EQ(RecordArena(file, 60).exitCode, 0);
+  const std::string good = ReadAll(file);
+  std::string edited = good;
+  edited[edited.find("test-arena") + 1] = 'E';
+  std::string newer = good;
+  newer[16] = 2;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"cut", good.substr(0, good.size() / 2), "is cut short"},
+      {"other_version", newer, "format version 2"},
+      {"hand_edited", edited, "was changed after it was recorded"},
+      {"not_a_replay", "hello", "is not a replay file"},
+  };
+  for (const Case& c : cases) {
+    const fs::path bad = root_ / (std::string(c.name) + ".rpl");
+    std::ofstream(bad, std::ios::binary) << c.bytes;
+    const GameRun run = Game({"--replay", bad.string()});
+    EXPECT_EQ(run.exitCode, 2) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(bad.string()), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_EQ(run.StateHash(), "") << c.name << ": nothing was played";
+  }
+  const GameRun missing = Game({"--replay", (root_ / "none.rpl").string()});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.err.find("cannot be opened"), std::string::npos) << missing.err;
+  const GameRun withData = Game({"--replay", file.string(), "--data-dir", data_.string()});
+  EXPECT_EQ(withData.exitCode, 2);
+  EXPECT_NE(withData.err.find("drop --data-dir"), std::string::npos) << withData.err;
+}
+
+}  // namespace
