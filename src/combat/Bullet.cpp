@@ -1,5 +1,6 @@
 #include "combat/Bullet.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -83,6 +84,22 @@ void Bullet::OnDisable() {
   inFlight_ = false;
 }
 
+namespace {
+// The tracer of each bullet kind (pistol, pellet, rifle, sniper, SMG); a kind without one shows
+// the plain streak of the template.
+const platform::SpritePtr& TracerOf(BulletType kind) {
+  static const std::array<platform::SpritePtr, 5> tracers = {
+      platform::Sprite::Load("特效/子弹_手枪"), platform::Sprite::Load("特效/子弹_霰弹"),
+      platform::Sprite::Load("特效/子弹_步枪"), platform::Sprite::Load("特效/子弹_狙击"),
+      platform::Sprite::Load("特效/子弹_冲锋")};
+  static const platform::SpritePtr plain = platform::Sprite::Load("特效/子弹");
+  const int i = static_cast<int>(kind) - 1;
+  return i >= 0 && i < 5 && tracers[static_cast<std::size_t>(i)]
+             ? tracers[static_cast<std::size_t>(i)]
+             : plain;
+}
+}  // namespace
+
 void Bullet::InitBullet(const GunItemData* gunData, CharacterType from, platform::Vec3 angle,
                         platform::Vec3 dir, platform::Node* shotT, bool isFade) {
   insFrom = from;
@@ -123,7 +140,10 @@ void Bullet::InitBullet(const GunItemData* gunData, CharacterType from, platform
   GetNode().SetEuler(angle);
   if (dir.Length() < 0.1f) dir = {1, 0, 0};
   moveDir = dir.Normalized();
-  if (platform::SpriteRenderer* renderer = sprite.Get()) renderer->SetEnabled(!isFade);
+  if (platform::SpriteRenderer* renderer = sprite.Get()) {
+    renderer->SetEnabled(!isFade);
+    if (!isFade) renderer->SetSprite(TracerOf(gunData ? gunData->bulletType : BulletType::无));
+  }
   // The pool moved the bullet from where it last stopped to the muzzle: that jump is no flight.
   if (platform::Collider* collider = hitCollider.Get()) collider->ResetSweep();
 }

@@ -188,6 +188,18 @@ void CharacterRig::HoldWeapon(platform::SpriteRenderer& gun, platform::Node* muz
   AimBarrel(muzzle, {hands.x + 0.7f * length, hands.y, 0}, melee);
 }
 
+void CharacterRig::ShowBody(platform::SpriteRenderer& renderer, const platform::SpritePtr& skin) {
+  platform::SpritePtr look;
+  if (skin) {
+    const std::string& path = skin->Path();
+    const std::size_t slash = path.rfind('/');
+    look = platform::Sprite::Load(std::string(kBodyFolder) +
+                                  path.substr(slash == std::string::npos ? 0 : slash + 1));
+  }
+  renderer.SetPivot({0.5f, 0.5f});
+  FitSprite(renderer, look ? look : skin, kBodyBox);
+}
+
 void CharacterRig::WearArmor(platform::SpriteRenderer& renderer, Armor piece, std::string_view name,
                              const platform::SpritePtr& icon) {
   if (name.empty()) {

@@ -28,15 +28,18 @@ class CharacterWallCheck;
 struct CharacterRig {
   // World units the pictures on the character fit in: the body (and the armour worn on it, drawn
   // on the body's own canvas), a weapon without a held sprite, an armour icon without a worn one.
-  static constexpr platform::Vec2 kBodyBox{1.0f, 1.0f};
+  static constexpr platform::Vec2 kBodyBox{1.2f, 1.2f};
   static constexpr platform::Vec2 kGunBox{0.9f, 0.4f};
   static constexpr platform::Vec2 kArmorBox{0.42f, 0.42f};
   // Where the arm turns, in the root's space: the chest of the body picture.
-  static constexpr platform::Vec3 kArmPivot{0, -0.1f, 0};
+  static constexpr platform::Vec3 kArmPivot{0, -0.12f, 0};
   // Distance of the rear hand from the arm's pivot along the aim.
   static constexpr float kHandReach = 0.2f;
   // The body picture of every enemy: not a player skin, so a raider reads as one at a glance.
-  static constexpr const char* kEnemyLook = "EnemySkin/劫匪";
+  static constexpr const char* kEnemyLook = "Body/劫匪";
+  // The raid's body pictures: "Body/<file name of the skin's picture>" (the skin's own picture,
+  // a portrait, is the menu's).
+  static constexpr std::string_view kBodyFolder = "Body/";
   // Worn armour pictures: "Worn/<item name>", drawn on the body's canvas.
   static constexpr std::string_view kWornFolder = "Worn/";
   enum class Armor { Head, Body };
@@ -90,6 +93,9 @@ struct CharacterRig {
   // kGunBox (logged once per name); a null `icon` then shows nothing.
   static void HoldWeapon(platform::SpriteRenderer& gun, platform::Node* muzzle,
                          std::string_view name, const platform::SpritePtr& icon, bool melee);
+  // Shows the body of the skin whose picture is `skin` ("PlayerSkin/猫" shows "Body/猫") on
+  // `renderer`, fitted to kBodyBox; without a raid body picture, `skin` itself.
+  static void ShowBody(platform::SpriteRenderer& renderer, const platform::SpritePtr& skin);
   // Shows the armour piece `name` worn on the body: its worn picture over the whole body box,
   // or, without one, `icon` in kArmorBox at the head or the chest. An empty name shows nothing.
   static void WearArmor(platform::SpriteRenderer& renderer, Armor piece, std::string_view name,

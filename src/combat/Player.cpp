@@ -40,8 +40,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr platform::Vec2 kBodyBox = CharacterRig::kBodyBox;
-
 void TypeError() {
   platform::Log::Error("类型错误");
 }
@@ -312,7 +310,7 @@ void Player::UpdateSkin() {
   // A missing picture is logged by the loader; the old one stays rather than an empty body.
   if (platform::SpritePtr sprite = platform::Sprite::Load(path))
     if (platform::SpriteRenderer* renderer = playerSkin.Get())
-      FitSprite(*renderer, sprite, kBodyBox);
+      CharacterRig::ShowBody(*renderer, sprite);
 }
 
 void Player::UpdatePlayerEquipImg() {

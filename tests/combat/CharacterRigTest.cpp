@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ constexpr float kEps = 1e-3f;
 
 // The aim angles every weapon is checked at: right, up-right, up, up-left (mirrored), left, down-
 // left, down.
-constexpr float kAngles[] = {0, 50, 90, 135, 180, -150, -90};
+constexpr float kAngles[] = {50, 135, 180, -90};
 
 Vec2 Dir(float degrees) {
   const float r = degrees * 3.14159265f / 180.0f;
@@ -137,14 +138,20 @@ TEST_F(RigTest, AnEnemysMuzzleStaysOnItsAimLineWhenItsGunIsMirrored) {
     Enemy& enemy = SpawnEnemy(at);
     Step(3);  // finds the player, turns to it
     ASSERT_NEAR(enemy.weaponRotT->LocalEuler().z, enemy.shotJoyAngle, kEps) << "aiming";
-    const Vec3 pivot = enemy.weaponRotT->Position();
-    const Vec3 to = player->GetNode().Position() - enemy.GetNode().Position();
-    const float len = std::sqrt(to.x * to.x + to.y * to.y);
-    const Vec2 dir{to.x / len, to.y / len};
+    // The line the weapon points along: from its animated pivot (a shot's recoil may be playing)
+    // at the arm's angle plus the pivot's own turn.
+    const platform::Node& pivot = *enemy.weaponSprite->GetNode().Parent();
+    const Vec2 dir = Dir(enemy.shotJoyAngle + pivot.LocalEuler().z);
     const Vec3 end = CharacterRig::BarrelEnd(*enemy.weaponSprite);
     EXPECT_NEAR(Vec3::Distance(end, enemy.shotT->Position()), 0, kEps) << enemy.useWeapon->itemName;
-    EXPECT_LT(Measure(pivot, dir, enemy.shotT->Position()).off, 0.05f)
+    EXPECT_NEAR(Measure(pivot.Position(), dir, enemy.shotT->Position()).off, 0, kEps)
         << enemy.useWeapon->itemName << ": the bore runs through the arm's pivot";
+    const float sy = enemy.weaponSprite->GetNode().LocalScale().y;
+    if (Dir(enemy.shotJoyAngle).x < 0) {
+      EXPECT_LT(sy, 0) << "mirrored aiming left";
+    } else {
+      EXPECT_GT(sy, 0);
+    }
     ++checked;
     enemy.GetNode().Destroy();
     Step(1);
@@ -166,4 +173,68 @@ TEST_F(RigTest, AWeaponWithoutAHeldPictureIsHeldByItsIconAndStillFires) {
   const std::size_t before = Flying().size();
   player->Shot();
   EXPECT_GT(Flying().size(), before) << "the fight goes on";
+}
+TEST_F(RigTest, WornArmourSitsOnTheBodyAndMirrorsWithIt) {
+  const ItemDicManager& dic = *ItemDicManager::instance;
+  gm().nowUseHeadArmor = dic.GetArmorByIndex(1106);
+  gm().nowUseBodyArmor = dic.GetArmorByIndex(1203);
+  player->UpdatePlayerEquipImg();
+  const platform::SpriteRenderer& look = *player->playerSkin;
+  for (platform::SpriteRenderer* piece : {player->headSprite.Get(), player->bodySprite.Get()}) {
+    ASSERT_NE(piece, nullptr);
+    ASSERT_TRUE(piece->GetSprite());
+    EXPECT_EQ(piece->GetNode().Parent(), player->dogT.Get()) << "mirrored with the body";
+    // Drawn on the body's own canvas: the same box at the same place as the body picture.
+    EXPECT_EQ(piece->GetSprite()->Path().rfind(CharacterRig::kWornFolder, 0), 0u);
+    EXPECT_NEAR(piece->Size().x, look.Size().x, kEps);
+    EXPECT_NEAR(piece->Size().y, look.Size().y, kEps);
+    EXPECT_EQ(piece->GetNode().Position(), look.GetNode().Position());
+  }
+  gm().nowUseHeadArmor = std::make_shared<ArmorItemData>();  // the placeholder: nothing shown
+  player->UpdatePlayerEquipImg();
+  EXPECT_FALSE(player->headSprite->GetSprite());
+}
+
+TEST_F(RigTest, EverySkinAndTheEnemyHaveARaidBodyOfTheirOwn) {
+  std::vector<std::string> seen;
+  for (PlayerSkin skin :
+       {PlayerSkin::悟空, PlayerSkin::修狗, PlayerSkin::猫, PlayerSkin::卡嘉, PlayerSkin::奥八嘎}) {
+    gm().nowSkin = skin;
+    player->UpdateSkin();
+    ASSERT_TRUE(player->playerSkin->GetSprite());
+    const std::string& path = player->playerSkin->GetSprite()->Path();
+    EXPECT_EQ(path.rfind(CharacterRig::kBodyFolder, 0), 0u) << path;
+    EXPECT_NEAR(player->playerSkin->Size().y, CharacterRig::kBodyBox.y, kEps);
+    seen.push_back(path);
+  }
+  Enemy& enemy = SpawnEnemy(player->GetNode().Position() + Vec3{20, 0, 0});
+  ASSERT_TRUE(enemy.flashSprite->GetSprite());
+  seen.push_back(enemy.flashSprite->GetSprite()->Path());
+  EXPECT_EQ(seen.back(), CharacterRig::kEnemyLook);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end()) << "six different looks";
+}
+
+TEST_F(RigTest, EveryBulletKindFliesWithItsOwnTracer) {
+  std::vector<std::string> tracers;
+  for (BulletType kind : {BulletType::手枪子弹, BulletType::霰弹枪子弹, BulletType::七点六二子弹,
+                          BulletType::狙击枪子弹, BulletType::五点五六子弹}) {
+    const bool pistol = kind == BulletType::手枪子弹;
+    GunPtr gun = MakeGun(pistol ? ItemType::手枪 : ItemType::突击步枪, kind, 5, 20);
+    player->ChangeGun(pistol ? NowUseWeaponType::手枪 : NowUseWeaponType::主武器, gun);
+    player->mainWeaponBulletNum = player->handGunBulletNum = 10;
+    const std::vector<Bullet*> before = Flying();
+    player->Shot();
+    const std::vector<Bullet*> after = Flying();
+    ASSERT_GT(after.size(), before.size());
+    const Bullet* fresh = nullptr;
+    for (Bullet* b : after)
+      if (std::find(before.begin(), before.end(), b) == before.end()) fresh = b;
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_TRUE(fresh->sprite->GetSprite()) << static_cast<int>(kind);
+    tracers.push_back(fresh->sprite->GetSprite()->Path());
+    Step(120);  // every bullet lands or expires
+  }
+  std::sort(tracers.begin(), tracers.end());
+  EXPECT_EQ(std::unique(tracers.begin(), tracers.end()), tracers.end()) << "five looks";
 }

@@ -1,8 +1,12 @@
-"""Combat effects: the muzzle flash frames (特效/枪口火焰1..3) and the bullet tracer (特效/子弹),
-written as SVG (the game reads SVG).
+"""Combat effects, written as SVG (the game reads SVG, at 100 pixels per world unit):
 
-Each frame is a star of flame pointing along +x from the muzzle at the left edge, growing then
-breaking up, so three frames read as a flash even at a tenth of a second.
+- 特效/枪口火焰1..3: the muzzle flash. Each frame points along +x from the muzzle at the left
+  edge: a white-hot bloom, the full star of flame with its glow, then the flame breaking up into a
+  smoke puff, so three frames read as a flash even at a tenth of a second.
+- 特效/子弹_<kind>: one tracer per bullet kind, pointing along +x with the bullet at the right
+  end (the bullet sprite's pivot): 手枪 a short warm streak, 霰弹 a pellet, 步枪 a long orange
+  tracer, 狙击 a long white-blue bolt, 冲锋 a short thin yellow dash. 特效/子弹 is the streak of a
+  bullet of no known kind.
 
     /usr/bin/python3 tools/art/effects.py
 """
@@ -13,51 +17,91 @@ import os
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "assets", "Resources", "特效")
 
-W, H = 64, 32  # 0.64 x 0.32 world units at 100 pixels per unit
+W, H = 64, 32  # 0.64 x 0.32 world units
 
 
-def flame(length, width, spikes, phase):
+def star(length, width, spikes, phase, cx=4):
     """Points of a flame star: a long tongue along +x and shorter side spikes."""
     pts = []
     n = spikes * 2
     for i in range(n):
         a = -math.pi / 2 + math.pi * i / (n - 1)
         tip = i % 2 == 0
-        r = (length if abs(a) < 0.35 else length * (0.55 + 0.2 * math.sin(i + phase))) if tip else width
-        pts.append((4 + r * math.cos(a), H / 2 + r * math.sin(a) * 0.55))
+        r = (length if abs(a) < 0.35 else length * (0.5 + 0.22 * math.sin(i * 1.7 + phase))) if tip else width
+        pts.append((cx + r * math.cos(a), H / 2 + r * math.sin(a) * 0.6))
     return " ".join(f"{x:.1f},{y:.1f}" for x, y in pts)
 
 
+GLOW = """<radialGradient id="glow" cx="0.25" cy="0.5" r="0.6">
+    <stop offset="0" stop-color="#fff2b0" stop-opacity="0.85"/>
+    <stop offset="0.45" stop-color="#ff9a1f" stop-opacity="0.35"/>
+    <stop offset="1" stop-color="#ff6a00" stop-opacity="0"/>
+  </radialGradient>"""
+
+
 def frame(i):
-    length = [30, 56, 44][i]
-    width = [8, 12, 10][i]
-    alpha = [1.0, 1.0, 0.75][i]
-    outer = flame(length, width, 5, i)
-    inner = flame(length * 0.6, width * 0.6, 5, i + 1)
-    return f"""<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="0 0 {W} {H}">
-  <polygon points="{outer}" fill="#ff9a1f" fill-opacity="{alpha}"/>
-  <polygon points="{inner}" fill="#fff3b0" fill-opacity="{alpha}"/>
-  <circle cx="5" cy="{H / 2}" r="{width * 0.5:.1f}" fill="#ffffff" fill-opacity="{alpha}"/>
-</svg>
-"""
+    head = f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="0 0 {W} {H}"><defs>{GLOW}</defs>'
+    if i == 0:  # the bloom: small, white hot
+        body = (f'<ellipse cx="12" cy="{H / 2}" rx="16" ry="11" fill="url(#glow)"/>'
+                f'<polygon points="{star(20, 6, 4, 0)}" fill="#ffb02e"/>'
+                f'<polygon points="{star(13, 4, 4, 1)}" fill="#fff7d0"/>'
+                f'<circle cx="5" cy="{H / 2}" r="5" fill="#ffffff"/>')
+    elif i == 1:  # the full flame
+        body = (f'<ellipse cx="22" cy="{H / 2}" rx="30" ry="15" fill="url(#glow)"/>'
+                f'<polygon points="{star(58, 11, 5, 2)}" fill="#ff7a12"/>'
+                f'<polygon points="{star(44, 8, 5, 3)}" fill="#ffc23a"/>'
+                f'<polygon points="{star(26, 5, 5, 4)}" fill="#fff7d0"/>'
+                f'<circle cx="5" cy="{H / 2}" r="6" fill="#ffffff"/>')
+    else:  # breaking up: ragged tongues and a grey puff
+        body = (f'<ellipse cx="18" cy="{H / 2}" rx="22" ry="12" fill="url(#glow)" opacity="0.6"/>'
+                f'<circle cx="20" cy="{H / 2 - 3}" r="7" fill="#9aa0a6" fill-opacity="0.45"/>'
+                f'<circle cx="30" cy="{H / 2 + 3}" r="6" fill="#9aa0a6" fill-opacity="0.35"/>'
+                f'<circle cx="40" cy="{H / 2 - 1}" r="5" fill="#9aa0a6" fill-opacity="0.25"/>'
+                f'<polygon points="{star(40, 7, 5, 5)}" fill="#ff8a1a" fill-opacity="0.8"/>'
+                f'<polygon points="{star(22, 4, 5, 6)}" fill="#ffe28a" fill-opacity="0.85"/>')
+    return head + body + "</svg>\n"
 
 
-TRACER = """<svg xmlns="http://www.w3.org/2000/svg" width="28" height="6" viewBox="0 0 28 6">
-  <defs><linearGradient id="t" x1="0" y1="0" x2="1" y2="0">
-    <stop offset="0" stop-color="#ffd37a" stop-opacity="0"/>
-    <stop offset="0.6" stop-color="#ffd37a" stop-opacity="0.9"/>
-    <stop offset="1" stop-color="#fff6d8" stop-opacity="1"/>
-  </linearGradient></defs>
-  <rect x="0" y="1" width="28" height="4" rx="2" fill="url(#t)"/>
+# name: (length px, core thickness px, glow colour, core colour, head colour, head radius)
+TRACERS = {
+    "手枪": (26, 3.0, "#ffb347", "#ffe0a0", "#fffbe8", 2.2),
+    "霰弹": (12, 3.2, "#ff8a3a", "#ffc27a", "#fff1d6", 2.6),
+    "步枪": (44, 3.6, "#ff6a1f", "#ffb46a", "#fff3dc", 2.6),
+    "狙击": (90, 3.6, "#6ad2ff", "#d8f4ff", "#ffffff", 3.0),
+    "冲锋": (30, 2.4, "#e8e84a", "#fbf7a8", "#fffff0", 1.9),
+}
+
+
+def tracer(length, thick, glow, core, head, head_r):
+    w, h = length + 6, 12
+    cy = h / 2
+    return f"""<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">
+  <defs>
+    <linearGradient id="g" x1="0" y1="0" x2="1" y2="0">
+      <stop offset="0" stop-color="{glow}" stop-opacity="0"/>
+      <stop offset="0.7" stop-color="{glow}" stop-opacity="0.35"/>
+      <stop offset="1" stop-color="{glow}" stop-opacity="0.6"/>
+    </linearGradient>
+    <linearGradient id="c" x1="0" y1="0" x2="1" y2="0">
+      <stop offset="0" stop-color="{core}" stop-opacity="0"/>
+      <stop offset="0.55" stop-color="{core}" stop-opacity="0.9"/>
+      <stop offset="1" stop-color="{core}" stop-opacity="1"/>
+    </linearGradient>
+  </defs>
+  <rect x="0" y="{cy - thick * 1.4:.1f}" width="{w - 1}" height="{thick * 2.8:.1f}" rx="{thick * 1.4:.1f}" fill="url(#g)"/>
+  <rect x="0" y="{cy - thick / 2:.1f}" width="{w - 3}" height="{thick:.1f}" rx="{thick / 2:.1f}" fill="url(#c)"/>
+  <circle cx="{w - 3 - head_r / 2:.1f}" cy="{cy}" r="{head_r}" fill="{head}"/>
 </svg>
 """
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    # A bullet: a short tracer streak pointing along +x (the bullet's sprite turns with its flight).
     with open(os.path.join(OUT, "子弹.svg"), "w", encoding="utf-8") as f:
-        f.write(TRACER)
+        f.write(tracer(*TRACERS["步枪"]))
+    for name, t in TRACERS.items():
+        with open(os.path.join(OUT, f"子弹_{name}.svg"), "w", encoding="utf-8") as f:
+            f.write(tracer(*t))
     for i in range(3):
         with open(os.path.join(OUT, f"枪口火焰{i + 1}.svg"), "w", encoding="utf-8") as f:
             f.write(frame(i))
