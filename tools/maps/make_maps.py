@@ -246,21 +246,27 @@ def pad(lay, margin, ground, variant, decor):
 
 def write_map(lay, spec):
     """spec: start, enter, leave (x, y, w, h in tiles), enemies, boxes, enemyInsNum, display, and
-    outside: (margin, ground, variant, [(decor, count)]) for the land beyond the border."""
+    outside: (margin, ground, variant, [(decor, count)]) for the land beyond the border. A map
+    of another mode gives its "type" (thisMapType, 0 by default) and may leave out enter and
+    leave (the deathmatch has neither)."""
     margin, ground, variant, decor = spec["outside"]
     pad(lay, margin, ground, variant, decor)
     spec = dict(spec)
     spec["start"] = (spec["start"][0] + margin, spec["start"][1] + margin)
-    spec["enter"] = (spec["enter"][0] + margin, spec["enter"][1] + margin)
-    lx, ly, lw, lh = spec["leave"]
-    spec["leave"] = (lx + margin, ly + margin, lw, lh)
+    has_enter, has_leave = "enter" in spec, "leave" in spec
+    if has_enter:
+        spec["enter"] = (spec["enter"][0] + margin, spec["enter"][1] + margin)
+    if has_leave:
+        lx, ly, lw, lh = spec["leave"]
+        spec["leave"] = (lx + margin, ly + margin, lw, lh)
     inner = (margin, margin, lay.w - 2 * margin, lay.h - 2 * margin)
     sx, sy = spec["start"]
     walk = lay.reachable_from(sx + 0.5, sy + 0.5)
-    lx, ly, lw, lh = spec["leave"]
-    if not walk[ly + lh // 2, lx + lw // 2]:
+    # without a leave point, an empty rectangle far outside the map stands for it below
+    lx, ly, lw, lh = spec["leave"] if has_leave else (-100, -100, 0, 0)
+    if has_leave and not walk[ly + lh // 2, lx + lw // 2]:
         raise SystemExit(f"{lay.name}: the leave point cannot be reached")
-    ex, ey = spec["enter"]
+    ex, ey = spec["enter"] if has_enter else (sx, sy)
     if not walk[ey, ex]:
         raise SystemExit(f"{lay.name}: enterBoxT cannot be reached")
 
@@ -283,8 +289,9 @@ def write_map(lay, spec):
     boxes = lay.sample(walk, spec["boxes"], 6, box_place, seed=len(lay.name) * 11 + 3)
 
     # the exit pad under the leave point, ringed by hazard stripes
-    lay.fill("decor", lx - 1, ly - 1, lw + 2, lh + 2, "hazard_stripes")
-    lay.fill("decor", lx, ly, lw, lh, "exit_pad")
+    if has_leave:
+        lay.fill("decor", lx - 1, ly - 1, lw + 2, lh + 2, "hazard_stripes")
+        lay.fill("decor", lx, ly, lw, lh, "exit_pad")
 
     H = lay.h * PX
 
@@ -303,11 +310,13 @@ def write_map(lay, spec):
         oid += 1
     points = []
     points.append(point(oid, "originalPointer", "StartPoint", sx + 0.5, sy + 0.5)); oid += 1
-    points.append(point(oid, "enterBoxT", "EnterBoxPoint", ex + 0.5, ey + 0.5)); oid += 1
-    points.append({"id": oid, "name": "LeavePoint", "type": "LeavePoint", "x": lx * PX, "y": ly * PX,
-                   "width": lw * PX, "height": lh * PX, "rotation": 0, "visible": True,
-                   "properties": [prop("collider", "bool", True), prop("tag", "string", "LeavePoint"),
-                                  prop("trigger", "bool", True)]}); oid += 1
+    if has_enter:
+        points.append(point(oid, "enterBoxT", "EnterBoxPoint", ex + 0.5, ey + 0.5)); oid += 1
+    if has_leave:
+        points.append({"id": oid, "name": "LeavePoint", "type": "LeavePoint", "x": lx * PX, "y": ly * PX,
+                       "width": lw * PX, "height": lh * PX, "rotation": 0, "visible": True,
+                       "properties": [prop("collider", "bool", True), prop("tag", "string", "LeavePoint"),
+                                      prop("trigger", "bool", True)]}); oid += 1
     for i, (x, y) in enumerate(enemies, 1):
         points.append(point(oid, f"EnemyPoint {i}", "EnemyPoint", x + 0.5, y + 0.5)); oid += 1
     for i, (x, y) in enumerate(boxes, 1):
@@ -341,7 +350,7 @@ def write_map(lay, spec):
             prop("displayName", "string", spec["display"]),
             prop("enemyInsNum", "int", spec["enemyInsNum"]),
             prop("thisMapName", "string", lay.name),
-            prop("thisMapType", "int", 0),
+            prop("thisMapType", "int", spec.get("type", 0)),
         ],
         "tilesets": [{"firstgid": 1, "source": "RaidTiles.tsj"}],
         "layers": [
@@ -589,10 +598,12 @@ def main():
     frontier()
     arena()
     forbidden_zone()
+    import chicken_zone  # the deathmatch map, laid out in a file of its own
+    chicken_zone.chicken_zone()
     if args.preview:
         os.makedirs(args.preview, exist_ok=True)
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-        for name in ("Frontier", "Arena", "ForbiddenZone"):
+        for name in ("Frontier", "Arena", "ForbiddenZone", "ChickenZone"):
             subprocess.run(["tmxrasterizer", "--scale", "0.25", "--hide-layer", "Walls",
                             os.path.join(SCENES, name + ".tmj"), os.path.join(args.preview, name + ".png")],
                            env=env, check=True, capture_output=True)
