@@ -21,6 +21,7 @@
 #include "inventory/ShopPanel.h"
 #include "levels/ControllerPanel.h"
 #include "levels/DarkLevelChoosePanel.h"
+#include "levels/SmallMapPanel.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Node.h"
@@ -85,6 +86,8 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
   auto* camera = cameraNode.AddComponent<platform::Camera>();
   camera->SetMain(true);
   camera->SetBackground(style::kBackground);
+  // The small map's markers are for the map camera only.
+  camera->SetCullingMask(~SmallMapPanel::kMapOnlyMask);
   parts.camera = camera;
 
   // The templates of a fight, before the object pool starts and reads what it should make, and
@@ -117,6 +120,7 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
   DarkLevelChoosePanel::Build(canvasNode);
   parts.shopPanel = &ShopPanel::Build(canvasNode);
   parts.marketPanel = &MarketPanel::Build(canvasNode);
+  SmallMapPanel::Build(canvasNode);
   platform::Node& teachHint = BuildControllerTeachHint(canvasNode);
   parts.controllerTeachHint = &teachHint;
   LevelHintPanel& levelHint = LevelHintPanel::Build(canvasNode);

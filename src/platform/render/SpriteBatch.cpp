@@ -58,6 +58,8 @@ int SpriteBatch::Draw(const WorldView& view) {
   }
   const bool mirrorX = sx < 0, mirrorY = sy < 0;
   const float ax = std::fabs(sx), ay = std::fabs(sy);
+  // Unturned (or half-turned) batches lie on the pixel grid: their edges are snapped.
+  const bool snapEdges = std::fabs(std::remainder(drawRotation_, 180.0f)) < 1e-3f;
   int drawn = 0;
   for (const Quad& q : quads_) {
     if (!q.sprite || q.color.a <= 0) continue;
@@ -96,7 +98,27 @@ int SpriteBatch::Draw(const WorldView& view) {
     if (c.a <= 0) continue;
     SDL_SetTextureColorMod(region.texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
     SDL_SetTextureAlphaMod(region.texture, ToByte(c.a));
-    const SDL_FRect dst{at.x - dw * 0.5f, at.y - dh * 0.5f, dw, dh};
+    SDL_FRect dst{at.x - dw * 0.5f, at.y - dh * 0.5f, dw, dh};
+    if (snapEdges) {
+      // Neighbouring tiles share their edges on whole pixels: the renderers round each
+      // rectangle on its own, which at a fractional scale leaves hairline gaps between tiles.
+      // The edges come from the quad's corners in the world, so two tiles (of one chunk or of
+      // two) that share an edge compute the same pixel for it.
+      const float hw = q.size.x * 0.5f, hh = q.size.y * 0.5f;
+      const Vec2 pa =
+          view.ToPixels(drawPosition_.xy() +
+                        Rotate({(q.center.x - hw) * sx, (q.center.y - hh) * sy}, drawRotation_));
+      const Vec2 pb =
+          view.ToPixels(drawPosition_.xy() +
+                        Rotate({(q.center.x + hw) * sx, (q.center.y + hh) * sy}, drawRotation_));
+      const float x0 = std::round(std::min(pa.x, pb.x)), x1 = std::round(std::max(pa.x, pb.x));
+      const float y0 = std::round(std::min(pa.y, pb.y)), y1 = std::round(std::max(pa.y, pb.y));
+      const float fw = x1 - x0, fh0 = y1 - y0;
+      if (fw <= 0 || fh0 <= 0) continue;
+      dw = diagonal ? fh0 : fw;
+      dh = diagonal ? fw : fh0;
+      dst = {(x0 + x1 - dw) * 0.5f, (y0 + y1 - dh) * 0.5f, dw, dh};
+    }
     int flip = SDL_FLIP_NONE;
     if (fh) flip |= SDL_FLIP_HORIZONTAL;
     if (fv) flip |= SDL_FLIP_VERTICAL;

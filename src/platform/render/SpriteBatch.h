@@ -6,8 +6,10 @@
 // debris. Quads may come from different pictures; they draw in the order added.
 //
 // The node's world transform places the batch (position, z rotation, scale; a negative scale
-// mirrors it). Editing the quads is cheap but not free (bounds are kept up to date); Add after
-// Reserve allocates nothing.
+// mirrors it). A batch that is not turned (or turned by 180°) puts every quad's edges on whole
+// output pixels, so tiles meet without seams at any zoom (a diagonally flipped quad is turned by
+// the SDL renderer, whose rounding may still leave a hairline beside it). Editing the quads is
+// cheap but not free (bounds are kept up to date); Add after Reserve allocates nothing.
 
 #include <cstddef>
 #include <vector>

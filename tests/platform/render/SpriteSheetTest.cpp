@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "platform/log/Log.h"
@@ -289,6 +290,37 @@ TEST_F(SpriteSheetTest, ABatchPlacesTilesInItsNodesSpaceAndSkipsWhatIsOffScreen)
   n.SetLocalPosition({-1000 * unit, 0, 0});
   Render();
   EXPECT_EQ(world_.Service<Renderer>().LastSpriteCount(), 0);
+}
+
+// Tiles laid edge to edge stay closed at zooms that put their edges between pixels (a map
+// seen from far away, a camera zoomed out for a long gun): no background between them, inside a
+// chunk or where two chunks meet.
+TEST_F(SpriteSheetTest, TilesMeetWithoutSeamsAtAFractionalZoom) {
+  SpriteSheet sheet(Sprite::Load("Sheets/cells"));
+  sheet.AddGrid(10, 10, 1, 2);
+  // Two chunks side by side, each at its own origin, as a tile layer makes them.
+  for (int c = 0; c < 2; ++c) {
+    Node& n = world_.FirstScene().CreateNode("Chunk");
+    n.SetLocalPosition({6.0f * c, 0, 0});
+    auto* batch = n.AddComponent<SpriteBatch>();
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 6; ++x) batch->Add(sheet.Frame(3), {x + 0.5f, y + 0.5f}, {1, 1});
+  }
+  for (const float z : {-23.7f, -31.3f, -37.9f, -44.1f}) {
+    SCOPED_TRACE(z);
+    Node* camera = world_.FirstScene().Find("Camera");
+    camera->SetLocalPosition({6.1f, 3.9f, z});  // 6.8 to 12.7 pixels a tile
+    SDL_FillRect(surface_, nullptr, 0);
+    Render();
+    const Camera* cam = camera->GetComponent<Camera>();
+    const Vec2 lo = cam->WorldToScreen({0, 8}, {kW, kH}),
+               hi = cam->WorldToScreen({12, 0}, {kW, kH});
+    int gaps = 0;
+    for (int y = static_cast<int>(std::ceil(lo.y)) + 1; y < static_cast<int>(hi.y) - 1; ++y)
+      for (int x = static_cast<int>(std::ceil(lo.x)) + 1; x < static_cast<int>(hi.x) - 1; ++x)
+        gaps += !Same(At(x, y), kYellow);
+    EXPECT_EQ(gaps, 0) << "pixels of the background between the tiles";
+  }
 }
 
 }  // namespace
