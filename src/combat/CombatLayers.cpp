@@ -17,4 +17,9 @@ void CombatLayers::Apply(platform::Physics& physics) {
   physics.SetLayerCollision(kBullet, kWall, true);
   physics.SetLayerCollision(kBullet, kBody, true);
   physics.SetLayerCollision(kWall, kWall, false);
+  // A reward is only for a character to stand at: bullets and walls pass it by.
+  for (int layer = 0; layer < 32; ++layer) {
+    if (layer != kBody) physics.SetLayerCollision(kReward, layer, false);
+  }
+  physics.SetLayerCollision(kReward, kBody, true);
 }

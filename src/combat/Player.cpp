@@ -20,6 +20,8 @@
 #include "core/items/ItemDicManager.h"
 #include "core/panels/PanelManager.h"
 #include "core/pool/ObjectPool.h"
+#include "levels/RewardBase.h"
+#include "levels/RewardProp.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/log/Log.h"
@@ -202,9 +204,43 @@ void Player::InitPlayerState() {
     if (LevelBase* level = Game()->nowPlayLevel.Get())
       DieEvent.Subscribe(ActionEvent::Bind(*level, &LevelBase::PlayerDieEvent));
   }
+  canActionProps.clear();
   SetSnipeReady(false);
   PlayerUpdate();
-  if (ControllerPanelBase* hud = controllerPanel.Get()) hud->CheckGetBtn();
+  CheckGetBtn();
+}
+
+void Player::CheckGetBtn() {
+  // Before the player has started (a level sets it up right after making it) the panel
+  // manager's HUD is the one that will bind it.
+  ControllerPanelBase* hud = controllerPanel.Get();
+  if (!hud && PanelManager::instance) hud = PanelManager::instance->controllerPanel.Get();
+  if (hud) hud->CheckGetBtn(canActionProps);
+}
+
+void Player::AddPropWhichWaitGet(RewardBase& prop) {
+  canActionProps.emplace_back(&prop);
+  CheckGetBtn();
+}
+
+void Player::RemovePropWhichWaitGet(RewardBase& prop) {
+  const platform::Ref<RewardBase> ref = &prop;
+  std::erase(canActionProps, ref);
+  CheckGetBtn();
+}
+
+platform::Node* Player::DiscardProp(ItemPtr discardProp) {
+  GameManager* game = Game();
+  const std::string_view path = game ? game->rewardPropPrefab : RewardProp::kTemplatePath;
+  platform::Node* node = GetWorld().GetTemplates().Instantiate(path, GetNode());
+  if (!node) return nullptr;  // the registry named the missing template
+  if (auto* prop = node->GetComponent<RewardProp>()) prop->InitRewardGun(std::move(discardProp));
+  LevelBase* level = game ? game->nowPlayLevel.Get() : nullptr;
+  platform::Node* parent = level ? level->propInsT.Get() : nullptr;
+  if (!parent) parent = GetNode().Parent();
+  // It stays where it fell when the player walks on.
+  if (parent) node->SetParent(parent, true);
+  return node;
 }
 
 void Player::Hurt(int damage, CharacterType from) {
@@ -445,12 +481,33 @@ void Player::Update() {
 }
 
 void Player::OnTriggerEnter(platform::Collider& other) {
+  if (RewardBase* reward = other.GetNode().GetComponent<RewardBase>()) {
+    const platform::Ref<RewardBase> ref = reward;
+    if (std::find(canActionProps.begin(), canActionProps.end(), ref) != canActionProps.end()) {
+      platform::Log::Error("重复添加");
+      return;
+    }
+    AddPropWhichWaitGet(*reward);
+  }
   if (!other.CompareTag("LeavePoint")) return;
   if (LevelBase* level = Game() ? Game()->nowPlayLevel.Get() : nullptr)
     level->TryToSetOnTarget(true);
 }
 
 void Player::OnTriggerExit(platform::Collider& other) {
+  if (RewardBase* reward = other.GetNode().GetComponent<RewardBase>()) {
+    const platform::Ref<RewardBase> ref = reward;
+    if (std::find(canActionProps.begin(), canActionProps.end(), ref) == canActionProps.end()) {
+      platform::Log::Error("不存在的箱子");
+      return;
+    }
+    RemovePropWhichWaitGet(*reward);
+  } else if (std::erase_if(canActionProps, [](const platform::Ref<RewardBase>& r) { return !r; }) >
+             0) {
+    // The contact of a reward being destroyed (a dropped item taken) ends while it dies: its
+    // component already tests false, so it is known only as the entry that went dead.
+    CheckGetBtn();
+  }
   if (!other.CompareTag("LeavePoint")) return;
   const PanelManager* panels = PanelManager::instance.Get();
   if (panels && panels->nowOpenPanel == PanelType::LoadingPanel) return;

@@ -26,6 +26,7 @@
 #include "combat/Character.h"
 #include "core/items/ArmorItemData.h"
 #include "core/items/GunItemData.h"
+#include "core/items/ItemDataBase.h"
 #include "core/panels/ControllerPanelBase.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Math.h"
@@ -45,6 +46,7 @@ class Text;
 }  // namespace ui
 }  // namespace platform
 class ItemDataBase;
+class RewardBase;
 
 // The template's tuning values (assets/config/player.json; the defaults below when absent).
 struct PlayerTuning {
@@ -115,6 +117,10 @@ class Player final : public Character {
   platform::Ref<platform::Camera> playerCamera;
   float defaultCameraZ = -10, snipeCameraZ = -25, carbineCameraZ = -16, shoterCameraZ = -19;
   bool SnipeReady = false;
+  // The containers and dropped items in reach, in the order the player reached them (trigger
+  // contacts with their reach areas); the HUD's pick-up button acts on the first. An entry whose
+  // reward has been destroyed tests false until the contact's end takes it out.
+  std::vector<platform::Ref<RewardBase>> canActionProps;
 
   // Hit points; writing also sets the bar to value / the current maximum.
   int HP() const { return hp; }
@@ -135,6 +141,14 @@ class Player final : public Character {
   void CloseHint();
   void UpdateSkin();
   void UpdatePlayerEquipImg();
+  // Append or remove `prop` in canActionProps, then refresh the HUD's pick-up button from it.
+  void AddPropWhichWaitGet(RewardBase& prop);
+  void RemovePropWhichWaitGet(RewardBase& prop);
+  // Leaves `discardProp` on the ground at the player's feet: a dropped item made from the game
+  // state's rewardPropPrefab under the player, then moved under the level's propInsT (or the
+  // player's parent when the level has none), keeping its world position. Answers the dropped
+  // item's node, nullptr when none could be made (logged; the item is then not on the ground).
+  platform::Node* DiscardProp(ItemPtr discardProp);
 
   void PlayerUpdate();
   void ChangeGun(NowUseWeaponType weaponType, const GunPtr& gun);
@@ -159,6 +173,8 @@ class Player final : public Character {
   // Movement, facing, aim, weapon mirroring and turn, hint countdown, camera zoom; only while
   // the HUD is the open panel.
   void Update() override;
+  // A reward's reach area entering or leaving puts it in or takes it out of canActionProps
+  // (twice in logs "重复添加", out without in logs "不存在的箱子"; the list is left as it was).
   // The leave point (tag "LeavePoint") tells the level the player stands on it or left it; a
   // leave during the loading panel (the map being swapped under the player) is not one.
   void OnTriggerEnter(platform::Collider& other) override;
@@ -173,5 +189,7 @@ class Player final : public Character {
   bool MagazineAndStock(NowUseWeaponType type, const GunItemData& gun, int*& magazine, int*& stock);
   void ReturnMagazine(int& magazine, const GunPtr& equipped);
   void PlaySound(SE_Type type);
+  // Asks the HUD to show or hide its pick-up button for canActionProps.
+  void CheckGetBtn();
   static bool IsNoWeapon(const GunItemData* gun);
 };

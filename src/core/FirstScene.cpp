@@ -21,6 +21,9 @@
 #include "inventory/ShopPanel.h"
 #include "levels/ControllerPanel.h"
 #include "levels/DarkLevelChoosePanel.h"
+#include "levels/GameClearPanel.h"
+#include "levels/GameOverPanel.h"
+#include "levels/RewardTemplates.h"
 #include "levels/SmallMapPanel.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -93,6 +96,7 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
   // The templates of a fight, before the object pool starts and reads what it should make, and
   // which of a fight's physics layers meet.
   RegisterCombatTemplates(world.GetTemplates());
+  RegisterRewardTemplates(world.GetTemplates());
   CombatLayers::Apply(platform::Physics::Of(world));
 
   // --- wave 1, creation: each manager registers itself and reads what it needs ---------------
@@ -121,6 +125,8 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
   parts.shopPanel = &ShopPanel::Build(canvasNode);
   parts.marketPanel = &MarketPanel::Build(canvasNode);
   SmallMapPanel::Build(canvasNode);
+  GameClearPanel::Build(canvasNode);
+  GameOverPanel::Build(canvasNode);
   platform::Node& teachHint = BuildControllerTeachHint(canvasNode);
   parts.controllerTeachHint = &teachHint;
   LevelHintPanel& levelHint = LevelHintPanel::Build(canvasNode);

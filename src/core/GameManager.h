@@ -65,6 +65,8 @@ class GameManager final : public platform::Component {
   std::vector<ItemPtr> wareHourseItems;
   PlayerSkin nowSkin = PlayerSkin::悟空;  // the chosen skin, read back at start-up
   std::vector<PlayerSkin> allSkin;        // every skin in ascending order, filled at creation
+  // The template path of a dropped item (the player's discard makes one from it).
+  std::string_view rewardPropPrefab = "Prefabs/GameCore/RewardProp";
 
   // A message for the main hint panel, in the player's language: what start-up found wrong with
   // the save, or that a save failed between raids (then hooks.saveNoticeLeft runs); the panel

@@ -9,6 +9,7 @@
 #include "core/Enums.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Math.h"
+#include "platform/scene/Ref.h"
 
 namespace platform {
 class Node;
@@ -26,6 +27,8 @@ class LevelBase : public platform::Component {
 
   MapName thisMapName = MapName::Frontier;  // authoring: this map; its name is the scene's name
   MapType thisMapType = MapType::DarkZone;  // authoring: the mode
+  // Authoring: the parent of the items the player drops (under the level, so they go with it).
+  platform::Ref<platform::Node> propInsT;
 
   // The live player's magazines; nullopt while the level has no player.
   virtual std::optional<MagazineCounts> PlayerMagazines() const = 0;

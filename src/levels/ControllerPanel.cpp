@@ -13,6 +13,7 @@
 #include "core/localization/LocalizationText.h"
 #include "core/panels/PanelManager.h"
 #include "levels/HudKeys.h"
+#include "levels/RewardBase.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"
@@ -251,9 +252,15 @@ void ControllerPanel::Start() {
       p.currentPlayer->ChangeGun(NowUseWeaponType::副武器, Game()->nowUseSupWeapon);
   });
   on(loadBulletBtn, [](ControllerPanel& p) { p.Reload(); });
-  on(getBtn, [](ControllerPanel&) {
-    // Containers and dropped items come with the rewards; until then there is nothing in reach.
-    platform::Log::Info("拾取: 没有可拾取的物品");
+  on(getBtn, [](ControllerPanel& p) {
+    Player* player = p.currentPlayer.Get();
+    if (!player) return;
+    for (const platform::Ref<RewardBase>& reward : player->canActionProps) {
+      if (RewardBase* first = reward.Get()) {
+        first->Interaction();
+        return;
+      }
+    }
   });
   if (ui::FixedJoystick* stick = shotJoy.Get()) {
     stick->PointerDownEvent().AddListener([self] {
@@ -270,7 +277,11 @@ void ControllerPanel::Init() {
   LevelBase* level = Level();
   platform::Node* playerNode = level ? level->PlayerNode() : nullptr;
   currentPlayer = playerNode ? playerNode->GetComponent<Player>() : nullptr;
-  CheckGetBtn();
+  if (Player* player = currentPlayer.Get()) {
+    CheckGetBtn(player->canActionProps);
+  } else {
+    CheckGetBtn({});
+  }
   if (Player* player = currentPlayer.Get()) player->PlayerUpdate();
   CheckBullet(NowUseWeaponType::手枪);
   CheckBullet(NowUseWeaponType::主武器);
@@ -473,11 +484,25 @@ void ControllerPanel::Home() {
     panels->OpenPanel(PanelType::MainMenuPanel);
 }
 
-void ControllerPanel::CheckGetBtn() {
-  // Nothing is in reach until containers and dropped items exist: the button stays hidden.
+void ControllerPanel::CheckGetBtn(const std::vector<platform::Ref<RewardBase>>& boxCheck) {
   ui::Button* button = getBtn.Get();
   if (!button) return;
-  if (button->GetNode().ActiveSelf()) button->GetNode().SetActive(false);
+  platform::Node& node = button->GetNode();
+  const bool visible = node.ActiveSelf() && GetNode().ActiveInHierarchy();
+  // A reward destroyed since it came in reach is no longer there to act on.
+  const RewardBase* first = nullptr;
+  for (const platform::Ref<RewardBase>& reward : boxCheck) {
+    if ((first = reward.Get()) != nullptr) break;
+  }
+  if (!first) {
+    if (visible) node.SetActive(false);
+    return;
+  }
+  if (!visible) node.SetActive(true);
+  // The label says what a press does to the first reward, also when the one before it left
+  // while the button stayed shown (a dropped item's "拾取" after a container's "打开").
+  const std::string_view shown = first->thisType == RewardType::道具 ? kPickUp : kOpen;
+  if (ui::Text* label = getBtnText.Get(); label && label->GetText() != shown) label->SetText(shown);
 }
 
 void ControllerPanel::MutekiOn(float buffTime, bool needShow) {

@@ -71,7 +71,10 @@ class ControllerPanel final : public ControllerPanelBase {
   void EventTriggerUp();
   // Switching on restarts the hold time.
   void SetAutoShot(bool on);
-  void CheckGetBtn() override;
+  // Shows the pick-up button labelled for the first reward ("拾取" for a dropped item, "打开"
+  // for a container) when something is in reach, hides it when nothing is; the button counts
+  // as shown only while the HUD is open too. The label always names the first reward's action.
+  void CheckGetBtn(const std::vector<platform::Ref<RewardBase>>& boxCheck) override;
   // Displays.
   void CheckBullet(NowUseWeaponType type) override;
   void CloseBulletText(NowUseWeaponType type) override;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "combat/CombatLayers.h"
 #include "combat/Enemy.h"
 #include "combat/Player.h"
 #include "core/GameManager.h"
 #include "core/panels/PanelManager.h"
+#include "levels/RewardBox.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -88,6 +90,16 @@ TestArena& TestArena::Build(platform::World& world) {
     if (Enemy* enemy = e ? e->GetComponent<Enemy>() : nullptr)
       enemy->InitEnemy(point, kNames[i], arena->thisMapType);
   }
+  // Two containers to open near the start, and the parent of what the player drops.
+  platform::Node& boxes = scene.CreateNode("Boxes");
+  const std::pair<BoxType, platform::Vec3> kBoxes[] = {{BoxType::KeyBox, {-2.5f, -1.5f, 0}},
+                                                       {BoxType::SupportBox, {2.5f, 1.5f, 0}}};
+  for (const auto& [type, at] : kBoxes) {
+    platform::Node* b = world.GetTemplates().Instantiate(RewardBox::kTemplatePath, boxes);
+    if (RewardBox* box = b ? b->GetComponent<RewardBox>() : nullptr) box->InitBox(type, at);
+  }
+  arena->propInsT = &scene.CreateNode("Props");
+
   if (platform::Camera* camera = platform::Camera::Main(world); camera && p)
     camera->Follow(&p->GetNode());
   if (PanelManager* panels = PanelManager::instance.Get())

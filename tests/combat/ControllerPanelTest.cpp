@@ -212,7 +212,7 @@ TEST_F(HudTest, HomeReturnsTheMagazinesSavesOpensTheMenuAndUnloadsTheLevel) {
 
 TEST_F(HudTest, ThePickUpButtonStaysHiddenWithNothingInReach) {
   EXPECT_FALSE(hud->getBtn->GetNode().ActiveSelf());
-  hud->CheckGetBtn();
+  hud->CheckGetBtn(player->canActionProps);
   EXPECT_FALSE(hud->getBtn->GetNode().ActiveSelf());
 }
 

@@ -29,10 +29,14 @@ class RecordingHud final : public ControllerPanelBase {
  public:
   std::vector<NowUseWeaponType> closedTexts, checkedTexts;
   int getBtnChecks = 0;
+  std::vector<platform::Ref<RewardBase>> lastGetBtnCheck;
   std::vector<std::pair<float, bool>> mutekiOns;
   void CloseBulletText(NowUseWeaponType type) override { closedTexts.push_back(type); }
   void CheckBullet(NowUseWeaponType type) override { checkedTexts.push_back(type); }
-  void CheckGetBtn() override { ++getBtnChecks; }
+  void CheckGetBtn(const std::vector<platform::Ref<RewardBase>>& boxCheck) override {
+    ++getBtnChecks;
+    lastGetBtnCheck = boxCheck;
+  }
   void MutekiOn(float seconds, bool showCountdown) override {
     mutekiOns.emplace_back(seconds, showCountdown);
   }

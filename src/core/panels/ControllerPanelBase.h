@@ -4,10 +4,14 @@
 // shooting stick is held, and asks the HUD to refresh what it shows. The HUD derives from this,
 // sets both sticks when it is built and overrides the refreshes; the base forms show nothing.
 
+#include <vector>
+
 #include "core/Enums.h"
 #include "core/panels/PanelBase.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/FixedJoystick.h"
+
+class RewardBase;
 
 class ControllerPanelBase : public PanelBase {
  public:
@@ -24,8 +28,8 @@ class ControllerPanelBase : public PanelBase {
   // The ammunition text of a slot: hidden (no weapon there), or refreshed after a shot or reload.
   virtual void CloseBulletText(NowUseWeaponType /*type*/) {}
   virtual void CheckBullet(NowUseWeaponType /*type*/) {}
-  // The pick-up button, from the player's list of rewards in reach.
-  virtual void CheckGetBtn() {}
+  // The pick-up button, from the player's list of rewards in reach (Player::canActionProps).
+  virtual void CheckGetBtn(const std::vector<platform::Ref<RewardBase>>& /*boxCheck*/) {}
   // Invincibility for `seconds`, with or without its countdown on screen.
   virtual void MutekiOn(float /*seconds*/, bool /*showCountdown*/) {}
 };

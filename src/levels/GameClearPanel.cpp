@@ -1,0 +1,81 @@
+#include "levels/GameClearPanel.h"
+
+#include <functional>
+
+#include "core/LevelBase.h"
+#include "core/audio/AudioManager.h"
+#include "levels/ResultPanelKit.h"
+#include "platform/scene/Node.h"
+#include "platform/ui/FocusScope.h"
+#include "platform/ui/Widgets.h"
+
+namespace kit = ResultPanelKit;
+namespace ui = platform::ui;
+
+GameClearPanel& GameClearPanel::Build(platform::Node& uiRoot) {
+  const kit::Card card =
+      kit::BuildCard(uiRoot, "GameClearPanel", "clear.title", "clear.subtitle", ui::style::kGood);
+  auto* panel = card.panel->AddComponent<GameClearPanel>();
+  panel->tryAgainBtn = &kit::AddButton(card, "TryAgainBtn", "clear.tryAgain", true);
+  panel->jumpToDarkModeBtn = &kit::AddButton(card, "JumpToDarkModeBtn", "clear.darkMode", false);
+  panel->jumpToChickenModeBtn =
+      &kit::AddButton(card, "JumpToChickenModeBtn", "clear.chickenMode", false);
+  panel->jumpToRougeModeBtn = &kit::AddButton(card, "JumpToRougeModeBtn", "clear.rougeMode", false);
+  panel->backToMenuBtn = &kit::AddButton(card, "BackToMenuBtn", "clear.backToMenu", false);
+  auto* scope = card.panel->AddComponent<ui::FocusScope>();
+  scope->SetFirstSelected(panel->tryAgainBtn.Get());
+  kit::Arrange(*card.buttons);
+  return *panel;
+}
+
+void GameClearPanel::Init() {
+  PanelBase::Init();
+  if (const LevelBase* level = kit::LiveLevel()) {
+    switch (level->thisMapType) {
+      case MapType::DarkZone:
+        kit::Show(jumpToRougeModeBtn, true);
+        kit::Show(jumpToChickenModeBtn, true);
+        kit::Show(jumpToDarkModeBtn, false);
+        break;
+      case MapType::ChickenZone:
+        kit::Show(jumpToRougeModeBtn, true);
+        kit::Show(jumpToChickenModeBtn, false);
+        kit::Show(jumpToDarkModeBtn, true);
+        break;
+      case MapType::RougeZone:
+        kit::Show(jumpToRougeModeBtn, false);
+        kit::Show(jumpToChickenModeBtn, true);
+        kit::Show(jumpToDarkModeBtn, true);
+        break;
+    }
+  }
+  if (ui::Button* b = tryAgainBtn.Get()) kit::Arrange(*b->GetNode().Parent());
+}
+
+void GameClearPanel::Start() {
+  auto on = [](const platform::Ref<ui::Button>& button, std::function<void()> action) {
+    if (!button) return;
+    button->OnClick().AddListener([action = std::move(action)] {
+      AudioManager::Click();
+      action();
+    });
+  };
+  // The rounds in the magazines go back to the stock before the save, so the save holds them,
+  // and before the unload, which takes the player away.
+  on(tryAgainBtn, [] { kit::MapLoadingPresent("再来一局"); });
+  on(backToMenuBtn, [] {
+    kit::ReturnRounds();
+    kit::Save();
+    kit::UnloadLevel();
+    kit::OpenPanel(PanelType::MainMenuPanel);
+  });
+  on(jumpToRougeModeBtn, [] { kit::RogueRunPresent("开始无尽突围"); });
+  on(jumpToChickenModeBtn, [] { kit::MapLoadingPresent("进入团队竞技"); });
+  on(jumpToDarkModeBtn, [] {
+    if (!kit::PanelPresent(PanelType::DarkLevelChoosePanel, "选择暗区地图")) return;
+    kit::ReturnRounds();
+    kit::Save();
+    kit::UnloadLevel();
+    kit::OpenPanel(PanelType::DarkLevelChoosePanel);
+  });
+}

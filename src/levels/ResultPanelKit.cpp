@@ -1,0 +1,147 @@
+#include "levels/ResultPanelKit.h"
+
+#include <algorithm>
+#include <string>
+
+#include "combat/Player.h"
+#include "core/GameManager.h"
+#include "core/LevelBase.h"
+#include "core/localization/LocalizationText.h"
+#include "core/panels/PanelManager.h"
+#include "platform/assets/SceneLoader.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Node.h"
+#include "platform/ui/Widgets.h"
+
+namespace ui = platform::ui;
+namespace style = platform::ui::style;
+
+namespace ResultPanelKit {
+
+namespace {
+constexpr float kCardWidth = 760;
+constexpr float kCardHeight = 900;  // before the first Arrange
+constexpr float kCardMargin = (kCardWidth - kButtonSize.x) / 2;
+constexpr float kColumnTop = 240;  // from the card's top
+}  // namespace
+
+LevelBase* LiveLevel() {
+  GameManager* game = GameManager::instance.Get();
+  return game ? game->nowPlayLevel.Get() : nullptr;
+}
+
+Player* LivePlayer() {
+  LevelBase* level = LiveLevel();
+  platform::Node* node = level ? level->PlayerNode() : nullptr;
+  return node ? node->GetComponent<Player>() : nullptr;
+}
+
+void ReturnRounds() {
+  if (Player* player = LivePlayer()) player->ReturnAllBullet();
+}
+
+void Save() {
+  if (GameManager* game = GameManager::instance.Get()) game->SaveData();
+}
+
+void UnloadLevel() {
+  LevelBase* level = LiveLevel();
+  if (!level) return;
+  platform::SceneLoader::UnloadAsync(level->GetWorld(), EnumName(level->thisMapName));
+}
+
+bool PanelPresent(PanelType type, std::string_view what) {
+  const PanelManager* panels = PanelManager::instance.Get();
+  if (panels) {
+    auto it = panels->panelDic.find(type);
+    if (it != panels->panelDic.end() && it->second) return true;
+  }
+  platform::Log::Info("结算: 面板 " + std::string(EnumName(type)) + " 尚未加入游戏, 无法" +
+                      std::string(what));
+  return false;
+}
+
+bool MapLoadingPresent(std::string_view what) {
+  platform::Log::Info("结算: 关卡加载尚未加入游戏, 无法" + std::string(what));
+  return false;
+}
+
+bool RogueRunPresent(std::string_view what) {
+  platform::Log::Info("结算: 无尽突围(RougeManager)尚未加入游戏, 无法" + std::string(what));
+  return false;
+}
+
+void OpenPanel(PanelType type) {
+  if (PanelManager* panels = PanelManager::instance.Get()) panels->OpenPanel(type);
+}
+
+Card BuildCard(platform::Node& uiRoot, std::string_view name, std::string_view titleKey,
+               std::string_view subtitleKey, platform::Color accent) {
+  Card card;
+  platform::Node& root = ui::AddStretch(uiRoot, std::string(name)).GetNode();
+  card.panel = &root;
+  // The level stays in view behind a dimmed screen that takes every touch.
+  ui::Image& scrim =
+      ui::AddImage(root, "Scrim", ui::anchor::kCenter, {0, 0}, {0, 0}, style::kScrim);
+  scrim.GetRectTransform()->Stretch();
+
+  ui::Image& box =
+      ui::AddPanel(root, "Card", ui::anchor::kCenter, {0, 0}, {kCardWidth, kCardHeight});
+  box.SetRaycastTarget(false);
+  platform::Node& boxNode = box.GetNode();
+  ui::Image& stripe =
+      ui::AddImage(boxNode, "Stripe", ui::anchor::kTop, {0, 0}, {kCardWidth, 14}, accent, 7);
+  stripe.SetRaycastTarget(false);
+
+  auto label = [&](const char* child, std::string_view key, float y, float height, float size,
+                   platform::Color color) -> ui::Text& {
+    ui::Text& text = ui::AddText(boxNode, child, "", ui::anchor::kTop, {0, y},
+                                 {kCardWidth - 80, height}, size, color);
+    text.SetRaycastTarget(false);
+    text.GetNode().AddComponent<LocalizationText>(std::string(key));
+    return text;
+  };
+  label("Title", titleKey, 46, 100, style::kTitleSize * 1.15f, accent).SetShadow(true);
+  label("Subtitle", subtitleKey, 150, 60, style::kSmallSize, style::kTextDim);
+
+  card.buttons = &ui::AddRect(boxNode, "Buttons", ui::anchor::kTop, {0, kColumnTop},
+                              {kButtonSize.x, kCardHeight - kColumnTop - 30})
+                      .GetNode();
+  root.SetActive(false);
+  return card;
+}
+
+ui::Button& AddButton(const Card& card, std::string_view name, std::string_view labelKey,
+                      bool primary) {
+  ui::Button& button =
+      ui::AddButton(*card.buttons, std::string(name), "", ui::anchor::kTop, {0, 0}, kButtonSize,
+                    primary ? style::kPrimaryButton : style::kSecondaryButton);
+  if (ui::Text* text = ui::LabelOf(button))
+    text->GetNode().AddComponent<LocalizationText>(std::string(labelKey));
+  return button;
+}
+
+void Arrange(platform::Node& column) {
+  float y = 0;
+  for (const auto& child : column.Children()) {
+    if (!child->ActiveSelf()) continue;
+    if (auto* rect = child->GetComponent<ui::RectTransform>()) {
+      rect->Place(ui::anchor::kTop, {0, y}, kButtonSize);
+      y += kButtonSize.y + kButtonGap;
+    }
+  }
+  // The card holds what is shown, with the same margin under the last button as at its sides.
+  const float height = kColumnTop + std::max(0.0f, y - kButtonGap) + kCardMargin;
+  if (auto* rect = column.GetComponent<ui::RectTransform>())
+    rect->Place(ui::anchor::kTop, {0, kColumnTop}, {kButtonSize.x, height - kColumnTop});
+  if (platform::Node* card = column.Parent()) {
+    if (auto* rect = card->GetComponent<ui::RectTransform>())
+      rect->Place(ui::anchor::kCenter, {0, 0}, {kCardWidth, height});
+  }
+}
+
+void Show(const platform::Ref<ui::Button>& button, bool shown) {
+  if (ui::Button* b = button.Get()) b->GetNode().SetActive(shown);
+}
+
+}  // namespace ResultPanelKit

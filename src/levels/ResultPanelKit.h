@@ -1,0 +1,67 @@
+#pragma once
+// What the two result panels (GameClearPanel, GameOverPanel) share: the steps their buttons are
+// made of, in the order each button lists them, and their layout — a dimmed screen over the
+// level, a card with a title, a line under it and a column of buttons, of which only those shown
+// take a place (Arrange, after each opening).
+
+#include <string_view>
+#include <vector>
+
+#include "core/Enums.h"
+#include "platform/scene/Math.h"
+#include "platform/scene/Ref.h"
+
+namespace platform {
+class Node;
+namespace ui {
+class Button;
+}
+}  // namespace platform
+class LevelBase;
+class Player;
+
+namespace ResultPanelKit {
+
+// --- the steps of the buttons ---
+// The live level, and its player (nullptr without one).
+LevelBase* LiveLevel();
+Player* LivePlayer();
+// The rounds in the live player's magazines back to the stock.
+void ReturnRounds();
+// The whole game state to the store.
+void Save();
+// Starts unloading the live level's scene (named after its thisMapName); the level stays
+// usable until the unload is done.
+void UnloadLevel();
+// Whether the panel manager has `type` registered; when not, logs that `what` cannot be done
+// yet and answers false (the caller then leaves everything as it is).
+bool PanelPresent(PanelType type, std::string_view what);
+void OpenPanel(PanelType type);
+// Whether a map can be started from here; until level loading is part of the game, logs that
+// `what` cannot be done yet and answers false (the caller then leaves everything as it is).
+bool MapLoadingPresent(std::string_view what);
+// The same for a new rogue run, which needs the rogue run's manager.
+bool RogueRunPresent(std::string_view what);
+
+// --- the layout ---
+struct Card {
+  platform::Node* panel = nullptr;    // the panel's root (stretched over the screen)
+  platform::Node* buttons = nullptr;  // the column the buttons go in
+};
+// The root `name` under `uiRoot` with its scrim, card, title and subtitle (language table keys),
+// inactive. `accent` colours the title and the card's top stripe.
+Card BuildCard(platform::Node& uiRoot, std::string_view name, std::string_view titleKey,
+               std::string_view subtitleKey, platform::Color accent);
+// A button of the column with its label from the language table; `primary` in the accent look.
+platform::ui::Button& AddButton(const Card& card, std::string_view name, std::string_view labelKey,
+                                bool primary);
+// Places the active buttons of the column one under the other, from the top, in child order.
+void Arrange(platform::Node& column);
+// Shows or hides a button.
+void Show(const platform::Ref<platform::ui::Button>& button, bool shown);
+
+// Reference pixels.
+inline constexpr platform::Vec2 kButtonSize{640, 118};
+inline constexpr float kButtonGap = 22;
+
+}  // namespace ResultPanelKit
