@@ -501,7 +501,8 @@ void ControllerPanel::CheckGetBtn(const std::vector<platform::Ref<RewardBase>>& 
   if (!visible) node.SetActive(true);
   // The label says what a press does to the first reward, also when the one before it left
   // while the button stayed shown (a dropped item's "拾取" after a container's "打开").
-  const std::string_view shown = first->thisType == RewardType::道具 ? kPickUp : kOpen;
+  const std::string shown = first->thisType == RewardType::道具 ? Localized("hud.pickUp", kPickUp)
+                                                                : Localized("hud.open", kOpen);
   if (ui::Text* label = getBtnText.Get(); label && label->GetText() != shown) label->SetText(shown);
 }
 

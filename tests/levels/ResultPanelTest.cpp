@@ -45,12 +45,21 @@ class ResultPanelTest : public GameWorld {
  protected:
   ResultPanelTest() {
     input().SetScreenSize({1920, 1080});
+    gm().nowUseMainWeapon = MakeGun(ItemType::突击步枪, BulletType::七点六二子弹, 6, 22);
+    NewRaid();
+    clear = PanelOf<GameClearPanel>(PanelType::GameClearPanel);
+    over = PanelOf<GameOverPanel>(PanelType::GameOverPanel);
+  }
+
+  // A raid on "Frontier" (after the last one was left): the player with 12 rounds loaded and 50
+  // in stock, the HUD open, no save yet.
+  void NewRaid() {
     map = &world().CreateScene("Frontier");
     level = map->CreateNode("Level").AddComponent<ResultLevel>();
     level->thisMapName = MapName::Frontier;
     level->savedMainMagazines = &saves;
+    saves.clear();
     GameManager::instance->nowPlayLevel = level;
-    gm().nowUseMainWeapon = MakeGun(ItemType::突击步枪, BulletType::七点六二子弹, 6, 22);
     gm().ARBulletNum = 50;
     platform::Node* node =
         world().GetTemplates().Instantiate(Player::kTemplatePath, map->CreateNode("Root"));
@@ -61,8 +70,6 @@ class ResultPanelTest : public GameWorld {
     PanelManager::instance->OpenPanel(PanelType::ControllerPanel);
     Step(2);
     player->mainWeaponBulletNum = 12;
-    clear = PanelOf<GameClearPanel>(PanelType::GameClearPanel);
-    over = PanelOf<GameOverPanel>(PanelType::GameOverPanel);
   }
 
   ~ResultPanelTest() override { DestroyWorld(); }
@@ -175,36 +182,43 @@ TEST_F(ResultPanelTest, ADeathInTheDarkZoneOpensTheGameOverPanelAndKeepsEverythi
   EXPECT_EQ(gm().nowUseMainWeapon, mainWeapon);
 }
 
-TEST_F(ResultPanelTest, BackToTheMenuReturnsTheRoundsThenSavesThenUnloads) {
-  for (const bool fromClear : {true, false}) {
-    SCOPED_TRACE(fromClear ? "clear panel" : "game-over panel");
-    if (!fromClear) {
-      // A second raid for the second panel.
-      map = &world().CreateScene("Frontier");
-      level = map->CreateNode("Level").AddComponent<ResultLevel>();
-      level->savedMainMagazines = &saves;
-      saves.clear();
-      GameManager::instance->nowPlayLevel = level;
-      platform::Node* node =
-          world().GetTemplates().Instantiate(Player::kTemplatePath, map->CreateNode("Root"));
-      player = node->GetComponent<Player>();
-      level->player = node;
-      player->SetHP(player->HPMax);
-      player->InitPlayerState();
-      PanelManager::instance->OpenPanel(PanelType::ControllerPanel);
-      Step(2);
-      player->mainWeaponBulletNum = 12;
-      gm().ARBulletNum = 50;
-    }
-    PanelManager::instance->OpenPanel(fromClear ? PanelType::GameClearPanel
-                                                : PanelType::GameOverPanel);
+TEST_F(ResultPanelTest, LeavingReturnsTheRoundsThenSavesThenUnloads) {
+  using ClearButton = platform::Ref<platform::ui::Button> GameClearPanel::*;
+  using OverButton = platform::Ref<platform::ui::Button> GameOverPanel::*;
+  struct Case {
+    const char* name;
+    PanelType panel;
+    MapType mapType;  // a map on which the button is shown
+    ClearButton clearButton;
+    OverButton overButton;
+    PanelType next;
+  };
+  const Case cases[] = {
+      {"clear, menu", PanelType::GameClearPanel, MapType::DarkZone, &GameClearPanel::backToMenuBtn,
+       nullptr, PanelType::MainMenuPanel},
+      {"clear, map choice", PanelType::GameClearPanel, MapType::ChickenZone,
+       &GameClearPanel::jumpToDarkModeBtn, nullptr, PanelType::DarkLevelChoosePanel},
+      {"over, menu", PanelType::GameOverPanel, MapType::DarkZone, nullptr,
+       &GameOverPanel::backToMenuBtn, PanelType::MainMenuPanel},
+      {"over, map choice", PanelType::GameOverPanel, MapType::RougeZone, nullptr,
+       &GameOverPanel::jumpToDarkZoneBtn, PanelType::DarkLevelChoosePanel},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!first) NewRaid();
+    first = false;
+    level->thisMapType = c.mapType;
+    PanelManager::instance->OpenPanel(c.panel);
     Step();
     platform::Ref<Player> alive = player;
-    ASSERT_TRUE(Tap((fromClear ? clear->backToMenuBtn : over->backToMenuBtn)->GetNode()));
+    const platform::Ref<platform::ui::Button>& button =
+        c.clearButton ? clear->*c.clearButton : over->*c.overButton;
+    ASSERT_TRUE(Tap(button->GetNode()));
     EXPECT_EQ(saves, std::vector<int>{0}) << "one save, made after the magazine went back";
     EXPECT_EQ(gm().ARBulletNum, 62);
     EXPECT_EQ(prefs().GetInt("ARBulletNum"), 62) << "the returned rounds are in the store";
-    EXPECT_EQ(Open(), PanelType::MainMenuPanel);
+    EXPECT_EQ(Open(), c.next);
     EXPECT_FLOAT_EQ(world().GetTime().TimeScale(), 1);
     Step(3);
     EXPECT_FALSE(alive) << "the level's scene, with the player, is unloaded";
@@ -238,7 +252,7 @@ TEST_F(ResultPanelTest, AButtonWhoseTargetIsNotInTheGameYetChangesNothing) {
   PanelManager::instance->OpenPanel(PanelType::GameOverPanel);
   Step();
   platform::Ref<Player> alive = player;
-  for (const auto& b : {over->retryBtn, over->jumpToDarkZoneBtn, over->jumpToRougeModeBtn}) {
+  for (const auto& b : {over->retryBtn, over->jumpToRougeModeBtn}) {
     ASSERT_TRUE(Tap(b->GetNode())) << b->GetNode().Name();
     EXPECT_EQ(Open(), PanelType::GameOverPanel) << b->GetNode().Name();
   }
