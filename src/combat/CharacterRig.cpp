@@ -1,6 +1,8 @@
 #include "combat/CharacterRig.h"
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -143,7 +145,7 @@ CharacterRig::Weapon CharacterRig::BuildWeapon(platform::Node& root, std::string
   platform::Node& gun = w.holder->CreateChild("Gun");
   gun.SetLocalPosition({kHandReach, 0, 0});  // the rear hand, on the aim line
   w.gun = gun.AddComponent<platform::SpriteRenderer>();
-  w.gun->SetSortingOrder(13);
+  w.gun->SetSortingOrder(kGunInFront);
   platform::Node& barrel = w.holder->CreateChild("Barrel");
   w.muzzle = &barrel.CreateChild("ShotT");
   w.muzzle->SetLocalPosition(muzzle);
@@ -188,6 +190,13 @@ void CharacterRig::HoldWeapon(platform::SpriteRenderer& gun, platform::Node* muz
   AimBarrel(muzzle, {hands.x + 0.7f * length, hands.y, 0}, melee);
 }
 
+std::string CharacterRig::EnemyLook(std::string_view enemyName) {
+  static constexpr const char* kLooks[] = {"Body/劫匪", "Body/劫匪2", "Body/劫匪3"};
+  std::uint32_t hash = 2166136261u;
+  for (const char c : enemyName) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return kLooks[hash % std::size(kLooks)];
+}
+
 void CharacterRig::ShowBody(platform::SpriteRenderer& renderer, const platform::SpritePtr& skin) {
   platform::SpritePtr look;
   if (skin) {
@@ -217,6 +226,10 @@ void CharacterRig::WearArmor(platform::SpriteRenderer& renderer, Armor piece, st
   FitSprite(renderer, icon, kArmorBox);
   const platform::Vec2 size = renderer.Size();
   if (size.y > 0) renderer.SetPivot({0.5f, 0.5f - centreY / size.y});
+}
+
+void CharacterRig::SortWeapon(platform::SpriteRenderer& gun, float angle) {
+  gun.SetSortingOrder(angle > 25 && angle < 155 ? kGunBehind : kGunInFront);
 }
 
 platform::Vec3 CharacterRig::BarrelEnd(const platform::SpriteRenderer& gun) {

@@ -32,11 +32,14 @@ struct CharacterRig {
   static constexpr platform::Vec2 kGunBox{0.9f, 0.4f};
   static constexpr platform::Vec2 kArmorBox{0.42f, 0.42f};
   // Where the arm turns, in the root's space: the chest of the body picture.
-  static constexpr platform::Vec3 kArmPivot{0, -0.12f, 0};
+  static constexpr platform::Vec3 kArmPivot{0, -0.06f, 0};
   // Distance of the rear hand from the arm's pivot along the aim.
   static constexpr float kHandReach = 0.2f;
-  // The body picture of every enemy: not a player skin, so a raider reads as one at a glance.
+  // The body picture of an enemy: not a player skin, so a raider reads as one at a glance.
+  // kEnemyLook is the template's; EnemyLook picks one of the raiders by the enemy's name (the
+  // same name, the same look; no random draw).
   static constexpr const char* kEnemyLook = "Body/劫匪";
+  static std::string EnemyLook(std::string_view enemyName);
   // The raid's body pictures: "Body/<file name of the skin's picture>" (the skin's own picture,
   // a portrait, is the menu's).
   static constexpr std::string_view kBodyFolder = "Body/";
@@ -100,6 +103,11 @@ struct CharacterRig {
   // or, without one, `icon` in kArmorBox at the head or the chest. An empty name shows nothing.
   static void WearArmor(platform::SpriteRenderer& renderer, Armor piece, std::string_view name,
                         const platform::SpritePtr& icon);
+  // Sorting of the weapon for an aim of `angle` degrees: pointing up and away it is held in
+  // front of the body, so it is drawn behind the body (kGunBehind); else over it (kGunInFront).
+  static constexpr int kGunInFront = 13;
+  static constexpr int kGunBehind = 9;
+  static void SortWeapon(platform::SpriteRenderer& gun, float angle);
   // The world point a held weapon's barrel ends at (its tip for a melee weapon): for tests and
   // tools. Null `gun` sprite or unknown name: the gun node's position.
   static platform::Vec3 BarrelEnd(const platform::SpriteRenderer& gun);

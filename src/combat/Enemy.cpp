@@ -83,7 +83,7 @@ void Enemy::RegisterTemplate(platform::Templates& templates) {
 
     // Over the head: the name and the hit-point bar, upright whatever the body does.
     platform::Node& overlay = root.CreateChild("EnemyUI");
-    overlay.SetLocalPosition({0, 0.8f, 0});
+    overlay.SetLocalPosition({0, 0.9f, 0});
     auto* canvas = overlay.AddComponent<ui::Canvas>();
     canvas->SetRenderMode(ui::RenderMode::World);
     canvas->SetReferenceSize({240, 60});
@@ -134,6 +134,10 @@ void Enemy::InitEnemy(platform::Node& point, std::string rdName, MapType mapType
   insPointT = &point;
   enemyName = std::move(rdName);
   if (platform::ui::Text* label = nameText.Get()) label->SetText(enemyName);
+  // Raiders differ by name; a missing picture (logged by the loader) keeps the template's.
+  if (platform::SpriteRenderer* look = flashSprite.Get())
+    if (platform::SpritePtr raider = platform::Sprite::Load(CharacterRig::EnemyLook(enemyName)))
+      FitSprite(*look, std::move(raider), kBodyBox);
   moveSpeed = Player::Tuning().moveSpeed * moveSpeedRatio;
   const RougeRunValues& rouge = RougeRunValues::Current();
   const bool rogueMap = mapType == MapType::RougeZone;
@@ -260,6 +264,8 @@ void Enemy::Update() {
   }
   if (nowState != CharacterState::换弹) {
     if (platform::Node* rot = weaponRotT.Get()) rot->SetLocalEuler({0, 0, shotJoyAngle});
+    if (platform::SpriteRenderer* gun = weaponSprite.Get())
+      CharacterRig::SortWeapon(*gun, shotJoyAngle);
   }
 
   if (shotInterval <= 0 && nowState == CharacterState::无) {

@@ -107,7 +107,7 @@ void Player::RegisterTemplate(platform::Templates& templates) {
 
     // Over the head, upright whatever the body does: the hint line and the hit-point bar.
     platform::Node& overlay = root.CreateChild("PlayerUI");
-    overlay.SetLocalPosition({0, 0.85f, 0});
+    overlay.SetLocalPosition({0, 0.95f, 0});
     auto* canvas = overlay.AddComponent<ui::Canvas>();
     canvas->SetRenderMode(ui::RenderMode::World);
     canvas->SetReferenceSize({420, 110});
@@ -447,6 +447,8 @@ void Player::Update() {
   }
   if (nowState != CharacterState::换弹 && aiming) {
     if (platform::Node* weapon = weaponTrans.Get()) weapon->SetLocalEuler({0, 0, shotJoyAngle});
+    if (platform::SpriteRenderer* gun = gunSprite.Get())
+      CharacterRig::SortWeapon(*gun, shotJoyAngle);
   }
 
   // Hint countdown.

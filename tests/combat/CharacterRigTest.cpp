@@ -24,7 +24,7 @@ constexpr float kEps = 1e-3f;
 
 // The aim angles every weapon is checked at: right, up-right, up, up-left (mirrored), left, down-
 // left, down.
-constexpr float kAngles[] = {50, 135, 180, -90};
+constexpr float kAngles[] = {0, 50, 90, 135, 180, -150, -90};
 
 Vec2 Dir(float degrees) {
   const float r = degrees * 3.14159265f / 180.0f;
@@ -63,6 +63,8 @@ float Reach(const CharacterRig::Held& held) {
 TEST_F(RigTest, EveryWeaponOfTheTableIsHeldAtTheChestWithItsMuzzleAtItsBarrelsEnd) {
   const ItemDicManager& dic = *ItemDicManager::instance;
   int checked = 0;
+  // Every weapon at four of the angles (right-up, up-left mirrored, left, down).
+  constexpr float kSome[] = {50, 135, 180, -90};
   for (const auto& entry : dic.gunItemDic) {
     if (entry.key == -1) continue;
     GunPtr gun = dic.GetGunByIndex(entry.key);
@@ -80,7 +82,7 @@ TEST_F(RigTest, EveryWeaponOfTheTableIsHeldAtTheChestWithItsMuzzleAtItsBarrelsEn
         player->gunSprite->Size().x * std::fabs(player->gunSprite->GetNode().LocalScale().x);
     EXPECT_NEAR(worldLength, held->size.x / CharacterRig::HeldPixelsPerUnit(), kEps)
         << gun->itemName;
-    for (float angle : kAngles) {
+    for (float angle : kSome) {
       Aim(angle);
       const Vec2 dir = Dir(angle);
       const OnLine muzzle = Measure(ArmPivot(), dir, Muzzle());
@@ -109,6 +111,13 @@ TEST_F(RigTest, TheArmTurnsAtTheChestAndTheGunNeverHangsUpsideDown) {
     const Vec3 bore = player->gunSprite->GetNode().Position();
     if (std::fabs(Dir(angle).x) > 0.1f) {
       EXPECT_LT(grip.y, bore.y) << angle << "°";
+    }
+    // Aimed up and away, the weapon is behind the body; otherwise over it and its armour.
+    const int gun = player->gunSprite->SortingOrder();
+    if (angle > 30 && angle < 150) {
+      EXPECT_LT(gun, player->playerSkin->SortingOrder()) << angle << "°";
+    } else {
+      EXPECT_GT(gun, player->headSprite->SortingOrder()) << angle << "°";
     }
   }
 }
@@ -207,12 +216,24 @@ TEST_F(RigTest, EverySkinAndTheEnemyHaveARaidBodyOfTheirOwn) {
     EXPECT_NEAR(player->playerSkin->Size().y, CharacterRig::kBodyBox.y, kEps);
     seen.push_back(path);
   }
-  Enemy& enemy = SpawnEnemy(player->GetNode().Position() + Vec3{20, 0, 0});
-  ASSERT_TRUE(enemy.flashSprite->GetSprite());
-  seen.push_back(enemy.flashSprite->GetSprite()->Path());
-  EXPECT_EQ(seen.back(), CharacterRig::kEnemyLook);
+  // Raiders: a look of their own, chosen by name, the same for the same name.
+  std::vector<std::string> raiders;
+  for (const char* name : {"老王", "铁柱", "二狗", "阿强", "小刘", "大壮", "老王"}) {
+    Enemy& enemy = SpawnEnemy(player->GetNode().Position() + Vec3{20, 0, 0}, name);
+    ASSERT_TRUE(enemy.flashSprite->GetSprite());
+    const std::string& path = enemy.flashSprite->GetSprite()->Path();
+    EXPECT_EQ(path, CharacterRig::EnemyLook(name));
+    EXPECT_EQ(path.rfind(CharacterRig::kEnemyLook, 0), 0u) << path;
+    raiders.push_back(path);
+    enemy.GetNode().Destroy();
+  }
+  EXPECT_EQ(raiders.front(), raiders.back()) << "the same name, the same look";
+  std::sort(raiders.begin(), raiders.end());
+  EXPECT_GE(std::unique(raiders.begin(), raiders.end()) - raiders.begin(), 2) << "more than one";
+  for (const std::string& raider : raiders)
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), raider), seen.end()) << "a raider in a skin";
   std::sort(seen.begin(), seen.end());
-  EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end()) << "six different looks";
+  EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end()) << "five different skins";
 }
 
 TEST_F(RigTest, EveryBulletKindFliesWithItsOwnTracer) {

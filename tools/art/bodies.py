@@ -5,14 +5,16 @@ units across (CharacterRig::kBodyBox).
 
     /usr/bin/python3 tools/art/bodies.py [--preview FILE]
 
-Writes assets/Resources/Body/{猴,狗,猫,卡嘉,奥八嘎}.png (the five skins), Body/劫匪.png (every
-enemy: masked, dark red, a red ring at the feet so a raider reads as one at a glance) and
+Writes assets/Resources/Body/{猴,狗,猫,卡嘉,奥八嘎}.png (the five skins), Body/劫匪, 劫匪2, 劫匪3
+(the enemies: balaclava, gas mask, cap and bandana; dark red, a red ring at the feet so a raider
+reads as one at a glance; the rig picks one by the enemy's name) and
 Worn/<item name>.png for every helmet and body armour of the item table, drawn on the same canvas
 so that the rig lays them over any body unchanged. The menu keeps its portraits (PlayerSkin/).
 
 Canvas layout (pixels, y down; the rig's kArmPivot is the chest):
     head      circle centre (128, 84), radius 54
-    chest     (128, 154) = world (0, -0.12): where the weapon arm turns (kArmPivot)
+    chest     (128, 141) = world (0, -0.06): where the weapon arm turns (kArmPivot); the hands
+              come about 0.1 lower, on the torso
     torso     y 136 .. 204, x 86 .. 170
     feet      y 214 .. 236, shadow centred (128, 234)
 """
@@ -246,12 +248,57 @@ def raider(s):
     s.path(f"M{HX + 20} {HY + 30} L{HX + 40} {HY + 28}", stroke="#15161a", sw=3)
 
 
+def raider_gasmask(s):
+    ground(s, ring="#ff3b30")
+    legs(s, "#33302c", "#18161a")
+    torso(s, "#5a2a22", belt="#18161a")
+    s.shape(rrect(96, 138, 64, 12, 5), "#8a1f1f", sw=4)
+    head_base(s, "#3a3b40")
+    # hood over the crown, a gas mask with two red-lit lenses and a filter
+    s.shape(f"M{HX - 56} {HY + 4} Q{HX - 60} {HY - 62} {HX} {HY - 60} Q{HX + 58} {HY - 60} {HX + 54} {HY - 6} "
+            f"Q{HX + 20} {HY - 26} {HX - 56} {HY + 4} Z", "#4a2a26", light=ellipse(HX - 12, HY - 44, 24, 8),
+            light_op=0.2, sw=SW)
+    s.shape(rrect(HX - 2, HY - 12, 58, 40, 16), "#55585e", sw=4)
+    for x in (HX + 12, HX + 38):
+        s.shape(circle(x, HY + 2, 9), "#1b1e24", sw=3)
+        s.add(f'<path d="{circle(x, HY + 2, 5.5)}" fill="#ff3b30"/>')
+        s.add(f'<path d="{circle(x + 2, HY, 2)}" fill="#ffd0c0"/>')
+    s.shape(rrect(HX + 16, HY + 22, 22, 18, 6), "#2b2e34", sw=4)
+    for y in (HY + 27, HY + 33):
+        s.path(f"M{HX + 20} {y} L{HX + 34} {y}", stroke="#6b7078", sw=2)
+
+
+def raider_cap(s):
+    ground(s, ring="#ff3b30")
+    legs(s, "#2a2a2e", "#18161a")
+    torso(s, "#2e2a2c", belt="#18161a")
+    s.shape(rrect(96, 138, 64, 12, 5), "#c0262c", sw=4)
+    head_base(s, "#c99670")
+    eyes(s, HX + 10, HX + 34, HY - 2, r=5, white=False)
+    s.path(f"M{HX} {HY - 14} L{HX + 20} {HY - 8} M{HX + 28} {HY - 8} L{HX + 46} {HY - 14}", stroke=INK, sw=5)
+    s.path(f"M{HX + 22} {HY - 6} L{HX + 20} {HY + 10}", stroke="#8a3a2a", sw=3)  # a scar
+    # a red bandana over the nose and mouth
+    s.shape(f"M{HX - 44} {HY + 4} Q{HX + 10} {HY + 16} {HX + 56} {HY + 4} Q{HX + 52} {HY + 40} {HX + 20} {HY + 52} "
+            f"Q{HX - 30} {HY + 50} {HX - 44} {HY + 4} Z", "#c0262c", light=ellipse(HX + 16, HY + 20, 20, 5),
+            light_op=0.2, sw=SW)
+    for x, y in ((HX - 10, HY + 30), (HX + 20, HY + 36), (HX + 36, HY + 22)):
+        s.add(f'<path d="{circle(x, y, 2.5)}" fill="#f2e6d0"/>')
+    # a black cap, its peak to the front
+    s.shape(f"M{HX - 54} {HY - 16} Q{HX - 52} {HY - 62} {HX} {HY - 62} Q{HX + 50} {HY - 62} {HX + 52} {HY - 16} Z",
+            "#1f2024", light=ellipse(HX - 12, HY - 48, 22, 8), light_op=0.2, sw=SW)
+    s.shape(f"M{HX + 10} {HY - 22} Q{HX + 50} {HY - 30} {HX + 70} {HY - 14} Q{HX + 44} {HY - 8} {HX + 10} {HY - 14} Z",
+            "#1f2024", sw=4)
+    s.add(f'<path d="{circle(HX - 6, HY - 44, 6)}" fill="#c0262c"/>')
+
+
+RAIDERS = {"劫匪": raider, "劫匪2": raider_gasmask, "劫匪3": raider_cap}
+
 SKINS = {"猴": (monkey, None), "狗": (dog, None), "猫": (cat, None), "卡嘉": (kaja, None), "奥八嘎": (obaga, None)}
 
 
 def body_svg(fn):
     s = Svg(S, S)
-    if fn is not raider:
+    if fn not in RAIDERS.values():
         ground(s)
     fn(s)
     return s
@@ -385,7 +432,7 @@ def main():
     ap.add_argument("--preview")
     a = ap.parse_args()
     outs = []
-    for name, (fn, _) in list(SKINS.items()) + [("劫匪", (raider, None))]:
+    for name, (fn, _) in list(SKINS.items()) + [(n, (f, None)) for n, f in RAIDERS.items()]:
         out = os.path.join(RES, "Body", name + ".png")
         render(body_svg(fn), out)
         outs.append(out)
@@ -399,9 +446,10 @@ def main():
         outs.append(out)
     if a.preview:
         from PIL import Image
-        bodies = outs[:6]
-        helmets = outs[6:6 + len(HELMETS)]
-        vests = outs[6 + len(HELMETS):]
+        nb = len(SKINS) + len(RAIDERS)
+        bodies = outs[:nb]
+        helmets = outs[nb:nb + len(HELMETS)]
+        vests = outs[nb + len(HELMETS):]
         cols = max(len(helmets), len(vests), len(bodies))
         sheet = Image.new("RGBA", (cols * S, 4 * S), "#59616e")
         for i, f in enumerate(bodies):

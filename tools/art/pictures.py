@@ -11,6 +11,9 @@ Writes, under assets/Resources/:
         the kind's enumerator (角色生命上限提升 ... 召唤队友); amber for the player, teal for
         teammates
     关卡Icon/{Frontier,Arena,ForbiddenZone}.png     640 x 360, the three dark-zone maps
+    特效/掉落物.png                                  160 x 160, the ground under a dropped item: a
+        shadow and a glowing ring in the same 3/4 view as the containers; the item's icon is drawn
+        over its centre (80, 84), about 96 pixels wide
 """
 
 import argparse
@@ -348,6 +351,22 @@ def map_forbidden():
 MAPS = [("Frontier", map_frontier), ("Arena", map_arena), ("ForbiddenZone", map_forbidden)]
 
 
+def dropped():
+    """The spot a dropped item lies on: a soft shadow, a warm glow and a bright ring on the ground."""
+    s = Svg(160, 160)
+    glow = s.rad([(0, "#ffd56a", 0.55), (0.6, "#ffb02e", 0.18), (1, "#ff9a1f", 0)])
+    s.add(f'<ellipse cx="80" cy="112" rx="66" ry="30" fill="#000" opacity="0.35"/>')
+    s.add(f'<ellipse cx="80" cy="104" rx="74" ry="40" fill="{glow}"/>')
+    s.add('<ellipse cx="80" cy="110" rx="58" ry="24" fill="none" stroke="#1b1e24" stroke-width="9" opacity="0.45"/>')
+    s.add('<ellipse cx="80" cy="110" rx="58" ry="24" fill="none" stroke="#ffd56a" stroke-width="5"/>')
+    s.add('<ellipse cx="80" cy="110" rx="58" ry="24" fill="none" stroke="#fff6d0" stroke-width="1.6" '
+          'stroke-dasharray="26 14"/>')
+    for x, y, r in ((34, 80, 3), (128, 70, 2.4), (116, 132, 2.2), (46, 128, 2)):
+        s.add(f'<path d="M{x - r * 2.2} {y} L{x} {y - r * 0.6} L{x + r * 2.2} {y} L{x} {y + r * 0.6} Z '
+              f'M{x} {y - r * 2.2} L{x + r * 0.6} {y} L{x} {y + r * 2.2} L{x - r * 0.6} {y} Z" fill="#fff6d0"/>')
+    return s
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--preview", help="write a contact sheet to this PNG")
@@ -366,6 +385,9 @@ def main():
         out = os.path.join(RES, "关卡Icon", name + ".png")
         render(fn(), out)
         outs.append(out)
+    out = os.path.join(RES, "特效", "掉落物.png")
+    render(dropped(), out)
+    outs.append(out)
     total = sum(os.path.getsize(o) for o in outs)
     print(f"{len(outs)} pictures, {total // 1024} KiB")
     if args.preview:
