@@ -194,27 +194,56 @@ class Layout:
                    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
 
 
+# A fence is drawn as a band between two rails across the middle of its tile: its wall is that
+# band (26 of 64 pixels), so the player walks up to the fence that is seen, not to the tile's edge.
+FENCE_BAND = 26
+FENCES = {"fence_h": "h", "fence_v": "v"}
+
+
 def wall_rects(lay):
-    """Cover tiles merged greedily into rectangles (rows first, then grown downwards)."""
+    """Wall rectangles in pixels (x, y, w, h): cover tiles merged greedily (rows first, then grown
+    downwards), then each straight run of fence tiles as one band through the middle of its tiles."""
+    def solid(x, y):
+        return lay.cover[y][x] and lay.cover[y][x] not in FENCES
+
     used = [[False] * lay.w for _ in range(lay.h)]
     rects = []
     for y in range(lay.h):
         x = 0
         while x < lay.w:
-            if not lay.cover[y][x] or used[y][x]:
+            if not solid(x, y) or used[y][x]:
                 x += 1
                 continue
             w = 1
-            while x + w < lay.w and lay.cover[y][x + w] and not used[y][x + w]:
+            while x + w < lay.w and solid(x + w, y) and not used[y][x + w]:
                 w += 1
             h = 1
-            while y + h < lay.h and all(lay.cover[y + h][xx] and not used[y + h][xx] for xx in range(x, x + w)):
+            while y + h < lay.h and all(solid(xx, y + h) and not used[y + h][xx] for xx in range(x, x + w)):
                 h += 1
             for yy in range(y, y + h):
                 for xx in range(x, x + w):
                     used[yy][xx] = True
-            rects.append((x, y, w, h))
+            rects.append((x * PX, y * PX, w * PX, h * PX))
             x += w
+    inset = (PX - FENCE_BAND) // 2
+    for y in range(lay.h):
+        for x in range(lay.w):
+            kind = FENCES.get(lay.cover[y][x])
+            if not kind or used[y][x]:
+                continue
+            n = 1
+            if kind == "h":
+                while x + n < lay.w and lay.cover[y][x + n] == "fence_h" and not used[y][x + n]:
+                    n += 1
+                for k in range(n):
+                    used[y][x + k] = True
+                rects.append((x * PX, y * PX + inset, n * PX, FENCE_BAND))
+            else:
+                while y + n < lay.h and lay.cover[y + n][x] == "fence_v" and not used[y + n][x]:
+                    n += 1
+                for k in range(n):
+                    used[y + k][x] = True
+                rects.append((x * PX + inset, y * PX, FENCE_BAND, n * PX))
     return rects
 
 
@@ -305,8 +334,8 @@ def write_map(lay, spec):
     walls = []
     oid = 1
     for (x, y, w, h) in wall_rects(lay):
-        walls.append({"id": oid, "name": "", "type": "Wall", "x": x * PX, "y": y * PX, "width": w * PX,
-                      "height": h * PX, "rotation": 0, "visible": True})
+        walls.append({"id": oid, "name": "", "type": "Wall", "x": x, "y": y, "width": w,
+                      "height": h, "rotation": 0, "visible": True})
         oid += 1
     points = []
     points.append(point(oid, "originalPointer", "StartPoint", sx + 0.5, sy + 0.5)); oid += 1

@@ -25,7 +25,7 @@ NAMES = [
     # cover (blocks movement and bullets)
     "concrete_block", "crate", "sandbag_h", "sandbag_v", "fence_h", "fence_v", "steel_box", "ice_block",
     "snow_block", "barrier_red", "rock", "tire_stack",
-    # floor marks (walkable)
+    # floor marks (walkable; warning_sign is cover on its plinth, see COVER)
     "exit_pad", "hazard_stripes", "crater", "barbed_wire", "rubble", "footprints", "floodlight", "arena_line_h",
     "arena_line_v", "duckboard_h", "duckboard_v", "warning_sign", "blood_snow", "oil_stain",
 ]
@@ -277,9 +277,10 @@ def draw(name):
             d.arc([cx - 42, cy - 42, cx + 42, cy + 42], 200, 290, fill=(96, 98, 104, 255), width=6)
         return img
     if name == "warning_sign":
-        img = _blank()
+        # The sign stands on a concrete plinth as big as the tile, so what blocks the way is seen
+        # whole (a bare sign on the snow would look walkable around it).
+        img = _block(_blank(), (150, 156, 164, 255), (96, 100, 108, 255))
         d = ImageDraw.Draw(img)
-        d.rectangle([116, 150, 140, 250], fill=INK)
         tri = [(128, 14), (238, 196), (18, 196)]
         d.polygon(tri, fill=INK)
         d.polygon([(128, 44), (212, 182), (44, 182)], fill=(236, 184, 48, 255))
@@ -291,8 +292,8 @@ def draw(name):
     if name == "exit_pad":
         img = _blank()
         d = ImageDraw.Draw(img)
-        d.rectangle([0, 0, BIG, BIG], fill=(40, 150, 90, 150))
-        d.rectangle([0, 0, BIG - 1, BIG - 1], outline=(120, 240, 160, 255), width=8)
+        # No frame per tile: the pad reads as one surface inside its hazard ring.
+        d.rectangle([0, 0, BIG, BIG], fill=(40, 150, 90, 235))
         for y0 in (40, 130):
             d.line([60, y0 + 60, 128, y0, 196, y0 + 60], fill=(200, 255, 210, 255), width=18)
         return img
