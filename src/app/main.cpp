@@ -14,7 +14,10 @@
 #include "bot/RunRecording.h"
 #include "bot/StateDump.h"
 #include "core/FirstScene.h"
+#include "core/GameManager.h"
 #include "core/localization/LocalizationManager.h"
+#include "levels/LevelScenes.h"
+#include "levels/LoadingPanel.h"
 #include "levels/TestArena.h"
 #include "platform/assets/Resources.h"
 #include "platform/backend/Backend.h"
@@ -46,7 +49,10 @@ constexpr const char* kUsage =
     "  --window WxH        window (or off-screen frame) size in pixels (default 1920x1080)\n"
     "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles it)\n"
     "  --renderer NAME     software, opengl or opengles2 (default: the best available)\n"
-    "  --timing            print first_frame_ms: the time from start to the first frame drawn\n"
+    "  --timing            print first_frame_ms: the time from start to the first frame drawn,\n"
+    "                      and level_load_ms each time a map is ready: the level's own work\n"
+    "                      (reading, checking and building the map, populating it), without\n"
+    "                      the frames waited between the steps or the loading bar's 2.2 s\n"
     "  --demo-videos       rewarded videos show a short demonstration screen with a countdown\n"
     "                      before they pay out (without it, rewards are granted at once)\n"
     "  --channel NAME      distribution channel reported by the publisher service (\"overseas\"\n"
@@ -54,6 +60,8 @@ constexpr const char* kUsage =
     "                      system's preferred language decides, Chinese keeps Chinese and any\n"
     "                      other starts in English; later runs report \"none\")\n"
     "  --test-arena        open a test fight (the player and five enemies in a walled yard)\n"
+    "  --level MAP         skip the menu and start a raid on MAP: Frontier, Arena or\n"
+    "                      ForbiddenZone (the loading panel, then the map)\n"
     "  --input-device NAME touch, keys or pad: the device taken as used last at the start\n"
     "                      (the HUD's key hints follow it; a real input changes it)\n"
     "  --record FILE       write a replay of this run to FILE (seed, the settings that change\n"
@@ -81,6 +89,7 @@ struct Options {
   bool demoVideos = false;
   std::optional<std::string> channel;
   bool testArena = false;
+  std::optional<MapName> level;
   std::optional<platform::InputDevice> inputDevice;
   bool help = false;
   std::optional<std::string> record;
@@ -123,6 +132,11 @@ std::optional<std::string> Parse(int argc, char** argv, Options& o) {
       o.channel = std::string(*v);
     } else if (flag == "--test-arena") {
       o.testArena = true;
+    } else if (flag == "--level") {
+      auto v = value();
+      for (MapName map : LevelScenes::kShippedMaps)
+        if (v && *v == EnumName(map)) o.level = map;
+      if (!o.level) return needs("a map: Frontier, Arena or ForbiddenZone");
     } else if (flag == "--input-device") {
       auto v = value();
       if (v && *v == "touch") {
@@ -377,7 +391,13 @@ int main(int argc, char** argv) {
 
   // === First scene: the single place where the game's scene is built. ===
   InstallPublisher(world, options, channel);
-  BuildFirstScene(world);
+  const FirstSceneParts parts = BuildFirstScene(world);
+  if (options.timing && parts.loadingPanel) {
+    parts.loadingPanel->levelReady = [](std::string_view scene, double ms) {
+      std::printf("level_load_ms: %.1f (%.*s)\n", ms, static_cast<int>(scene.size()), scene.data());
+      std::fflush(stdout);
+    };
+  }
 
   long long run = 0;
   if (options.screenshot && frames == 1) backend->RequestScreenshot(*options.screenshot);
@@ -391,6 +411,7 @@ int main(int argc, char** argv) {
   }
   if (drawFirst) backend->SetOffscreenEveryFrame(false);
   if (options.testArena) TestArena::Build(world);
+  if (options.level && GameManager::instance) GameManager::instance->InsLevel(*options.level);
   if (options.timing) {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

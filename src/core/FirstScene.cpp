@@ -25,6 +25,8 @@
 #include "levels/GameOverPanel.h"
 #include "levels/RewardTemplates.h"
 #include "levels/SmallMapPanel.h"
+#include "levels/LevelScenes.h"
+#include "levels/LoadingPanel.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Node.h"
@@ -98,6 +100,8 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
   RegisterCombatTemplates(world.GetTemplates());
   RegisterRewardTemplates(world.GetTemplates());
   CombatLayers::Apply(platform::Physics::Of(world));
+  // The level scenes the scene loader can load, by their map names.
+  LevelScenes::RegisterShipped(world);
 
   // --- wave 1, creation: each manager registers itself and reads what it needs ---------------
   // The game state reads its integers, the item dictionary its table, the audio manager its
@@ -127,6 +131,8 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
   SmallMapPanel::Build(canvasNode);
   GameClearPanel::Build(canvasNode);
   GameOverPanel::Build(canvasNode);
+  LoadingPanel& loading = LoadingPanel::Build(canvasNode);
+  parts.loadingPanel = &loading;
   platform::Node& teachHint = BuildControllerTeachHint(canvasNode);
   parts.controllerTeachHint = &teachHint;
   LevelHintPanel& levelHint = LevelHintPanel::Build(canvasNode);
@@ -139,6 +145,7 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
     panelManager->defaultPanel = PanelType::MainMenuPanel;
     panelManager->canvas = &canvasNode;
     panelManager->mainMenuPanel = &mainMenu;
+    panelManager->loadingPanel = &loading;
     panelManager->leveltHintPanel = &levelHint;
     panelManager->mainHintPanel = &mainHint;
     panelManager->controllerTeachHint = &teachHint;
@@ -173,6 +180,10 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
       if (PanelManager* manager = PanelManager::instance.Get()) manager->OpenPanel(type);
     };
     PanelManager::ConnectTo(*gameManager);
+    platform::Ref<LoadingPanel> loader = &loading;
+    gameManager->hooks.insLevelScene = [loader](std::string_view levelName) {
+      if (loader) loader->InsLevelScene(std::string(levelName));
+    };
     // What the game state must tell during a raid goes on the live player's hint line.
     gameManager->hooks.showPlayerHint = [](std::string_view hint) {
       GameManager* state = GameManager::instance.Get();

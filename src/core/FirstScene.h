@@ -28,6 +28,7 @@ class MainMenuPanel;
 class MarketPanel;
 class ShopPanel;
 class ControllerPanel;
+class LoadingPanel;
 class MainHintPanel;
 class LevelHintPanel;
 
@@ -44,6 +45,7 @@ struct FirstSceneParts {
   platform::Ref<ControllerPanel> controllerPanel;  // the in-raid HUD
   platform::Ref<ShopPanel> shopPanel;
   platform::Ref<MarketPanel> marketPanel;
+  platform::Ref<LoadingPanel> loadingPanel;
   platform::Ref<MainHintPanel> mainHint;
   platform::Ref<LevelHintPanel> levelHint;
   platform::Ref<platform::Node> controllerTeachHint;

@@ -11,9 +11,12 @@
 #include "core/localization/LocalizationManager.h"
 #include "core/save/SaveCodec.h"
 #include "core/save/SaveLoader.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneLoader.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"
 #include "platform/store/PrefStore.h"
+#include "platform/time/Task.h"
 
 namespace {
 
@@ -556,4 +559,19 @@ void GameManager::LevelClear(MapType mapType) {
     }
   }
   platform::Log::Error("类型错误");
+}
+
+void GameManager::InsLevel(MapName levelName) {
+  if (hooks.openPanel) hooks.openPanel(PanelType::LoadingPanel);
+  if (hooks.insLevelScene) hooks.insLevelScene(EnumName(levelName));
+}
+
+void GameManager::UnLoadLevel(std::string_view sceneName) {
+  StartTask(UnloadTask(std::string(sceneName)));
+}
+
+platform::Task GameManager::UnloadTask(std::string sceneName) {
+  platform::SceneOperationPtr op = platform::SceneLoader::UnloadAsync(GetWorld(), sceneName);
+  while (!op->IsDone()) co_await platform::NextFrame{};
+  platform::Resources::UnloadUnusedAssets();
 }

@@ -21,6 +21,7 @@
 // store file switches saving off for the run, and the notice says so and why.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,10 @@
 #include "platform/scene/World.h"
 
 class ItemCatalog;
+namespace platform {
+class SceneOperation;
+class Task;
+}  // namespace platform
 
 class GameManager final : public platform::Component {
  public:
@@ -54,6 +59,8 @@ class GameManager final : public platform::Component {
   int RFBulletNum = 0;   // BulletType 4, sniper rounds
   // The level being played; set by the level when it starts, false once its scene is unloaded.
   platform::Ref<LevelBase> nowPlayLevel;
+  // The load of the level scene in progress or last made (the loading panel's).
+  std::shared_ptr<platform::SceneOperation> nowLevelScene;
   // The equipment. Never null: an empty slot holds a placeholder (itemIndex -1). Other parts
   // change these and the two lists in place; the records are owned here.
   GunPtr nowUseMainWeapon = std::make_shared<GunItemData>();
@@ -90,6 +97,8 @@ class GameManager final : public platform::Component {
     std::function<void(int num)> showCoinGain;
     // The rogue map change from the scene of that name (the loading panel's InsRougeLevelScene).
     std::function<void(std::string_view nowLevelName)> startRougeLevelChange;
+    // The load task of the scene of that name (the loading panel's InsLevelScene).
+    std::function<void(std::string_view levelName)> insLevelScene;
   };
   Hooks hooks;
 
@@ -141,6 +150,14 @@ class GameManager final : public platform::Component {
   // The same on the live level's map (no bonus without a live level) with the current run values.
   static int DamageCompute(int damage, int defense, CharacterType from);
 
+  // Starts a raid on `levelName`: opens the loading panel, which loads the scene of that name
+  // and hands over to its level and the HUD. A caller leaving a live level starts that level's
+  // unload first (UnLoadLevel); the two then run side by side.
+  void InsLevel(MapName levelName);
+  // Unloads the level scene `sceneName` (destroying the level and all it spawned), then releases
+  // the assets nothing uses any more. Runs as a task of the game state, over frames.
+  void UnLoadLevel(std::string_view sceneName);
+
   // A level's goal was reached: DarkZone opens the clear panel, ChickenZone does nothing,
   // RougeZone opens the loading panel and starts the rogue map change (nothing without a live
   // level); other values "类型错误".
@@ -168,6 +185,7 @@ class GameManager final : public platform::Component {
     GameManager& owner_;
   };
 
+  platform::Task UnloadTask(std::string sceneName);
   void LoadEquipment(const ItemCatalog& catalog, std::vector<std::string>& notice);
   void KeepAside(std::string_view key);
   // A stored integer; a value of another kind is kept aside, logged and noted for the player,

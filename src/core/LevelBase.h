@@ -30,6 +30,8 @@ class LevelBase : public platform::Component {
   // Authoring: the parent of the items the player drops (under the level, so they go with it).
   platform::Ref<platform::Node> propInsT;
 
+  // Populates the map when a raid begins; the loading panel calls it once, when its bar is full.
+  virtual void InitLevel() {}
   // The live player's magazines; nullopt while the level has no player.
   virtual std::optional<MagazineCounts> PlayerMagazines() const = 0;
 

@@ -14,7 +14,6 @@
 #include "core/panels/PanelManager.h"
 #include "levels/HudKeys.h"
 #include "levels/RewardBase.h"
-#include "platform/assets/SceneLoader.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/World.h"
@@ -474,12 +473,15 @@ void ControllerPanel::HighlightSlotInHand() {
 }
 
 void ControllerPanel::Home() {
-  if (Player* player = currentPlayer.Get()) player->ReturnAllBullet();
-  if (GameManager* game = Game()) {
-    game->SaveData();
+  // The unload starts now and takes effect in a later frame, so the level is still live for the
+  // save: the magazines are returned first and count once.
+  GameManager* game = Game();
+  if (game) {
     if (LevelBase* level = game->nowPlayLevel.Get())
-      platform::SceneLoader::UnloadAsync(GetWorld(), EnumName(level->thisMapName));
+      game->UnLoadLevel(EnumName(level->thisMapName));
   }
+  if (Player* player = currentPlayer.Get()) player->ReturnAllBullet();
+  if (game) game->SaveData();
   if (PanelManager* panels = PanelManager::instance.Get())
     panels->OpenPanel(PanelType::MainMenuPanel);
 }

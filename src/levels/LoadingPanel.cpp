@@ -1,0 +1,209 @@
+#include "levels/LoadingPanel.h"
+
+#include <chrono>
+#include <cmath>
+#include <utility>
+
+#include "combat/Player.h"
+#include "core/GameManager.h"
+#include "core/localization/LocalizationManager.h"
+#include "core/localization/LocalizationText.h"
+#include "core/panels/MainHintPanel.h"
+#include "core/panels/PanelManager.h"
+#include "levels/Level.h"
+#include "levels/LevelScenes.h"
+#include "platform/log/Log.h"
+#include "platform/render/Sprite.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/World.h"
+#include "platform/time/Task.h"
+#include "platform/time/Time.h"
+#include "platform/time/Tween.h"
+#include "platform/ui/Widgets.h"
+
+namespace ui = platform::ui;
+namespace style = platform::ui::style;
+
+namespace {
+
+constexpr int kFillTween = 1;
+
+// The percent text of a fill: truncated toward zero, never above 100.
+int Percent(float fill) {
+  const float clamped = fill < 0 ? 0 : (fill > 1 ? 1 : fill);
+  return static_cast<int>(clamped * 100.0f);
+}
+
+// The level the load built: the live level, when it lives in the loaded scene.
+LevelBase* LoadedLevel(const platform::SceneOperationPtr& op) {
+  GameManager* game = GameManager::instance.Get();
+  LevelBase* level = game ? game->nowPlayLevel.Get() : nullptr;
+  platform::Scene* scene = op->GetScene().Get();
+  if (!level || !scene || &level->GetNode().GetScene() != scene) return nullptr;
+  return level;
+}
+
+// The HUD loads every weapon from the stock when it next opens.
+void MarkWeaponsChanged(LevelBase& level) {
+  GameManager* game = GameManager::instance.Get();
+  platform::Node* node = level.PlayerNode();
+  Player* player = node ? node->GetComponent<Player>() : nullptr;
+  if (!game || !player) return;
+  // No backpack panel carries the marks yet: the weapons are loaded here, as the HUD would.
+  player->LoadBullet(NowUseWeaponType::主武器, game->nowUseMainWeapon, true);
+  player->LoadBullet(NowUseWeaponType::副武器, game->nowUseSupWeapon, true);
+  player->LoadBullet(NowUseWeaponType::手枪, game->nowUseHandGun, true);
+}
+
+}  // namespace
+
+void LoadingPanel::InsLevelScene(std::string levelName) {
+  StopAllTasks();
+  platform::World& world = GetWorld();
+  world.Tweens().Kill(*this, kFillTween);
+  StartTask(LoadTask(std::move(levelName)));
+}
+
+void LoadingPanel::ShowProgress(float fill) {
+  if (ui::Image* bar = loadSlider.Get()) bar->SetFillAmount(fill);
+  if (ui::Text* text = loadValue.Get()) text->SetNumber(Percent(fill));
+}
+
+platform::Task LoadingPanel::LoadTask(std::string levelName) {
+  loading_ = true;
+  platform::World& world = GetWorld();
+  if (ui::Image* picture = mapImage.Get())
+    picture->SetSprite(platform::Sprite::Load("关卡Icon/" + levelName));
+
+  // 1. The load, its activation held.
+  platform::SceneOperationPtr op = platform::SceneLoader::LoadAsync(world, levelName);
+  op->allowSceneActivation = false;
+  waitLoad = op;
+  if (GameManager* game = GameManager::instance.Get()) game->nowLevelScene = op;
+  const double startTime = GetTime().GameTime();
+
+  // 2. The bar follows the load up to 0.9.
+  while (op->Progress() < kActivationProgress) {
+    if (op->IsDone()) break;  // failed before it was prepared
+    ShowProgress(op->Progress());
+    co_await platform::NextFrame{};
+  }
+  if (op->Failed()) {
+    LoadFailed(levelName, op, op->Error());
+    co_return;
+  }
+
+  // 3. Activation, and the rest of the bar over at least kMinFill seconds.
+  op->allowSceneActivation = true;
+  const double elapsed = GetTime().GameTime() - startTime;
+  const float duration =
+      elapsed < kLateAfter ? static_cast<float>(kMinLoadTime - elapsed) : kMinFill;
+  const float from = loadSlider ? loadSlider->FillAmount() : 0.0f;
+  platform::Ref<platform::ui::Image> bar = loadSlider;
+  world.Tweens().To(*this, kFillTween, from, 1.0f, duration, [bar](float v) {
+    if (bar) bar->SetFillAmount(v);
+  });
+
+  // 4. The number follows the bar until it reads 100.
+  while (!loadValue || loadValue->GetText() != "100") {
+    if (op->Failed()) {
+      LoadFailed(levelName, op, op->Error());
+      co_return;
+    }
+    if (ui::Text* text = loadValue.Get())
+      text->SetNumber(Percent(loadSlider ? loadSlider->FillAmount() : 1.0f));
+    if (!loadValue) break;
+    co_await platform::NextFrame{};
+  }
+  if (!op->IsDone()) co_await platform::Until{[op] { return op->IsDone(); }};
+  LevelBase* level = op->Failed() ? nullptr : LoadedLevel(op);
+  if (!level) {
+    LoadFailed(levelName, op,
+               op->Failed() ? op->Error() : levelName + ": the scene holds no level");
+    co_return;
+  }
+
+  // 5. The level populates its map; the state is saved.
+  const auto initStart = std::chrono::steady_clock::now();
+  level->InitLevel();
+  const double initMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - initStart)
+          .count();
+  if (levelReady) levelReady(levelName, world.Service<LevelLoadWork>().Ms(levelName) + initMs);
+  if (GameManager* game = GameManager::instance.Get()) game->SaveData();
+  platform::Ref<LevelBase> live = level;
+  co_await platform::Seconds{kHudDelay};
+
+  // 6. Every weapon is loaded when the HUD opens.
+  if (LevelBase* l = live.Get()) MarkWeaponsChanged(*l);
+  loading_ = false;
+  if (PanelManager* panels = PanelManager::instance.Get())
+    panels->OpenPanel(PanelType::ControllerPanel);
+}
+
+void LoadingPanel::LoadFailed(const std::string& levelName, const platform::SceneOperationPtr& op,
+                              const std::string& why) {
+  loading_ = false;
+  GetWorld().Tweens().Kill(*this, kFillTween);
+  platform::Log::Error("地图无法加载: " + levelName + "\n" + why);
+  if (platform::Scene* scene = op->GetScene().Get())
+    platform::SceneLoader::UnloadAsync(GetWorld(), *scene);
+  PanelManager* panels = PanelManager::instance.Get();
+  if (!panels) return;
+  panels->OpenPanel(PanelType::MainMenuPanel);
+  if (MainHintPanel* hint = panels->mainHintPanel.Get()) {
+    auto text = LocalizationManager::GetInstance().GetValue(kLoadFailedKey);
+    hint->OpenMainHintPanel(std::string(text ? *text : "地图无法加载") + "\n" + levelName);
+  }
+}
+
+LoadingPanel& LoadingPanel::Build(platform::Node& uiRoot) {
+  ui::RectTransform& root = ui::AddStretch(uiRoot, "LoadingPanel");
+  platform::Node& node = root.GetNode();
+  node.SetActive(false);
+  auto* panel = node.AddComponent<LoadingPanel>();
+  panel->thisType = PanelType::LoadingPanel;
+
+  // The map's picture, dimmed, behind everything; it also takes every touch, so nothing under
+  // the panel is pressed while a map loads.
+  ui::Image& backdrop =
+      ui::AddImage(node, "Backdrop", ui::anchor::kCenter, {0, 0}, {0, 0}, style::kBackground);
+  backdrop.GetRectTransform()->Stretch();
+  ui::Image& picture = ui::AddImage(node, "MapImage", ui::anchor::kCenter, {0, 0}, {0, 0},
+                                    platform::Color::Rgba(0x80, 0x80, 0x80));
+  picture.GetRectTransform()->Stretch();
+  picture.SetRaycastTarget(false);
+  panel->mapImage = &picture;
+
+  ui::Image& band = ui::AddImage(node, "Band", ui::anchor::kBottom, {0, 0}, {0, 330},
+                                 platform::Color::Rgba(0x0B, 0x0F, 0x13, 0xD8));
+  band.GetRectTransform()->SetAnchors({0, 1}, {1, 1});
+  band.GetRectTransform()->SetSizeDelta({0, 330});
+  band.SetRaycastTarget(false);
+  platform::Node& b = band.GetNode();
+
+  ui::Text& title = ui::AddText(b, "Title", "", ui::anchor::kTopLeft, {160, 40}, {900, 80},
+                                style::kTitleSize, style::kText, ui::TextAlign::MiddleLeft);
+  title.GetNode().AddComponent<LocalizationText>("loading.title");
+  title.SetRaycastTarget(false);
+
+  ui::Text& value = ui::AddText(b, "LoadValue", "0", ui::anchor::kTopRight, {-250, 40}, {200, 80},
+                                style::kTitleSize, style::kAccent, ui::TextAlign::MiddleRight);
+  value.SetRaycastTarget(false);
+  panel->loadValue = &value;
+  ui::Text& percent = ui::AddText(b, "Percent", "%", ui::anchor::kTopRight, {-160, 40}, {80, 80},
+                                  style::kTitleSize, style::kAccent, ui::TextAlign::MiddleLeft);
+  percent.SetRaycastTarget(false);
+
+  ui::Image& slider =
+      ui::AddBar(b, "LoadSlider", ui::anchor::kTop, {0, 150}, {1600, 34}, style::kInfo);
+  slider.SetFillAmount(0);
+  panel->loadSlider = &slider;
+
+  ui::Text& tip = ui::AddText(b, "Tip", "", ui::anchor::kTop, {0, 220}, {1600, 60},
+                              style::kSmallSize, style::kTextDim);
+  tip.GetNode().AddComponent<LocalizationText>("loading.tip");
+  tip.SetRaycastTarget(false);
+  return *panel;
+}

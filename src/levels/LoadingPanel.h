@@ -1,0 +1,76 @@
+#pragma once
+// The loading panel (PanelType 6): loads a level scene beside the first scene and shows its
+// progress, then hands over to the level and the HUD.
+//
+// The load task (InsLevelScene), one step a frame:
+//   1. the scene loader starts the scene with its activation held; the game time is noted;
+//   2. while the progress p is below 0.9 the bar shows p and the text p × 100, truncated;
+//   3. at 0.9 the activation is allowed and the bar is tweened to full over 2.2 s less the time
+//      spent so far, or over 0.2 s when 2 s or more have passed (so it is never full before
+//      2.2 s and always takes at least 0.2 s);
+//   4. the text follows the bar until it reads "100" (never more);
+//   5. the new level's InitLevel, the save, 0.2 s of game time;
+//   6. the three weapon slots are marked as changed (the HUD loads every weapon) and the HUD
+//      opens.
+// A load that fails (a map that cannot be read, or that lacks what its level needs; a scene
+// that does not register a level) never reaches step 5: nothing is saved, a scene already
+// built is unloaded, the main menu opens and the main hint panel tells the player that the map
+// could not be loaded; the log has the scene loader's message naming the map and what is wrong.
+//
+// Layout (built by Build under the UI root): the map's picture dimmed behind, the title, the
+// bar "LoadSlider" (loadSlider is its fill), the number "LoadValue" with a "%" beside it, and a
+// tip.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/panels/PanelBase.h"
+#include "platform/assets/SceneLoader.h"
+#include "platform/scene/Ref.h"
+
+namespace platform {
+class Node;
+class Task;
+namespace ui {
+class Image;
+class Text;
+}  // namespace ui
+}  // namespace platform
+
+class LoadingPanel final : public PanelBase {
+ public:
+  static constexpr float kMinLoadTime = 2.2f;  // seconds from the start to a full bar
+  static constexpr float kLateAfter = 2.0f;    // seconds: past this, the bar fills in kMinFill
+  static constexpr float kMinFill = 0.2f;      // seconds the last part of the bar takes
+  static constexpr float kHudDelay = 0.2f;     // seconds from InitLevel to the HUD
+  static constexpr float kActivationProgress = 0.9f;
+  // The main hint panel's text key when a map could not be loaded.
+  static constexpr std::string_view kLoadFailedKey = "hint.mapLoadFailed";
+
+  platform::SceneOperationPtr waitLoad;           // the load in progress
+  platform::Ref<platform::ui::Image> loadSlider;  // the bar's fill, 0..1
+  platform::Ref<platform::ui::Text> loadValue;    // percent, digits only
+  platform::Ref<platform::ui::Image> mapImage;    // the map's picture behind
+
+  // Called when a level is ready (its InitLevel done), with the scene's name and the level's
+  // own work in milliseconds: the scene's preparation and build plus InitLevel, without the
+  // frames waited in between or the bar's floor (the app prints it with --timing).
+  std::function<void(std::string_view scene, double workMs)> levelReady;
+
+  // Starts the load task for the scene `levelName` (a running load task is dropped first).
+  void InsLevelScene(std::string levelName);
+  // True while a load task runs.
+  bool Loading() const { return loading_; }
+
+  static LoadingPanel& Build(platform::Node& uiRoot);
+
+ private:
+  platform::Task LoadTask(std::string levelName);
+  // What a failed load leaves: the menu and the message; a built scene goes again.
+  void LoadFailed(const std::string& levelName, const platform::SceneOperationPtr& op,
+                  const std::string& why);
+  void ShowProgress(float fill);
+
+  bool loading_ = false;
+};
