@@ -60,8 +60,8 @@ constexpr const char* kUsage =
     "                      system's preferred language decides, Chinese keeps Chinese and any\n"
     "                      other starts in English; later runs report \"none\")\n"
     "  --test-arena        open a test fight (the player and five enemies in a walled yard)\n"
-    "  --level MAP         skip the menu and start a raid on MAP: Frontier, Arena or\n"
-    "                      ForbiddenZone (the loading panel, then the map)\n"
+    "  --level MAP         skip the menu and start a raid on MAP: Frontier, Arena,\n"
+    "                      ForbiddenZone or ChickenZone (the loading panel, then the map)\n"
     "  --input-device NAME touch, keys or pad: the device taken as used last at the start\n"
     "                      (the HUD's key hints follow it; a real input changes it)\n"
     "  --record FILE       write a replay of this run to FILE (seed, the settings that change\n"
@@ -136,7 +136,7 @@ std::optional<std::string> Parse(int argc, char** argv, Options& o) {
       auto v = value();
       for (MapName map : LevelScenes::kShippedMaps)
         if (v && *v == EnumName(map)) o.level = map;
-      if (!o.level) return needs("a map: Frontier, Arena or ForbiddenZone");
+      if (!o.level) return needs("a map: Frontier, Arena, ForbiddenZone or ChickenZone");
     } else if (flag == "--input-device") {
       auto v = value();
       if (v && *v == "touch") {

@@ -47,9 +47,12 @@ class LevelLoadWork final {
 
 namespace LevelScenes {
 
-// The map files of the extraction maps, in the order of the map choice.
+// The extraction maps, in the order of the map choice.
+inline constexpr MapName kDarkZoneMaps[] = {MapName::Frontier, MapName::Arena,
+                                            MapName::ForbiddenZone};
+// Every level map the game ships (assets/Scenes/<name>.tmj).
 inline constexpr MapName kShippedMaps[] = {MapName::Frontier, MapName::Arena,
-                                           MapName::ForbiddenZone};
+                                           MapName::ForbiddenZone, MapName::ChickenZone};
 // Objects of these types are the spawn and container points.
 inline constexpr std::string_view kEnemyPointType = "EnemyPoint";
 inline constexpr std::string_view kBoxPointType = "BoxPoint";

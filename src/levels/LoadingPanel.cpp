@@ -73,8 +73,14 @@ void LoadingPanel::ShowProgress(float fill) {
 platform::Task LoadingPanel::LoadTask(std::string levelName) {
   loading_ = true;
   platform::World& world = GetWorld();
-  if (ui::Image* picture = mapImage.Get())
-    picture->SetSprite(platform::Sprite::Load("关卡Icon/" + levelName));
+  // The map's picture (the map choice's, so the extraction maps have one) behind the bar; the
+  // other maps show the plain backdrop.
+  if (ui::Image* picture = mapImage.Get()) {
+    bool has = false;
+    for (MapName map : LevelScenes::kDarkZoneMaps) has = has || EnumName(map) == levelName;
+    picture->SetSprite(has ? platform::Sprite::Load("关卡Icon/" + levelName) : nullptr);
+    picture->GetNode().SetActive(has);
+  }
 
   // 1. The load, its activation held.
   platform::SceneOperationPtr op = platform::SceneLoader::LoadAsync(world, levelName);

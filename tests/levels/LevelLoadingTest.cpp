@@ -151,7 +151,7 @@ TEST_F(LevelLoadingTest, TheHomeButtonUnloadsReturnsTheRoundsSavesAndOpensTheMen
 }
 
 TEST_F(LevelLoadingTest, EveryShippedMapStartsARaidWithItsPlayerEnemiesAndContainers) {
-  for (MapName map : LevelScenes::kShippedMaps) {
+  for (MapName map : LevelScenes::kDarkZoneMaps) {
     SCOPED_TRACE(std::string(EnumName(map)));
     ASSERT_TRUE(StartRaid(map));
     Dark_Level* level = Live();
