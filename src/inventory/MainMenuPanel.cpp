@@ -321,9 +321,7 @@ void MainMenuPanel::OpenWarehouse() {
 }
 
 void MainMenuPanel::EnterLevel(MapName map) {
-  // Level loading (GameManager::InsLevel and the loading panel) arrives with the levels; until
-  // then the entry says so and leaves the menu as it is.
-  platform::Log::Info("主菜单: 关卡加载尚未加入游戏, 无法进入 " + std::string(EnumName(map)));
+  if (GameManager* gm = GameManager::instance.Get()) gm->InsLevel(map);
 }
 
 void MainMenuPanel::EnterRogue() {

@@ -141,7 +141,9 @@ void Level::InsEnemy() {
   }
   enemy->InitEnemy(*point, waitEnemyNames[k], thisMapType);
   insEnemyPoints.push_back(emptyEnemyPoints[p]);
-  if (thisMapType == MapType::RougeZone) enemysList.push_back(enemy);
+  // The deathmatch keeps its enemies listed too, so that a respawn clears their targets.
+  if (thisMapType == MapType::RougeZone || thisMapType == MapType::ChickenZone)
+    enemysList.push_back(enemy);
   EraseAt(emptyEnemyPoints, p);
   EraseAt(waitEnemyNames, k);
 }
@@ -191,6 +193,8 @@ void Level::DeleteEnmeyData(Enemy& dieEnemy) {
       waitEnemyNames.push_back(dieEnemy.enemyName);
       insEnemyPoints.erase(held);
       if (thisMapType == MapType::ChickenZone) {
+        std::erase_if(enemysList,
+                      [&](const platform::Ref<Enemy>& e) { return !e || e.Get() == &dieEnemy; });
         InsEnemy();
       } else {
         ++pendingReplacements_;

@@ -69,7 +69,7 @@ class Level : public LevelBase {
   std::vector<std::string> waitEnemyNames;                    // names no live enemy holds
   platform::Ref<Player> m_player;
   std::string enemyPrefab;                       // the enemy template, found when the level starts
-  std::vector<platform::Ref<Enemy>> enemysList;  // live enemies; filled only on rogue maps
+  std::vector<platform::Ref<Enemy>> enemysList;  // live enemies; rogue maps and deathmatch
   std::vector<platform::Ref<Character>> teammatesList;  // live teammates (rogue maps only)
 
   // Populates the map: the player, the enemies, the ten containers; ends any invincibility and

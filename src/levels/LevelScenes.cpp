@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "combat/CombatLayers.h"
+#include "levels/Chicken_Level.h"
 #include "levels/Dark_Level.h"
 #include "levels/Level.h"
 #include "platform/assets/MapBuilder.h"
@@ -84,6 +85,8 @@ void AddLevel(const platform::MapScene& map) {
       return;
     }
     case MapType::ChickenZone:
+      Author(*root.AddComponent<Chicken_Level>(), map);
+      return;
     case MapType::RougeZone:
       break;
   }

@@ -2,8 +2,8 @@
 // The level scenes: each map under assets/Scenes/ becomes a scene of the world's scene loader,
 // named like its MapName enumerator. A load reads the map, checks that it holds what its level
 // needs, prepares it over frames (the loading bar moves with it) and, on activation, builds it
-// and puts the level of its mode (Dark_Level for MapType DarkZone) on the map's root node with
-// the authoring fields taken from the map.
+// and puts the level of its mode (Dark_Level for MapType DarkZone, Chicken_Level for ChickenZone)
+// on the map's root node with the authoring fields taken from the map.
 //
 // What a level map must hold (all of it, or the load fails with one line per missing thing,
 // each naming the map file):
@@ -67,7 +67,7 @@ using MapSource = std::function<platform::MapResult()>;
 // Registers `sceneName` with the world's scene loader, its map read by `source` at each load
 // (assets/Scenes/<sceneName>.tmj when empty). Registering a name again replaces it.
 void Register(platform::World& world, std::string sceneName, MapSource source = {});
-// Registers every shipped level map.
+// Registers every shipped level map (the extraction maps and the deathmatch's ChickenZone).
 void RegisterShipped(platform::World& world);
 
 // What `map` lacks to be the level scene `sceneName`: one line each, naming the map file;

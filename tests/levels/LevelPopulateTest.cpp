@@ -208,7 +208,10 @@ TEST_F(LevelPopulateTest, ADeathmatchEnemyIsReplacedAtOnceAndARogueOneNever) {
     Kill(*EnemiesOf(level)[0]);
     Step();
     EXPECT_EQ(EnemiesOf(level).size(), mode == MapType::ChickenZone ? 2u : 1u);
-    EXPECT_EQ(level.enemysList.size(), mode == MapType::RougeZone ? 1u : 0u);
+    // Both modes list their live enemies (the deathmatch so that a respawn clears their targets):
+    // the dead one is gone from the list, the deathmatch's replacement is in it.
+    EXPECT_EQ(level.enemysList.size(), mode == MapType::RougeZone ? 1u : 2u);
+    for (const auto& e : level.enemysList) EXPECT_TRUE(e && e->nowState != CharacterState::死亡);
     EXPECT_EQ(level.PendingReplacements(), 0);
     world().UnloadScene(level.GetNode().GetScene());
     Step();

@@ -65,7 +65,7 @@ def chicken_zone():
     lay.scatter(["rubble"], 10, (3, 3, W - 6, H - 6))
 
     make_maps.write_map(lay, {
-        "type": 1, "start": (5, 22), "enemies": 12, "boxes": 12, "enemyInsNum": 6,
+        "type": 1, "start": (8, 22), "enemies": 12, "boxes": 12, "enemyInsNum": 6,
         "display": "港口激战", "mapView": 30.0,
         "outside": (10, "asphalt", "asphalt", [("oil_stain", 40), ("hazard_stripes", 10)]),
         "background": "#14181d"})

@@ -330,9 +330,8 @@ struct EntryCase {
 };
 
 // (The dark-zone card's map choice is in the game: tests/levels/DarkLevelChoosePanelTest; the
-// market and the weapon shop: tests/market.)
+// market and the weapon shop: tests/market; the deathmatch: tests/levels/ChickenLevelTest.)
 const EntryCase kEntries[] = {
-    {"chickenZone", &MainMenuPanel::chickenZoneEnter, "ChickenZone"},
     {"rougeZone", &MainMenuPanel::rougeZoneEnter, "RougeMap1"},
     {"warehouse", &MainMenuPanel::wareHourseBtn, "BackpackPanel"},
 };
