@@ -9,6 +9,7 @@
 #include "core/panels/LevelHintPanel.h"
 #include "core/panels/PanelManager.h"
 #include "levels/ControllerPanel.h"
+#include "levels/RewardBox.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/random/Random.h"
@@ -171,8 +172,11 @@ platform::Node* Level::SpawnBox(BoxType type, platform::Vec3 position) {
   }
   platform::Node* node = templates.Instantiate(boxPrefab, *boxInsT);
   if (!node) return nullptr;
-  (void)type;
-  node->SetPosition(position);
+  if (RewardBox* box = node->GetComponent<RewardBox>()) {
+    box->InitBox(type, position);
+  } else {
+    node->SetPosition(position);
+  }
   return node;
 }
 
@@ -207,7 +211,19 @@ void Level::DeleteEnmeyData(Enemy& dieEnemy) {
       }
       break;
   }
-  // The enemy's container is the loot part's; until its template exists the enemy just goes.
+  // What the enemy carried stays where it fell, in a container of its own.
+  platform::Templates& templates = GetWorld().GetTemplates();
+  if (templates.Has(boxPrefab) && boxInsT) {
+    if (platform::Node* node = templates.Instantiate(boxPrefab, *boxInsT)) {
+      if (RewardBox* box = node->GetComponent<RewardBox>()) {
+        box->InitBox(dieEnemy);  // also places it where the enemy fell
+      } else {
+        node->SetPosition(dieEnemy.GetNode().Position());
+      }
+    }
+  } else {
+    platform::Log::Error("没找到对应类型: " + boxPrefab);
+  }
   dieEnemy.GetNode().Destroy();
 }
 

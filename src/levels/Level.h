@@ -53,7 +53,6 @@ class Level : public LevelBase {
       BoxType::SupportBox, BoxType::SupportBox};
   // Seconds of game time after which a dead enemy of an extraction map is replaced.
   static constexpr float kEnemyReplaceTime = 15;
-  static constexpr std::string_view kBoxTemplatePath = "Prefabs/GameCore/RewardBox";
 
   // --- authoring (set by the scene's builder before the level starts) ---
   std::vector<platform::Ref<platform::Node>> emptyEnemyPoints;  // free enemy spawn points
@@ -61,7 +60,7 @@ class Level : public LevelBase {
   std::vector<platform::Ref<platform::Node>> emptyBoxPoints;    // free container points
   platform::Ref<platform::Node> originalPointer;                // the player's start point
   platform::Ref<platform::Node> enemyInsT, boxInsT;             // parents of enemies and containers
-  std::string boxPrefab = std::string(kBoxTemplatePath);        // the container template
+  std::string boxPrefab = "Prefabs/GameCore/RewardBox";  // the container template (RewardBox)
 
   // --- state ---
   std::vector<platform::Ref<platform::Node>> insEnemyPoints;  // held by a live enemy

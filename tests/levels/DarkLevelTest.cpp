@@ -69,16 +69,13 @@ TEST_F(DarkLevelTest, FiveSecondsOnThePointClearTheMap) {
   EXPECT_EQ(OpenPanel(), PanelType::ControllerPanel);
   StepSeconds(0.15);
   EXPECT_EQ(OpenPanel(), PanelType::GameClearPanel);
-  if (clearPanel) {
-    EXPECT_EQ(clearPanel->inits, 1);
-  }
   EXPECT_TRUE(player->muteki);  // nothing kills the player behind the result panel
   EXPECT_FALSE(level->onTarget());
   EXPECT_FALSE(Shown());
+  log().Clear();
   StepSeconds(6);
-  if (clearPanel) {
-    EXPECT_EQ(clearPanel->inits, 1);  // once
-  }
+  EXPECT_EQ(OpenPanel(), PanelType::GameClearPanel);
+  EXPECT_FALSE(log().Contains(platform::LogLevel::Error, "试图打开已打开的板"));  // cleared once
 }
 
 TEST_F(DarkLevelTest, ADeadPlayerOnThePointDoesNotClearIt) {

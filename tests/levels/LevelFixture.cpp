@@ -3,8 +3,6 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "platform/ui/Widgets.h"
-
 namespace {
 
 constexpr int kTile = 64;
@@ -88,28 +86,7 @@ std::string FixtureMap::Json() const {
   return map.dump(1);
 }
 
-LevelFixture::LevelFixture() : GameWorld(Start::Later) {
-  BuildScene([this](FirstSceneParts& parts) {
-    platform::Node& canvas = parts.canvas->GetNode();
-    bool hasClear = false;
-    for (platform::Node* n : PanelManager::FindAllChildren<PanelBase>(canvas))
-      hasClear = hasClear || n->GetComponent<PanelBase>()->thisType == PanelType::GameClearPanel;
-    if (!hasClear) {
-      platform::Node& node = platform::ui::AddStretch(canvas, "StandInClearPanel").GetNode();
-      node.SetActive(false);
-      clearPanel = node.AddComponent<StandInPanel>();
-      clearPanel->thisType = PanelType::GameClearPanel;
-    }
-    // Until the containers' own template exists, a plain node stands in for a container.
-    platform::Templates& templates = world().GetTemplates();
-    if (!templates.Has(Level::kBoxTemplatePath)) {
-      templates.Register(std::string(Level::kBoxTemplatePath),
-                         [](platform::Node& parent) -> platform::Node& {
-                           return parent.CreateChild("RewardBox");
-                         });
-    }
-  });
-}
+LevelFixture::LevelFixture() : GameWorld(Start::Now) {}
 
 void LevelFixture::Register(const FixtureMap& map) {
   RegisterJson(map.name, map.Json());

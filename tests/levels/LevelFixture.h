@@ -16,7 +16,6 @@
 
 #include "core/Enums.h"
 #include "core/GameManager.h"
-#include "core/panels/PanelBase.h"
 #include "core/panels/PanelManager.h"
 #include "levels/Dark_Level.h"
 #include "levels/LevelScenes.h"
@@ -48,16 +47,6 @@ struct FixtureMap {
   std::string Json() const;
 };
 
-// Stands in for a panel another part builds (the clear panel): registered, shown, counted.
-class StandInPanel final : public PanelBase {
- public:
-  int inits = 0;
-  void Init() override {
-    PanelBase::Init();
-    ++inits;
-  }
-};
-
 class LevelFixture : public GameWorld {
  public:
   LevelFixture();
@@ -81,6 +70,4 @@ class LevelFixture : public GameWorld {
 
   // The errors logged so far that a level, its loading or its unloading writes, one a line.
   std::string LevelErrors();
-
-  StandInPanel* clearPanel = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "combat/Player.h"
 #include "levels/ControllerPanel.h"
 #include "levels/LevelFixture.h"
+#include "levels/RewardBox.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 
@@ -120,6 +121,48 @@ TEST_F(LevelPopulateTest, ExactlyTenContainerPointsAreAllUsedAndTheExtraBoxHasIt
                           [&](platform::Vec3 p) { return Near(p, FixtureMap::kEnterBox); }),
             1);
   EXPECT_FALSE(log().Contains(LogLevel::Error, "没有空闲的箱子点"));
+}
+
+TEST_F(LevelPopulateTest, TheContainersComeInTheirOrderOfKindsAndTheExtraOneHoldsAmmunition) {
+  Register(FixtureMap{.boxPoints = 10});
+  ASSERT_TRUE(StartRaid(MapName::Frontier));
+  Dark_Level* level = Live();
+  std::vector<BoxType> kinds;
+  const RewardBox* extra = nullptr;
+  for (const auto& child : level->boxInsT->Children()) {
+    const auto* box = child->GetComponent<RewardBox>();
+    ASSERT_NE(box, nullptr);
+    kinds.push_back(box->boxType);
+    if (Near(child->Position(), FixtureMap::kEnterBox)) extra = box;
+    EXPECT_FALSE(box->saveItems.empty());
+  }
+  const std::vector<BoxType> expected = {
+      BoxType::KeyBox,     BoxType::KeyBox,     BoxType::HealBox,   BoxType::HealBox,
+      BoxType::KeyBox2,    BoxType::KeyBox2,    BoxType::BulletBox, BoxType::BulletBox,
+      BoxType::SupportBox, BoxType::SupportBox, BoxType::BulletBox};
+  EXPECT_EQ(kinds, expected);
+  ASSERT_NE(extra, nullptr);
+  EXPECT_EQ(extra, level->boxInsT->Children().back()->GetComponent<RewardBox>());
+  for (const ItemPtr& item : extra->saveItems) EXPECT_EQ(item->itemType, ItemType::子弹);
+}
+
+TEST_F(LevelPopulateTest, ADeadEnemyLeavesAContainerWithItsOwnItemsWhereItFell) {
+  Register(FixtureMap{.enemyInsNum = 1, .enemyPoints = 1});
+  ASSERT_TRUE(StartRaid(MapName::Frontier));
+  Dark_Level* level = Live();
+  Enemy* enemy = EnemiesOf(*level)[0];
+  enemy->GetNode().SetPosition({20, 20, 0});  // it walked somewhere
+  const std::vector<ItemPtr> carried = enemy->backpackForDie;
+  ASSERT_FALSE(carried.empty());
+  const std::size_t before = level->boxInsT->Children().size();
+  Kill(*enemy);
+  Step();
+  ASSERT_EQ(level->boxInsT->Children().size(), before + 1);
+  const auto* box = level->boxInsT->Children().back()->GetComponent<RewardBox>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->boxType, BoxType::EnemyBox);
+  EXPECT_EQ(box->saveItems, carried);  // the very records, not copies
+  EXPECT_TRUE(Near(box->GetNode().Position(), {20, 20}));
 }
 
 TEST_F(LevelPopulateTest, EnemiesTakeDistinctPointsAndNames) {
