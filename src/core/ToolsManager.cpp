@@ -35,9 +35,13 @@ std::vector<int> ToolsManager::RandomListIndexs(int fullNum, int randomNum) {
 }
 
 void ToolsManager::RandomListIndexs(int fullNum, int randomNum, std::vector<int>& out) {
+  RandomListIndexs(fullNum, randomNum, out, platform::Random::Shared());
+}
+
+void ToolsManager::RandomListIndexs(int fullNum, int randomNum, std::vector<int>& out,
+                                    platform::Random& generator) {
   out.clear();
   if (fullNum <= 0 || randomNum <= 0) return;
-  platform::Random generator(static_cast<std::uint64_t>(platform::Ticks::Milliseconds()));
   static std::vector<std::pair<int, int>> keyed;  // (key, candidate); kept to reuse its storage
   keyed.clear();
   keyed.reserve(static_cast<std::size_t>(fullNum));

@@ -85,6 +85,15 @@ TEST(CombatDeterminism, TheSameSeedAndInputsGiveTheSameFightFrameForFrame) {
     second = fight.Run(600);
   }
   EXPECT_EQ(first, second);
+  // The clock has no say: a fight started at another millisecond (a replay on another day) is
+  // the same fight, shotgun patterns included.
+  std::uint64_t later = 0;
+  {
+    Fight fight;
+    platform::Ticks::Fix(TestWorld::kTicks + 86'400'000 + 17);
+    later = fight.Run(600);
+  }
+  EXPECT_EQ(later, first);
   // And the hash does see the random draws: another seed gives another fight.
   std::uint64_t other = 0;
   {

@@ -83,26 +83,33 @@ TEST_F(FixedTicks, RandomIndexesAreDistinctAndInRange) {
   EXPECT_TRUE(ToolsManager::RandomListIndexs(-4, 5).empty());
 }
 
-TEST_F(FixedTicks, TheSameMillisecondGivesTheSameOrder) {
+TEST_F(FixedTicks, TheSameSeedGivesTheSameOrdersWhateverTheTick) {
+  platform::Random::Shared().Seed(99);
   const auto a = ToolsManager::RandomListIndexs(30, 30);
   const auto b = ToolsManager::RandomListIndexs(30, 30);
-  EXPECT_EQ(a, b);
-  // The prefix of a longer draw: the order does not depend on how many are asked for.
-  const auto prefix = ToolsManager::RandomListIndexs(30, 5);
-  EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), a.begin()));
-  // Not simply ascending, and the shared source is not used.
+  EXPECT_NE(a, b) << "two calls in the same millisecond give two orders";
+  // Not simply ascending.
   std::vector<int> ascending(30);
   for (int i = 0; i < 30; ++i) ascending[static_cast<std::size_t>(i)] = i;
   EXPECT_NE(a, ascending);
-  platform::Random::Shared().Seed(1);
-  const auto afterReseed = ToolsManager::RandomListIndexs(30, 30);
-  EXPECT_EQ(afterReseed, a);
+  // Another tick, the same seed: the same orders (a replay on another day repeats them).
+  platform::Ticks::Fix(987654);
+  platform::Random::Shared().Seed(99);
+  EXPECT_EQ(ToolsManager::RandomListIndexs(30, 30), a);
+  EXPECT_EQ(ToolsManager::RandomListIndexs(30, 30), b);
+  // The prefix of a longer draw: the order does not depend on how many are asked for.
+  platform::Random::Shared().Seed(99);
+  const auto prefix = ToolsManager::RandomListIndexs(30, 5);
+  EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), a.begin()));
+  // Another seed, another order.
+  platform::Random::Shared().Seed(100);
+  EXPECT_NE(ToolsManager::RandomListIndexs(30, 30), a);
 }
 
-TEST_F(FixedTicks, CandidatesAreSortedByKeysDrawnInTheirOrderFromTheTick) {
-  // A generator seeded with the tick gives candidate 0, 1, 2, ... one key each; the candidates
-  // come out by ascending key. (A shuffle, a descending sort or keys drawn in another order
-  // would all give some other permutation.)
+TEST_F(FixedTicks, CandidatesAreSortedByKeysDrawnInTheirOrderFromTheSharedSource) {
+  // The shared source gives candidate 0, 1, 2, ... one key each; the candidates come out by
+  // ascending key. (A shuffle, a descending sort or keys drawn in another order would all give
+  // some other permutation.)
   platform::Random keys(4242);
   std::vector<std::pair<int, int>> keyed;
   for (int i = 0; i < 12; ++i) keyed.emplace_back(keys.Next(), i);
@@ -110,16 +117,19 @@ TEST_F(FixedTicks, CandidatesAreSortedByKeysDrawnInTheirOrderFromTheTick) {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<int> expected;
   for (const auto& [key, candidate] : keyed) expected.push_back(candidate);
+  platform::Random::Shared().Seed(4242);
   EXPECT_EQ(ToolsManager::RandomListIndexs(12, 12), expected);
+  platform::Random::Shared().Seed(4242);
   expected.resize(4);
   EXPECT_EQ(ToolsManager::RandomListIndexs(12, 4), expected);
-}
-
-TEST_F(FixedTicks, AnotherMillisecondGivesAnotherOrder) {
-  const auto a = ToolsManager::RandomListIndexs(30, 30);
-  platform::Ticks::Fix(4243);
-  const auto b = ToolsManager::RandomListIndexs(30, 30);
-  EXPECT_NE(a, b);
+  // A source of the caller's own gives the same from the same seed, and leaves the shared one.
+  platform::Random own(4242);
+  platform::Random::Shared().Seed(1);
+  const int sharedNext = platform::Random(1).Next();
+  std::vector<int> out;
+  ToolsManager::RandomListIndexs(12, 4, out, own);
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(platform::Random::Shared().Next(), sharedNext);
 }
 
 }  // namespace
