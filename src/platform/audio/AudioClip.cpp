@@ -11,6 +11,7 @@
 #include "platform/assets/LoadedCache.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/Resample.h"
 #include "platform/log/Log.h"
 
 namespace platform {
@@ -74,7 +75,42 @@ AudioClip::AudioClip(std::string path, std::string file, double length)
     : path_(std::move(path)), file_(std::move(file)), length_(length) {}
 
 AudioClip::~AudioClip() {
-  if (chunk_ && AudioOutput::DeviceOpen()) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
+  if (AudioOutput::DeviceOpen()) FreeOwnChunks();
+}
+
+void AudioClip::FreeOwnChunks() const {
+  // The pitched chunks point into their own samples (Mix_QuickLoad_RAW does not copy them).
+  for (Pitched& p : pitched_)
+    if (p.chunk) Mix_FreeChunk(static_cast<Mix_Chunk*>(p.chunk));
+  pitched_.clear();
+  if (chunk_) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
+  chunk_ = nullptr;
+  chunkFailed_ = false;
+}
+
+void* AudioClip::Chunk(float pitch) const {
+  auto* plain = static_cast<Mix_Chunk*>(Chunk());
+  const int key = PitchKey(pitch);
+  if (!plain || key == 100) return plain;
+  for (const Pitched& p : pitched_)
+    if (p.key == key) return p.chunk;
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&frequency, &format, &channels) || channels <= 0 || (format != AUDIO_S16SYS))
+    return plain;
+  const std::size_t frames =
+      plain->alen / (sizeof(std::int16_t) * static_cast<std::size_t>(channels));
+  Pitched p{key,
+            ResampleFrames(reinterpret_cast<const std::int16_t*>(plain->abuf), frames, channels,
+                           static_cast<double>(key) / 100.0),
+            nullptr};
+  if (p.samples.empty()) return plain;
+  p.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(p.samples.data()),
+                              static_cast<Uint32>(p.samples.size() * sizeof(std::int16_t)));
+  if (!p.chunk) return plain;
+  Mix_VolumeChunk(static_cast<Mix_Chunk*>(p.chunk), plain->volume);
+  pitched_.push_back(std::move(p));
+  return pitched_.back().chunk;
 }
 
 void* AudioClip::Chunk() const {
@@ -90,11 +126,7 @@ void* AudioClip::Chunk() const {
 }
 
 void AudioClip::FreeChunks() {
-  for (auto& [path, clip] : Cache().loaded) {
-    if (clip->chunk_) Mix_FreeChunk(static_cast<Mix_Chunk*>(clip->chunk_));
-    clip->chunk_ = nullptr;
-    clip->chunkFailed_ = false;
-  }
+  for (auto& [path, clip] : Cache().loaded) clip->FreeOwnChunks();
 }
 
 AudioClipPtr AudioClip::Load(std::string_view path) {

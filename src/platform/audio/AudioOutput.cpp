@@ -4,8 +4,10 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/Resample.h"
 #include "platform/log/Log.h"
 #include "platform/scene/World.h"
 
@@ -106,25 +108,27 @@ void AudioOutput::SetMuted(bool muted) {
 }
 
 std::uint64_t AudioOutput::Start(const AudioClip& clip, bool loop, bool oneShot, float volume,
-                                 double now) {
+                                 double now, float pitch) {
+  pitch = std::isfinite(pitch) ? std::clamp(pitch, kMinPitch, kMaxPitch) : 1.0f;
+  volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
   if (history_.size() >= kHistoryLimit) {
     history_.erase(history_.begin(),
                    history_.begin() + static_cast<std::ptrdiff_t>(kHistoryLimit / 2));
   }
-  history_.push_back({clip.Path(), oneShot, loop, now});
+  history_.push_back({clip.Path(), oneShot, loop, now, volume, pitch});
   const std::uint64_t generation = ++generation_;
   if (open_) {
-    if (auto* chunk = static_cast<Mix_Chunk*>(clip.Chunk())) {
+    if (auto* chunk = static_cast<Mix_Chunk*>(clip.Chunk(pitch))) {
       const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
       if (channel < 0 || channel >= kChannels) return 0;  // every channel busy: dropped
-      Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+      Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME));
       channelGeneration_[static_cast<std::size_t>(channel)] = generation;
       return MakeHandle(channel, true, generation);
     }
   }
   const int slot = nextSilent_;
   nextSilent_ = (nextSilent_ + 1) % kSilentVoices;
-  silent_[static_cast<std::size_t>(slot)] = {generation, now, clip.Length(), loop, false};
+  silent_[static_cast<std::size_t>(slot)] = {generation, now, clip.Length() / pitch, loop, false};
   return MakeHandle(slot, false, generation);
 }
 

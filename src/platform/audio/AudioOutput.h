@@ -25,6 +25,8 @@ struct PlayedSound {
   bool oneShot;      // PlayOneShot rather than Play
   bool loop;         // started looping
   double time;       // seconds of the world's unscaled time when it started
+  float volume = 1;  // 0..1, as started
+  float pitch = 1;   // playback rate, as started (Resample.h)
 };
 
 class AudioOutput final {
@@ -51,8 +53,11 @@ class AudioOutput final {
   bool Muted() const { return muted_; }
 
   // A voice handle is >= 1; 0 means nothing started.
-  // Starts `clip` at `volume` (0..1); `now` is the caller's clock in seconds (world unscaled time).
-  std::uint64_t Start(const AudioClip& clip, bool loop, bool oneShot, float volume, double now);
+  // Starts `clip` at `volume` (0..1) and `pitch` (playback rate, kMinPitch..kMaxPitch: 2 is an
+  // octave up and lasts half as long); `now` is the caller's clock in seconds (world unscaled
+  // time). The silent output keeps the pitched length too.
+  std::uint64_t Start(const AudioClip& clip, bool loop, bool oneShot, float volume, double now,
+                      float pitch = 1);
   void Stop(std::uint64_t voice);
   bool Playing(std::uint64_t voice, double now) const;
 

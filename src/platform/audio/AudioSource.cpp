@@ -1,8 +1,10 @@
 #include "platform/audio/AudioSource.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/Resample.h"
 #include "platform/scene/World.h"
 
 namespace platform {
@@ -19,11 +21,15 @@ void AudioSource::SetVolume(float volume) {
   volume_ = std::clamp(volume, 0.0f, 1.0f);
 }
 
+void AudioSource::SetPitch(float pitch) {
+  pitch_ = std::isfinite(pitch) ? std::clamp(pitch, kMinPitch, kMaxPitch) : 1.0f;
+}
+
 void AudioSource::Play() {
   if (!IsActiveAndEnabled()) return;
   Output().Stop(voice_);
   voice_ = 0;
-  if (clip_) voice_ = Output().Start(*clip_, loop_, false, volume_, Now());
+  if (clip_) voice_ = Output().Start(*clip_, loop_, false, volume_, Now(), pitch_);
 }
 
 void AudioSource::PlayOneShot(const AudioClipPtr& clip) {
@@ -36,7 +42,7 @@ void AudioSource::PlayOneShot(const AudioClipPtr& clip) {
     slot = std::min_element(oneShots_.begin(), oneShots_.end());
     Output().Stop(*slot);
   }
-  *slot = Output().Start(*clip, false, true, volume_, now);
+  *slot = Output().Start(*clip, false, true, volume_, now, pitch_);
 }
 
 void AudioSource::Stop() {

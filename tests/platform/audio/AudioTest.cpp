@@ -8,10 +8,16 @@
 
 #include <unistd.h>
 
+#include <SDL2/SDL_mixer.h>
+
+#include <cmath>
+#include <vector>
+
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Resample.h"
 #include "platform/log/Log.h"
 #include "platform/scene/World.h"
 
@@ -334,3 +340,96 @@ TEST(AudioOutputLifetime, AWorldThatGoesClosesTheDeviceItHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResampleFrames, PlaysTheInputAtTheRateWithLinearSteps) {
+  const std::vector<std::int16_t> ramp{0, 100, 200, 300, 400, 500, 600, 700, 800, 900};
+  struct Case {
+    double rate;
+    std::vector<std::int16_t> expected;
+  };
+  const Case cases[] = {
+      {1, ramp},
+      {2, {0, 200, 400, 600, 800}},
+      {1.5, {0, 150, 300, 450, 600, 750, 900}},
+      {0.5,
+       {0, 50, 100, 150, 200, 250, 300, 350, 400, 450, 500, 550, 600, 650, 700, 750, 800, 850,
+        900}},
+      {20, {0}},  // faster than the sound is long: its first frame
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ResampleFrames(ramp.data(), ramp.size(), 1, c.rate), c.expected) << c.rate;
+  EXPECT_TRUE(ResampleFrames(ramp.data(), 0, 1, 2).empty());
+  EXPECT_TRUE(ResampleFrames(nullptr, 10, 1, 2).empty());
+  EXPECT_TRUE(ResampleFrames(ramp.data(), 10, 1, 0).empty());
+}
+
+TEST(ResampleFrames, KeepsTheChannelsApartAndRoundsToTheNearestSample) {
+  // Left rises, right falls; extremes stay in range.
+  const std::vector<std::int16_t> stereo{-32768, 32767, 0, 0, 32767, -32768};
+  EXPECT_EQ(ResampleFrames(stereo.data(), 3, 2, 2),
+            (std::vector<std::int16_t>{-32768, 32767, 32767, -32768}));
+  const std::vector<std::int16_t> two{0, 1, 0, 1};  // frames 0, 1 of mono: 0, 1, 0, 1
+  EXPECT_EQ(ResampleFrames(two.data(), 2, 1, 0.25),
+            (std::vector<std::int16_t>{0, 0, 1, 1, 1}));  // 0.25 rounds down, 0.5 and up round up
+  EXPECT_EQ(PitchKey(1.004f), 100);
+  EXPECT_EQ(PitchKey(1.056f), 106);
+  EXPECT_EQ(PitchKey(9), 200);
+  EXPECT_EQ(PitchKey(0), 50);
+}
+
+}  // namespace
+
+TEST_F(AudioTest, APitchedSoundIsRecordedAndLastsItsPitchedLength) {
+  source_->SetPitch(2);
+  source_->SetVolume(0.4f);
+  source_->PlayOneShot(shot_);  // 0.5 s of sound at twice the speed
+  const auto& history = AudioOutput::Of(world_).History();
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_FLOAT_EQ(history[0].pitch, 2);
+  EXPECT_FLOAT_EQ(history[0].volume, 0.4f);
+  Advance(0.2);
+  EXPECT_TRUE(source_->IsPlayingAny());
+  Advance(0.1);
+  EXPECT_FALSE(source_->IsPlayingAny()) << "done after 0.25 s";
+
+  source_->SetPitch(0.5f);
+  source_->SetClip(step_);
+  source_->Play();  // 0.25 s at half the speed
+  Advance(0.45);
+  EXPECT_TRUE(source_->IsPlaying());
+  Advance(0.1);
+  EXPECT_FALSE(source_->IsPlaying());
+
+  // Out of range rates are held to an octave either way; a broken value plays as recorded.
+  const std::pair<float, float> clamped[] = {
+      {5, kMaxPitch}, {0.1f, kMinPitch}, {-1, kMinPitch}, {std::nanf(""), 1}, {1.05f, 1.05f}};
+  for (const auto& [asked, kept] : clamped) {
+    source_->SetPitch(asked);
+    EXPECT_FLOAT_EQ(source_->Pitch(), kept) << asked;
+  }
+}
+
+TEST_F(AudioTest, APitchedSoundPlaysThroughTheMixerFromAResampledCopyMadeOnce) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_TRUE(AudioOutput::Of(world_).Open());
+  auto* plain = static_cast<Mix_Chunk*>(shot_->Chunk());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(shot_->Chunk(1.004f), plain) << "within half a percent of 1: the clip itself";
+  auto* faster = static_cast<Mix_Chunk*>(shot_->Chunk(1.5f));
+  ASSERT_NE(faster, nullptr);
+  EXPECT_NE(faster, plain);
+  EXPECT_EQ(shot_->Chunk(1.5f), faster) << "made once";
+  EXPECT_EQ(shot_->Chunk(1.503f), faster) << "the same hundredth";
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0);
+  const double frame = 2.0 * channels;
+  EXPECT_NEAR(faster->alen / frame, plain->alen / frame / 1.5, 1.0);
+  source_->SetPitch(1.5f);
+  source_->PlayOneShot(shot_);
+  EXPECT_TRUE(source_->IsPlayingAny());
+  source_->Stop();
+  AudioOutput::Of(world_).Close();
+}
