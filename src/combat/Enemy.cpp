@@ -10,11 +10,11 @@
 #include "combat/CombatLayers.h"
 #include "combat/Player.h"
 #include "combat/ShotAnim.h"
+#include "combat/ShotSound.h"
 #include "combat/SpriteFit.h"
 #include "core/GameManager.h"
 #include "core/RougeRunValues.h"
 #include "core/ToolsManager.h"
-#include "core/audio/AudioManager.h"
 #include "core/items/ItemDicManager.h"
 #include "core/panels/PanelManager.h"
 #include "core/pool/ObjectPool.h"
@@ -37,14 +37,6 @@ namespace ui = platform::ui;
 namespace {
 constexpr platform::Vec2 kBodyBox = CharacterRig::kBodyBox;
 // Until enemies have art of their own they wear the dog's body in a hostile red.
-
-// Volume of a shot `distance` world units from the player: full up close, fading to a fifth at
-// the edge of hearing (two screens away).
-float ShotVolume(float distance) {
-  constexpr float kHearing = 20;
-  const float v = 1 - distance / kHearing;
-  return v < 0.2f ? 0.2f : (v > 1 ? 1 : v);
-}
 
 LevelBase* Level() {
   GameManager* game = GameManager::instance.Get();
@@ -296,18 +288,9 @@ void Enemy::FireBullet(platform::Vec2 dir, platform::Vec3 rotation) {
 
 void Enemy::Shot() {
   platform::Node* muzzle = shotT.Get();
-  if (AudioManager* audio = AudioManager::instance.Get(); audio && muzzle) {
-    auto* source = muzzle->GetComponent<platform::AudioSource>();
-    // A shot sounds fainter the farther it is from the player (who hears the fight).
-    if (source) {
-      const LevelBase* level = Level();
-      const platform::Node* player = level ? level->PlayerNode() : nullptr;
-      source->SetVolume(
-          player ? ShotVolume(platform::Vec3::Distance(player->Position(), GetNode().Position()))
-                 : 1.0f);
-    }
-    audio->PlaySoundByType(SE_Type::射击音效, source, false);
-  }
+  // Fainter the farther it is from the player (who hears the fight), a new pitch each shot.
+  ShotSound::Play(muzzle ? muzzle->GetComponent<platform::AudioSource>() : nullptr,
+                  GetNode().Position());
   const float e = atkDeviation > 0
                       ? platform::Random::Shared().Range(-atkDeviation / 2, atkDeviation / 2)
                       : 0.0f;

@@ -12,6 +12,7 @@
 #include "combat/CombatConfig.h"
 #include "combat/CombatLayers.h"
 #include "combat/ShotAnim.h"
+#include "combat/ShotSound.h"
 #include "combat/SpriteFit.h"
 #include "core/GameManager.h"
 #include "core/RougeRunValues.h"
@@ -755,7 +756,10 @@ void Player::PlaySound(SE_Type type) {
   AudioManager* audio = AudioManager::instance.Get();
   platform::Node* muzzle = shotT.Get();
   if (!audio || !muzzle) return;
-  audio->PlaySoundByType(type, muzzle->GetComponent<platform::AudioSource>(), false);
+  auto* source = muzzle->GetComponent<platform::AudioSource>();
+  // The muzzle's source keeps the last shot's pitch: the reload plays as recorded.
+  if (source) source->SetPitch(1);
+  audio->PlaySoundByType(type, source, false);
 }
 
 void Player::FireBullet(float angle, platform::Vec3 rotation) {
@@ -803,7 +807,9 @@ void Player::Shot() {
     ShowHint(kEmptyMagazineHint);
     return;
   }
-  PlaySound(SE_Type::射击音效);
+  // The player's own shots: full volume, a new pitch each shot.
+  ShotSound::Play(shotT ? shotT->GetComponent<platform::AudioSource>() : nullptr,
+                  GetNode().Position());
   if (ObjectPool* pool = ObjectPool::instance.Get())
     if (platform::Node* muzzle = shotT.Get())
       pool->SpawnFromPool(PoolObjType::开火特效, *muzzle, true);

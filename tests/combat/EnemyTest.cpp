@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "combat/CombatTestKit.h"
 #include "combat/PlayerFixture.h"
 #include "combat/ShotAnim.h"
+#include "combat/ShotSound.h"
 #include "core/RougeRunValues.h"
 #include "core/items/BulletItemData.h"
 #include "core/items/SellItemData.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/random/Random.h"
 #include "platform/render/SpriteRenderer.h"
 
 using platform::LogLevel;
@@ -287,6 +290,38 @@ TEST_F(EnemyTest, AHitFlashesTheBodyBrieflyAndShotsFadeWithDistance) {
   e.GetNode().SetPosition({2.5f, 0, 0});
   e.Shot();
   EXPECT_NEAR(source->Volume(), 0.975f, 1e-4);
+}
+
+TEST_F(EnemyTest, EachShotSoundsAtItsOwnPitchAndTheSoundSwitchDrawsTheSame) {
+  Enemy& e = SpawnEnemy({12, 0, 0});
+  player->GetNode().SetPosition({2, 0, 0});
+  auto& output = platform::AudioOutput::Of(world());
+  output.ClearHistory();
+  for (int i = 0; i < 8; ++i) e.Shot();
+  std::vector<float> pitches;
+  for (const platform::PlayedSound& p : output.History()) {
+    EXPECT_FLOAT_EQ(p.volume, 0.5f) << "10 units from the player";
+    pitches.push_back(p.pitch);
+  }
+  ASSERT_EQ(pitches.size(), 8u);
+  for (float p : pitches) {
+    EXPECT_GE(p, 1 - ShotSound::kPitchSpread);
+    EXPECT_LE(p, 1 + ShotSound::kPitchSpread);
+  }
+  std::sort(pitches.begin(), pitches.end());
+  EXPECT_GT(pitches.back() - pitches.front(), 0.01f) << "not one sample repeated";
+
+  // With the sound off nothing plays, yet every shot draws its pitch: what a fight draws next
+  // does not depend on the switch.
+  platform::Random::Shared().Seed(5);
+  e.Shot();
+  const int withSound = platform::Random::Shared().Next();
+  GameManager::instance->ChangeSoundSwtich(false);
+  output.ClearHistory();
+  platform::Random::Shared().Seed(5);
+  e.Shot();
+  EXPECT_TRUE(output.History().empty());
+  EXPECT_EQ(platform::Random::Shared().Next(), withSound);
 }
 
 }  // namespace
