@@ -8,6 +8,7 @@
 #include "combat/CharacterWallCheck.h"
 #include "combat/CombatConfig.h"
 #include "combat/CombatLayers.h"
+#include "combat/HitShake.h"
 #include "combat/Player.h"
 #include "combat/ShotAnim.h"
 #include "combat/ShotSound.h"
@@ -322,6 +323,7 @@ void Enemy::Hurt(int hurtNum, CharacterType from) {
   }
   SetHP(hp - GameManager::DamageCompute(hurtNum, defense, from));
   HitFlash();
+  if (from == CharacterType::Player) HitShake::PlayerHit(GetWorld());
   if (hp <= 0) {
     SetHP(0);
     nowState = CharacterState::死亡;

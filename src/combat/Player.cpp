@@ -11,6 +11,7 @@
 #include "combat/CharacterWallCheck.h"
 #include "combat/CombatConfig.h"
 #include "combat/CombatLayers.h"
+#include "combat/HitShake.h"
 #include "combat/ShotAnim.h"
 #include "combat/ShotSound.h"
 #include "combat/SpriteFit.h"
@@ -249,6 +250,7 @@ void Player::Hurt(int damage, CharacterType from) {
   // The armour that may break below still counts for this hit.
   SetHP(hp - GameManager::DamageCompute(damage, defense, from));
   HitFlash();
+  HitShake::PlayerHurt(GetWorld());
   if (GameManager* game = Game()) {
     bool broke = false;
     // The raw damage wears the armour, not the computed one.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combat/CombatTestKit.h"
+#include "combat/HitShake.h"
 #include "combat/PlayerFixture.h"
 #include "combat/ShotAnim.h"
 #include "combat/ShotSound.h"
@@ -13,6 +14,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/random/Random.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CameraShake.h"
 #include "platform/render/SpriteRenderer.h"
 
 using platform::LogLevel;
@@ -322,6 +325,38 @@ TEST_F(EnemyTest, EachShotSoundsAtItsOwnPitchAndTheSoundSwitchDrawsTheSame) {
   e.Shot();
   EXPECT_TRUE(output.History().empty());
   EXPECT_EQ(platform::Random::Shared().Next(), withSound);
+}
+
+TEST_F(EnemyTest, HitsThatConcernThePlayerShakeTheCameraAndTheSettingTurnsThatOff) {
+  Enemy& e = SpawnEnemy({40, 0, 0});
+  platform::Camera* camera = platform::Camera::Main(world());
+  ASSERT_NE(camera, nullptr);
+  platform::CameraShake& shake = platform::CameraShake::Of(*camera);
+  auto strongest = [&] {
+    float most = 0;
+    for (int f = 0; f < 20; ++f) {
+      Step(1);
+      most = std::max(most, shake.Offset().Length());
+    }
+    return most;
+  };
+  e.Hurt(1, CharacterType::Teammate);
+  EXPECT_FALSE(shake.Shaking()) << "a teammate's hit is not the player's";
+  e.Hurt(1, CharacterType::Player);
+  const float hit = strongest();
+  EXPECT_GT(hit, 0);
+  EXPECT_LE(hit, HitShake::kHitAmplitude * 1.5f);
+  player->muteki = false;
+  player->Hurt(1, CharacterType::Enemy);
+  const float hurt = strongest();
+  EXPECT_GT(hurt, hit) << "being hurt jolts more than hitting";
+  EXPECT_FALSE(shake.Shaking());
+
+  HitShake::enabled = false;
+  e.Hurt(1, CharacterType::Player);
+  player->Hurt(1, CharacterType::Enemy);
+  EXPECT_EQ(strongest(), 0);
+  HitShake::enabled = true;
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ void Camera::ApplyFollow() {
 }
 
 Vec2 Camera::Center() const {
-  return GetNode().Position().xy();
+  return GetNode().Position().xy() + shake_;
 }
 
 void Camera::SetViewport(Viewport v) {

@@ -72,8 +72,12 @@ class Camera final : public Component {
   const RenderTexturePtr& TargetTexture() const { return targetTexture_; }
   void SetTargetTexture(RenderTexturePtr texture) { targetTexture_ = std::move(texture); }
 
-  // Centre of the view in world units (the node's world x, y after following).
+  // Centre of the view in world units (the node's world x, y after following, plus the shake).
   Vec2 Center() const;
+  // An offset of the view alone, in world units, that moves neither the node nor what follows
+  // it (CameraShake sets it). Zero by default.
+  Vec2 ShakeOffset() const { return shake_; }
+  void SetShakeOffset(Vec2 offset) { shake_ = offset; }
   // Conversions between world units and pixels of an output of `outputSize` pixels (origin
   // top-left, y down), as this camera draws (inside its viewport).
   Vec2 WorldToScreen(Vec2 world, Vec2 outputSize) const;
@@ -99,6 +103,7 @@ class Camera final : public Component {
   float viewHeight_ = kDefaultViewHeight;
   Ref<Node> target_;
   Vec2 offset_;
+  Vec2 shake_;
   Color background_ = Color::Black();
   unsigned cullingMask_ = ~0u;
   int depth_ = 0;

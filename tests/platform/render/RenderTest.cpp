@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraShake.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
@@ -223,6 +227,44 @@ TEST_F(RenderTest, CameraFollowsItsTarget) {
   EXPECT_FLOAT_EQ(camera_->LocalPosition().z, -10);  // following keeps the zoom
   EXPECT_TRUE(IsColor(At(960, 540), kRed));
   EXPECT_EQ(Camera::Main(world_), cam_);
+}
+
+TEST_F(RenderTest, AShakeMovesTheViewAloneAndFadesOutOverItsDuration) {
+  Node& player = world_.FirstScene().CreateNode("Player");
+  player.SetLocalPosition({5, 3, 0});
+  player.AddComponent<SpriteRenderer>(Sprite::Load("Test/red"));
+  cam_->Follow(&player);
+  CameraShake& shake = CameraShake::Of(*cam_);
+  EXPECT_EQ(&CameraShake::Of(*cam_), &shake) << "one per camera";
+  shake.Kick(0.5f, 0.2f);
+  float largest = 0;
+  for (int f = 0; f < 6; ++f) {
+    world_.Frame(1.0f / 60);
+    const Vec2 o = shake.Offset();
+    EXPECT_LE(std::max(std::abs(o.x), std::abs(o.y)), 0.5f + 1e-5f);
+    largest = std::max(largest, o.Length());
+    // The view moves, the node (and what follows it) does not.
+    EXPECT_FLOAT_EQ(camera_->Position().x, 5);
+    EXPECT_NEAR(cam_->Center().x, 5 + o.x, 1e-5f);
+    EXPECT_NEAR(cam_->Center().y, 3 + o.y, 1e-5f);
+  }
+  EXPECT_GT(largest, 0.1f) << "a visible jolt (10 pixels at the default zoom)";
+  // A weaker kick during the shake keeps the stronger one.
+  shake.Kick(0.01f, 0.2f);
+  world_.Frame(1.0f / 60);
+  EXPECT_GT(shake.Offset().Length(), 0.05f);
+  for (int f = 0; f < 15; ++f) world_.Frame(1.0f / 60);
+  EXPECT_FALSE(shake.Shaking());
+  EXPECT_EQ(cam_->ShakeOffset(), Vec2{});
+  EXPECT_FLOAT_EQ(cam_->Center().x, 5);
+  // Paused (no game time), a shake stands still; disabling it clears the offset.
+  shake.Kick(0.5f, 0.2f);
+  world_.Frame(1.0f / 60);
+  const Vec2 held = shake.Offset();
+  world_.Frame(0);
+  EXPECT_EQ(shake.Offset(), held);
+  shake.SetEnabled(false);
+  EXPECT_EQ(cam_->ShakeOffset(), Vec2{});
 }
 
 TEST_F(RenderTest, ScreenAndWorldConversionsRoundTrip) {
