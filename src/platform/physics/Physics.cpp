@@ -197,6 +197,9 @@ void Physics::Register(Collider& collider) {
     slot = static_cast<std::uint32_t>(proxies_.size());
     proxies_.emplace_back();
     queryStamp_.resize(proxies_.size(), 0);
+    // Room for every slot to be free at once: freeing never allocates, however many colliders
+    // a step lets go together (a burst of bullets ending on one wall).
+    if (freeSlots_.capacity() < proxies_.capacity()) freeSlots_.reserve(proxies_.capacity());
   }
   Proxy& p = proxies_[slot];
   p = Proxy{};
