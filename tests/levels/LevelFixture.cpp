@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "platform/ui/Widgets.h"
+
 namespace {
 
 constexpr int kTile = 64;
@@ -86,7 +88,20 @@ std::string FixtureMap::Json() const {
   return map.dump(1);
 }
 
-LevelFixture::LevelFixture() : GameWorld(Start::Now) {}
+LevelFixture::LevelFixture() : GameWorld(Start::Later) {
+  BuildScene([this](FirstSceneParts& parts) {
+    platform::Node& canvas = parts.canvas->GetNode();
+    bool hasClear = false;
+    for (platform::Node* n : PanelManager::FindAllChildren<PanelBase>(canvas))
+      hasClear = hasClear || n->GetComponent<PanelBase>()->thisType == PanelType::GameClearPanel;
+    if (!hasClear) {
+      platform::Node& node = platform::ui::AddStretch(canvas, "StandInClearPanel").GetNode();
+      node.SetActive(false);
+      clearPanel = node.AddComponent<StandInPanel>();
+      clearPanel->thisType = PanelType::GameClearPanel;
+    }
+  });
+}
 
 void LevelFixture::Register(const FixtureMap& map) {
   RegisterJson(map.name, map.Json());

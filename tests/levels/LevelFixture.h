@@ -16,6 +16,7 @@
 
 #include "core/Enums.h"
 #include "core/GameManager.h"
+#include "core/panels/PanelBase.h"
 #include "core/panels/PanelManager.h"
 #include "levels/Dark_Level.h"
 #include "levels/LevelScenes.h"
@@ -47,6 +48,16 @@ struct FixtureMap {
   std::string Json() const;
 };
 
+// Stands in for a panel another part builds: registered, shown, counted.
+class StandInPanel final : public PanelBase {
+ public:
+  int inits = 0;
+  void Init() override {
+    PanelBase::Init();
+    ++inits;
+  }
+};
+
 class LevelFixture : public GameWorld {
  public:
   LevelFixture();
@@ -70,4 +81,7 @@ class LevelFixture : public GameWorld {
 
   // The errors logged so far that a level, its loading or its unloading writes, one a line.
   std::string LevelErrors();
+
+  // The clear panel's stand-in, made only while the game has no clear panel of its own.
+  StandInPanel* clearPanel = nullptr;
 };
