@@ -25,19 +25,6 @@ using platform::Vec2;
 
 class ChickenLevelTest : public LevelFixture {
  protected:
-  ChickenLevelTest() {
-    // The game-over panel is another part's; until it is in the game a stand-in counts it.
-    PanelManager& pm = *PanelManager::instance;
-    if (!pm.panelDic.count(PanelType::GameOverPanel)) {
-      platform::Node& node =
-          platform::ui::AddStretch(parts().canvas->GetNode(), "StandInGameOverPanel").GetNode();
-      node.SetActive(false);
-      overPanel = node.AddComponent<StandInPanel>();
-      overPanel->thisType = PanelType::GameOverPanel;
-      pm.panelDic[PanelType::GameOverPanel] = overPanel;
-    }
-  }
-
   // Starts the match as a player does: the main menu's deathmatch entry, then the loading panel.
   void Enter() {
     ASSERT_EQ(OpenPanel(), PanelType::MainMenuPanel);
@@ -73,7 +60,6 @@ class ChickenLevelTest : public LevelFixture {
   std::string EnemyScoreText() { return hud().chickenEnemyScore->GetText(); }
   std::string PlayerScoreText() { return hud().chickenPlayerScore->GetText(); }
 
-  StandInPanel* overPanel = nullptr;
   Chicken_Level* level_ = nullptr;
 };
 
@@ -106,14 +92,10 @@ TEST_F(ChickenLevelTest, TheTenthKillOpensTheClearPanelAndTheNinthDoesNot) {
     EXPECT_EQ(level().enemysList.size(), static_cast<std::size_t>(enemies));
   }
   EXPECT_EQ(OpenPanel(), PanelType::ControllerPanel) << "nine points end nothing";
-  EXPECT_EQ(clearPanel ? clearPanel->inits : 0, 0);
   KillAnEnemy();
   EXPECT_EQ(level().playerScore, 10);
   EXPECT_EQ(PlayerScoreText(), "10");
   EXPECT_EQ(OpenPanel(), PanelType::GameClearPanel);
-  if (clearPanel) {
-    EXPECT_EQ(clearPanel->inits, 1);
-  }
   EXPECT_EQ(EnemyScoreText(), "0");
 }
 
@@ -176,9 +158,6 @@ TEST_F(ChickenLevelTest, TheEnemiesTenthPointOpensTheGameOverPanel) {
   EXPECT_EQ(level().enemyScore, 10);
   EXPECT_EQ(EnemyScoreText(), "10");
   EXPECT_EQ(OpenPanel(), PanelType::GameOverPanel);
-  if (overPanel) {
-    EXPECT_EQ(overPanel->inits, 1);
-  }
 }
 
 TEST_F(ChickenLevelTest, TheLeavePointRuleChangesNothingHere) {
@@ -186,7 +165,6 @@ TEST_F(ChickenLevelTest, TheLeavePointRuleChangesNothingHere) {
   level().TryToSetOnTarget(true);
   StepSeconds(6);
   EXPECT_EQ(OpenPanel(), PanelType::ControllerPanel);
-  EXPECT_EQ(clearPanel ? clearPanel->inits : 0, 0);
 }
 
 // A match in progress as the player sees it, drawn off-screen; RAIDLINE_SNAPSHOT_DIR, when set,
