@@ -150,6 +150,25 @@ TEST_F(LevelLoadingTest, TheHomeButtonUnloadsReturnsTheRoundsSavesAndOpensTheMen
   EXPECT_TRUE(parts().camera->Enabled());
 }
 
+TEST_F(LevelLoadingTest, TheSameMapAgainLoadsBesideTheOldOneGoing) {
+  Register(FixtureMap{});
+  ASSERT_TRUE(StartRaid(MapName::Frontier));
+  platform::Ref<Dark_Level> first = Live();
+  // As a result panel's "again" does: the unload, then the load of the same scene.
+  game().UnLoadLevel("Frontier");
+  ASSERT_TRUE(StartRaid(MapName::Frontier));
+  EXPECT_FALSE(first);
+  Dark_Level* second = Live();
+  ASSERT_NE(second, nullptr);
+  int frontiers = 0;
+  for (const auto& scene : world().Scenes()) frontiers += scene->Name() == "Frontier" ? 1 : 0;
+  EXPECT_EQ(frontiers, 1);
+  // The new player's camera draws the raid; the menu's rests.
+  EXPECT_EQ(platform::Camera::Main(world()), second->m_player->playerCamera.Get());
+  EXPECT_FALSE(parts().camera->Enabled());
+  EXPECT_EQ(LevelErrors(), "");
+}
+
 TEST_F(LevelLoadingTest, EveryShippedMapStartsARaidWithItsPlayerEnemiesAndContainers) {
   for (MapName map : LevelScenes::kDarkZoneMaps) {
     SCOPED_TRACE(std::string(EnumName(map)));
