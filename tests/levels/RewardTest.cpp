@@ -238,6 +238,14 @@ TEST_F(RewardTest, AContainerOpensWithItsOpenLookOnceAndKeepsItsContents) {
   EXPECT_TRUE(box.GetNode().ActiveSelf()) << "never destroyed by opening";
 }
 
+TEST_F(RewardTest, TheKeyOfThePickUpButtonOpensTheContainerInReach) {
+  RewardBox& box = MakeBox(BoxType::SupportBox, {-0.5f, 0.5f, 0});
+  Step(2);
+  PressKey(platform::Key::F);
+  EXPECT_TRUE(box.isOpening);
+  EXPECT_EQ(box.thisRender->GetSprite(), box.openImg);
+}
+
 // ------------------------------------------------------------------------ dropped items
 
 TEST_F(RewardTest, ADiscardedItemLandsAtThePlayersFeetUnderTheLevelAndStaysThere) {
