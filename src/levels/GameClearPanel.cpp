@@ -62,7 +62,15 @@ void GameClearPanel::Start() {
   };
   // The rounds in the magazines go back to the stock before the save, so the save holds them,
   // and before the unload, which takes the player away.
-  on(tryAgainBtn, [] { kit::MapLoadingPresent("再来一局"); });
+  on(tryAgainBtn, [] {
+    const LevelBase* level = kit::LiveLevel();
+    if (!level) return;
+    const MapName map = level->thisMapName;
+    kit::ReturnRounds();
+    kit::Save();
+    kit::UnloadLevel();
+    kit::LoadMap(map);
+  });
   on(backToMenuBtn, [] {
     kit::ReturnRounds();
     kit::Save();
@@ -70,7 +78,12 @@ void GameClearPanel::Start() {
     kit::OpenPanel(PanelType::MainMenuPanel);
   });
   on(jumpToRougeModeBtn, [] { kit::RogueRunPresent("开始无尽突围"); });
-  on(jumpToChickenModeBtn, [] { kit::MapLoadingPresent("进入团队竞技"); });
+  on(jumpToChickenModeBtn, [] {
+    kit::ReturnRounds();
+    kit::Save();
+    kit::UnloadLevel();
+    kit::LoadMap(MapName::ChickenZone);
+  });
   on(jumpToDarkModeBtn, [] {
     if (!kit::PanelPresent(PanelType::DarkLevelChoosePanel, "选择暗区地图")) return;
     kit::ReturnRounds();

@@ -91,7 +91,15 @@ void GameOverPanel::Start() {
   });
   // The rounds in the magazines go back to the stock before the save, so the save holds them,
   // and before the unload, which takes the player away.
-  on(retryBtn, [] { kit::MapLoadingPresent("重新开始"); });
+  on(retryBtn, [] {
+    const LevelBase* level = kit::LiveLevel();
+    if (!level) return;
+    const MapName map = level->thisMapName;
+    kit::ReturnRounds();
+    kit::Save();
+    kit::UnloadLevel();
+    kit::LoadMap(map);
+  });
   on(backToMenuBtn, [] {
     kit::ReturnRounds();
     kit::Save();
@@ -106,5 +114,10 @@ void GameOverPanel::Start() {
     kit::OpenPanel(PanelType::DarkLevelChoosePanel);
   });
   on(jumpToRougeModeBtn, [] { kit::RogueRunPresent("开始无尽突围"); });
-  on(jumpToChickenModeBtn, [] { kit::MapLoadingPresent("进入团队竞技"); });
+  on(jumpToChickenModeBtn, [] {
+    kit::ReturnRounds();
+    kit::Save();
+    kit::UnloadLevel();
+    kit::LoadMap(MapName::ChickenZone);
+  });
 }

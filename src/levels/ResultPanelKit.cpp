@@ -8,7 +8,6 @@
 #include "core/LevelBase.h"
 #include "core/localization/LocalizationText.h"
 #include "core/panels/PanelManager.h"
-#include "platform/assets/SceneLoader.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Widgets.h"
@@ -45,9 +44,9 @@ void Save() {
 }
 
 void UnloadLevel() {
+  GameManager* game = GameManager::instance.Get();
   LevelBase* level = LiveLevel();
-  if (!level) return;
-  platform::SceneLoader::UnloadAsync(level->GetWorld(), EnumName(level->thisMapName));
+  if (game && level) game->UnLoadLevel(EnumName(level->thisMapName));
 }
 
 bool PanelPresent(PanelType type, std::string_view what) {
@@ -61,9 +60,8 @@ bool PanelPresent(PanelType type, std::string_view what) {
   return false;
 }
 
-bool MapLoadingPresent(std::string_view what) {
-  platform::Log::Info("结算: 关卡加载尚未加入游戏, 无法" + std::string(what));
-  return false;
+void LoadMap(MapName map) {
+  if (GameManager* game = GameManager::instance.Get()) game->InsLevel(map);
 }
 
 bool RogueRunPresent(std::string_view what) {

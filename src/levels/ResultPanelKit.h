@@ -30,17 +30,18 @@ Player* LivePlayer();
 void ReturnRounds();
 // The whole game state to the store.
 void Save();
-// Starts unloading the live level's scene (named after its thisMapName); the level stays
-// usable until the unload is done.
+// Starts unloading the live level's scene (named after its thisMapName, the game state's unload
+// task); the level stays usable until the unload is done.
 void UnloadLevel();
 // Whether the panel manager has `type` registered; when not, logs that `what` cannot be done
 // yet and answers false (the caller then leaves everything as it is).
 bool PanelPresent(PanelType type, std::string_view what);
 void OpenPanel(PanelType type);
-// Whether a map can be started from here; until level loading is part of the game, logs that
-// `what` cannot be done yet and answers false (the caller then leaves everything as it is).
-bool MapLoadingPresent(std::string_view what);
-// The same for a new rogue run, which needs the rogue run's manager.
+// Starts a raid on `map` (the loading panel loads it beside the level still unloading).
+void LoadMap(MapName map);
+// Whether a new rogue run can be started; until the rogue run's manager is part of the game,
+// logs that `what` cannot be done yet and answers false (the caller then leaves everything as
+// it is).
 bool RogueRunPresent(std::string_view what);
 
 // --- the layout ---

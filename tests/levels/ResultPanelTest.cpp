@@ -247,15 +247,13 @@ TEST_F(ResultPanelTest, AReviveBringsThePlayerBackInvincibleWithoutACountdownAnd
   EXPECT_FALSE(player->muteki);
 }
 
-TEST_F(ResultPanelTest, AButtonWhoseTargetIsNotInTheGameYetChangesNothing) {
-  level->thisMapType = MapType::ChickenZone;  // every button but the revive shown
+TEST_F(ResultPanelTest, ANewRogueRunChangesNothingWhileTheRunItselfIsNotInTheGame) {
+  level->thisMapType = MapType::ChickenZone;
   PanelManager::instance->OpenPanel(PanelType::GameOverPanel);
   Step();
   platform::Ref<Player> alive = player;
-  for (const auto& b : {over->retryBtn, over->jumpToRougeModeBtn}) {
-    ASSERT_TRUE(Tap(b->GetNode())) << b->GetNode().Name();
-    EXPECT_EQ(Open(), PanelType::GameOverPanel) << b->GetNode().Name();
-  }
+  ASSERT_TRUE(Tap(over->jumpToRougeModeBtn->GetNode()));
+  EXPECT_EQ(Open(), PanelType::GameOverPanel);
   Step(3);
   EXPECT_TRUE(alive);
   EXPECT_EQ(player->mainWeaponBulletNum, 12);
