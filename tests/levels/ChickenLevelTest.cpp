@@ -14,6 +14,8 @@
 #include "core/panels/LevelHintPanel.h"
 #include "levels/Chicken_Level.h"
 #include "levels/ControllerPanel.h"
+#include "levels/GameClearPanel.h"
+#include "levels/GameOverPanel.h"
 #include "levels/LevelFixture.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Text.h"
@@ -175,6 +177,7 @@ TEST_F(ChickenLevelTest, AMatchInProgressShowsBothScores) {
   KillAnEnemy();
   PlayerDies();
   KillAnEnemy();
+  parts().levelHint->CloseHintPanel();  // it closes by itself a few seconds into a match
   StepSeconds(0.5);
   platform::ui::Snapshot shot(1920, 1080);
   ASSERT_TRUE(shot.Valid());
@@ -193,6 +196,122 @@ TEST_F(ChickenLevelTest, AMatchInProgressShowsBothScores) {
       }
     EXPECT_GT(inked, 40) << text->GetText();
   }
+}
+
+// After a lost match the retry starts a new one on the same map, at nil to nil; after a won one
+// the clear panel's try-again does the same.
+TEST_F(ChickenLevelTest, RetryAndTryAgainStartAFreshMatch) {
+  Enter();
+  KillAnEnemy();
+  for (int i = 0; i < 10; ++i) PlayerDies();
+  ASSERT_EQ(OpenPanel(), PanelType::GameOverPanel);
+  auto* over = dynamic_cast<GameOverPanel*>(panels().panelDic[PanelType::GameOverPanel].Get());
+  ASSERT_NE(over, nullptr);
+  platform::Ref<LevelBase> old = game().nowPlayLevel;
+  ASSERT_TRUE(Tap(over->retryBtn->GetNode()));
+  EXPECT_EQ(OpenPanel(), PanelType::LoadingPanel);
+  ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::ControllerPanel; }, 10));
+  EXPECT_FALSE(old) << "the lost match's level is gone";
+  level_ = dynamic_cast<Chicken_Level*>(game().nowPlayLevel.Get());
+  ASSERT_NE(level_, nullptr);
+  EXPECT_EQ(level().enemyScore, 0);
+  EXPECT_EQ(level().playerScore, 0);
+  EXPECT_EQ(EnemyScoreText(), "0");
+  EXPECT_EQ(PlayerScoreText(), "0");
+
+  for (int i = 0; i < 10; ++i) KillAnEnemy();
+  ASSERT_EQ(OpenPanel(), PanelType::GameClearPanel);
+  auto* clear = dynamic_cast<GameClearPanel*>(panels().panelDic[PanelType::GameClearPanel].Get());
+  ASSERT_NE(clear, nullptr);
+  old = game().nowPlayLevel;
+  ASSERT_TRUE(Tap(clear->tryAgainBtn->GetNode()));
+  ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::ControllerPanel; }, 10));
+  EXPECT_FALSE(old);
+  level_ = dynamic_cast<Chicken_Level*>(game().nowPlayLevel.Get());
+  ASSERT_NE(level_, nullptr);
+  EXPECT_EQ(level().playerScore, 0);
+  EXPECT_EQ(PlayerScoreText(), "0");
+  EXPECT_EQ(LevelErrors(), "");
+}
+
+// The deathmatch buttons of both result panels, here after a dark-zone raid: the rounds in the
+// magazines go back to the stock, the game is saved and the deathmatch map loads.
+TEST_F(ChickenLevelTest, TheResultPanelsDeathmatchButtonsLoadIt) {
+  for (PanelType type : {PanelType::GameClearPanel, PanelType::GameOverPanel}) {
+    SCOPED_TRACE(EnumName(type));
+    ASSERT_TRUE(StartRaid(MapName::Frontier));
+    LevelBase* dark = game().nowPlayLevel.Get();
+    ASSERT_NE(dark, nullptr);
+    ASSERT_EQ(dark->thisMapType, MapType::DarkZone);
+    Player* raider = dynamic_cast<Level*>(dark)->m_player.Get();
+    ASSERT_NE(raider, nullptr);
+    const int stock = game().ARBulletNum, loaded = raider->mainWeaponBulletNum;
+    ASSERT_GT(loaded, 0);
+    panels().OpenPanel(type);
+    platform::Ref<platform::ui::Button> button;
+    if (auto* clear = dynamic_cast<GameClearPanel*>(panels().panelDic[type].Get()))
+      button = clear->jumpToChickenModeBtn;
+    if (auto* over = dynamic_cast<GameOverPanel*>(panels().panelDic[type].Get()))
+      button = over->jumpToChickenModeBtn;
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(Tap(button->GetNode()));
+    EXPECT_EQ(game().ARBulletNum, stock + loaded) << "the magazine's rounds are back";
+    EXPECT_EQ(prefs().GetInt("ARBulletNum", -1), stock + loaded) << "and saved";
+    ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::ControllerPanel; }, 10));
+    level_ = dynamic_cast<Chicken_Level*>(game().nowPlayLevel.Get());
+    ASSERT_NE(level_, nullptr);
+    EXPECT_EQ(level().playerScore, 0);
+    // Back to the menu for the next round.
+    panels().OpenPanel(PanelType::GameClearPanel);
+    auto* clear = dynamic_cast<GameClearPanel*>(panels().panelDic[PanelType::GameClearPanel].Get());
+    ASSERT_TRUE(Tap(clear->backToMenuBtn->GetNode()));
+    ASSERT_TRUE(StepUntil([&] { return !game().nowPlayLevel; }, 5));
+  }
+}
+
+// How each end of a match looks, drawn off-screen (deathmatch-clear.png, deathmatch-over.png under
+// RAIDLINE_SNAPSHOT_DIR): the clear panel offers the other two modes, the game-over panel a retry
+// and no revive.
+TEST_F(ChickenLevelTest, EachEndOfAMatchShowsItsPanel) {
+  auto shoot = [&](const char* file) {
+    parts().levelHint->CloseHintPanel();  // it closes by itself a few seconds into a match
+    Step(2);
+    platform::ui::Snapshot shot(1920, 1080);
+    ASSERT_TRUE(shot.Valid());
+    shot.Render(world());
+    if (const char* dir = std::getenv("RAIDLINE_SNAPSHOT_DIR"))
+      shot.SavePng(std::filesystem::path(dir) / file);
+  };
+  auto shown = [](const platform::Ref<platform::ui::Button>& b) {
+    return b && b->GetNode().ActiveInHierarchy();
+  };
+  Enter();
+  for (int i = 0; i < 10; ++i) KillAnEnemy();
+  ASSERT_EQ(OpenPanel(), PanelType::GameClearPanel);
+  if (auto* clear =
+          dynamic_cast<GameClearPanel*>(panels().panelDic[PanelType::GameClearPanel].Get())) {
+    EXPECT_FALSE(shown(clear->jumpToChickenModeBtn));
+    EXPECT_TRUE(shown(clear->jumpToDarkModeBtn));
+    EXPECT_TRUE(shown(clear->jumpToRougeModeBtn));
+  }
+  shoot("deathmatch-clear.png");
+
+  // Back to the menu by the panel's own button, and a new match, lost this time.
+  auto* clearPanelOf =
+      dynamic_cast<GameClearPanel*>(panels().panelDic[PanelType::GameClearPanel].Get());
+  ASSERT_NE(clearPanelOf, nullptr);
+  ASSERT_TRUE(Tap(clearPanelOf->backToMenuBtn->GetNode()));
+  ASSERT_TRUE(StepUntil([&] { return !game().nowPlayLevel; }, 5));
+  Enter();
+  for (int i = 0; i < 10; ++i) PlayerDies();
+  ASSERT_EQ(OpenPanel(), PanelType::GameOverPanel);
+  if (auto* over =
+          dynamic_cast<GameOverPanel*>(panels().panelDic[PanelType::GameOverPanel].Get())) {
+    EXPECT_TRUE(shown(over->retryBtn));
+    EXPECT_FALSE(shown(over->reviveBtn));
+    EXPECT_FALSE(shown(over->jumpToChickenModeBtn));
+  }
+  shoot("deathmatch-over.png");
 }
 
 }  // namespace
