@@ -54,6 +54,9 @@ EnemyTuning EnemyTuning::Read(std::string_view name) {
   config.Read("moveSpeedRatio", t.moveSpeedRatio);
   config.Read("atkDeviation", t.atkDeviation);
   config.Read("thinkingTime", t.thinkingTime);
+  config.Read("snipeHateCheckDis", t.snipeHateCheckDis);
+  config.Read("snipeAtkCheckDis", t.snipeAtkCheckDis);
+  config.Read("snipePlayerDismin", t.snipePlayerDismin);
   config.Read("bodyRadius", t.bodyRadius);
   config.Read("wallReach", t.wallReach);
   return t;
@@ -145,6 +148,11 @@ void Enemy::InitEnemy(platform::Node& point, std::string rdName, MapType mapType
 
   if (ToInt(useWeapon->itemType) == ToInt(ItemType::狙击枪)) {
     atkInterval = kSniperInterval;
+    // The one enemy that may fire from beyond the screen's edge, and hangs back to do it.
+    const EnemyTuning& t = Tuning();
+    hateCheckDis = t.snipeHateCheckDis;
+    atkCheckDis = t.snipeAtkCheckDis;
+    playerDismin = t.snipePlayerDismin;
   } else if (useWeapon->shotSpeed > 0) {
     atkInterval = 1.0f / static_cast<float>(useWeapon->shotSpeed);
   } else {

@@ -41,6 +41,11 @@ struct EnemyTuning {
   float moveSpeedRatio = 0.6f;
   float atkDeviation = 36;    // degrees: full width of the aim error
   float thinkingTime = 1.5f;  // seconds between two retreat decisions
+  // An enemy with a sniper rifle notices, fires and keeps its distance farther out: these three
+  // replace hateCheckDis, atkCheckDis and playerDismin for it (world units).
+  float snipeHateCheckDis = 11;
+  float snipeAtkCheckDis = 10;
+  float snipePlayerDismin = 8;
   float bodyRadius = 0.35f;
   float wallReach = 0.12f;
 

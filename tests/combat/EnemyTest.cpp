@@ -157,7 +157,10 @@ TEST_F(EnemyTest, FiresAtItsRateAndHurtsThePlayerByTheFormula) {
 
 TEST_F(EnemyTest, OutOfAttackRangeTheRecheckTimerStandsStill) {
   player->GetNode().SetPosition({0, 0, 0});
-  Enemy& e = SpawnEnemy({7.5f, 0, 0});
+  Enemy& e = SpawnEnemy({40, 0, 0});
+  // Between its attack range and its search radius (whatever its weapon made them).
+  ASSERT_LT(e.atkCheckDis + 0.5f, e.hateCheckDis);
+  e.GetNode().SetPosition({(e.atkCheckDis + e.hateCheckDis) / 2, 0, 0});
   Decide(e, false);
   e.moveSpeed = 0;  // stays out of attack range
   Step(2);

@@ -112,6 +112,9 @@ class PlayerWorld : public GameWorld {
     if (player) {
       level->player = &player->GetNode();
       player->hintText = hintText;
+      // The rules' worked values are for a maximum of 1000 (the class's own); the template's
+      // tuned maximum is the game's, checked by its own test.
+      player->HPMax = 1000;
       player->SetHP(player->HPMax);
     }
     PanelManager::instance->OpenPanel(PanelType::ControllerPanel);
