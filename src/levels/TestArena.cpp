@@ -100,8 +100,15 @@ TestArena& TestArena::Build(platform::World& world) {
   }
   arena->propInsT = &scene.CreateNode("Props");
 
-  if (platform::Camera* camera = platform::Camera::Main(world); camera && p)
-    camera->Follow(&p->GetNode());
+  // The player's own camera (it zooms with the long guns), in place of the first scene's.
+  if (platform::Camera* own = p ? p->playerCamera.Get() : nullptr) {
+    if (platform::Camera* main = platform::Camera::Main(world); main && main != own) {
+      own->SetBackground(main->Background());
+      main->SetEnabled(false);
+    }
+    own->SetMain(true);
+    own->SetEnabled(true);
+  }
   if (PanelManager* panels = PanelManager::instance.Get())
     panels->OpenPanel(PanelType::ControllerPanel);
   return *arena;

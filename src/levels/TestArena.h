@@ -1,8 +1,8 @@
 #pragma once
 // A fight to look at and play before the real levels exist: a walled yard with the player in
-// the middle and five named enemies around, the HUD open and the main camera following the
-// player. The app opens it with --test-arena; the level's rules here are only what a fight
-// needs (targets, removing the dead).
+// the middle and five named enemies around, the HUD open and the player's own camera (with the
+// long guns' zoom) in place of the first scene's. The app opens it with --test-arena; the level's
+// rules here are only what a fight needs (targets, removing the dead).
 
 #include <optional>
 

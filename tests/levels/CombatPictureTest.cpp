@@ -1,0 +1,159 @@
+// Pictures of a fight in the test arena, drawn off-screen and kept next to the test binary to be
+// looked at: a fight with several enemies, the sniper rifle's zoom and aim line, a reload, and
+// the HUD in Chinese on touch and in English with the gamepad's hints. Each also checks what
+// must be seen in it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "combat/Bullet.h"
+#include "combat/Enemy.h"
+#include "combat/Player.h"
+#include "core/GameManager.h"
+#include "core/items/ItemDicManager.h"
+#include "core/localization/LocalizationManager.h"
+#include "core/panels/PanelManager.h"
+#include "levels/ControllerPanel.h"
+#include "levels/HudKeys.h"
+#include "levels/TestArena.h"
+#include "platform/backend/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Node.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Widgets.h"
+#include "support/GameWorld.h"
+
+#ifndef RAIDLINE_PICTURES_DIR
+#error "the build gives the folder the pictures are written to"
+#endif
+
+namespace {
+
+using platform::Vec2;
+
+class CombatPictureTest : public GameWorld {
+ protected:
+  CombatPictureTest() {
+    if (const auto font = platform::ui::Fonts::Find())
+      platform::ui::Fonts::SetFileForTesting(*font);
+    input().SetScreenSize({1920, 1080});
+    arena = &TestArena::Build(world());
+    Step(2);
+    hud = parts().controllerPanel.Get();
+    player = arena->player.Get();
+  }
+  ~CombatPictureTest() override { platform::ui::Fonts::SetFileForTesting({}); }
+
+  void Draw(const std::string& file) {
+    platform::ui::Snapshot shot(1920, 1080);
+    ASSERT_TRUE(shot.Valid());
+    shot.Render(world());
+    shot.SavePng(std::filesystem::path(RAIDLINE_PICTURES_DIR) / file);
+  }
+  // One frame with these touches.
+  void Touch(std::initializer_list<platform::PointerEvent> events) {
+    input().BeginFrame();
+    for (const auto& e : events) input().PushPointer(e);
+    Step(1);
+    input().BeginFrame();
+  }
+  // Holds the shooting stick pushed toward `direction` (screen pixels, y down) for `seconds`.
+  void Aim(Vec2 direction, double seconds, bool release = true) {
+    const Vec2 at = ScreenCentre(hud->shotJoy->GetNode());
+    Touch({{2, platform::PointerPhase::Down, at, false}});
+    Touch({{2, platform::PointerPhase::Move, at + direction, false}});
+    StepSeconds(seconds);
+    if (release) Touch({{2, platform::PointerPhase::Up, at + direction, false}});
+  }
+  int EnemiesOnScreen() {
+    platform::Camera* camera = platform::Camera::Main(world());
+    std::vector<Enemy*> enemies;
+    arena->GetNode().GetScene().Root().GetComponentsInChildren<Enemy>(enemies, false);
+    int n = 0;
+    for (Enemy* e : enemies) {
+      const Vec2 s = camera->WorldToScreen(e->GetNode().Position().xy(), {1920, 1080});
+      if (s.x > 0 && s.x < 1920 && s.y > 0 && s.y < 1080) ++n;
+    }
+    return n;
+  }
+
+  TestArena* arena = nullptr;
+  ControllerPanel* hud = nullptr;
+  Player* player = nullptr;
+};
+
+TEST_F(CombatPictureTest, AFightWithSeveralEnemies) {
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(platform::Camera::Main(world()), player->playerCamera.Get()) << "the player's camera";
+  // Walk a little to the right while firing up and to the right.
+  const Vec2 move = ScreenCentre(hud->moveJoy->GetNode());
+  Touch({{1, platform::PointerPhase::Down, move, false}});
+  Touch({{1, platform::PointerPhase::Move, move + Vec2{60, 0}, false}});
+  Aim({120, -60}, 2.5, false);
+  Draw("combat-fight.png");
+  EXPECT_GE(EnemiesOnScreen(), 3);
+  int flying = 0;
+  std::vector<Bullet*> bullets;
+  world().FirstScene().Root().GetComponentsInChildren<Bullet>(bullets, true);
+  for (const Bullet* b : bullets) flying += b->InFlight() ? 1 : 0;
+  EXPECT_GE(flying, 5) << "shots in the air";
+  EXPECT_LT(player->HP(), player->HPMax) << "the enemies fire back";
+  EXPECT_GT(player->HP(), 0);
+}
+
+TEST_F(CombatPictureTest, TheSniperRiflesZoomAndAimLine) {
+  GameManager::instance->nowUseMainWeapon = ItemDicManager::instance->GetGunByIndex(402);
+  ASSERT_TRUE(Tap(hud->mainWeaponBtn->GetNode()));
+  player->mainWeaponBulletNum = 5;
+  // As the HUD shows it after the backpack, where weapons are changed.
+  hud->UpdateWeaponImage();
+  hud->CheckBullet(NowUseWeaponType::主武器);
+  player->muteki = true;  // a picture of the zoom, not of a death
+  Aim({-150, -40}, 1.0, false);
+  Draw("combat-sniper-zoom.png");
+  EXPECT_TRUE(player->snipeReady());
+  EXPECT_TRUE(player->snipeHintLine->ActiveSelf());
+  EXPECT_LT(player->playerCamera->GetNode().LocalPosition().z, player->snipeCameraZ * 0.95f);
+  EXPECT_GE(EnemiesOnScreen(), 5) << "the zoomed-out view takes in the whole yard";
+}
+
+TEST_F(CombatPictureTest, AReload) {
+  Aim({150, 0}, 0.5);
+  const int before = player->mainWeaponBulletNum;
+  ASSERT_TRUE(Tap(hud->loadBulletBtn->GetNode()));
+  StepSeconds(0.3);
+  Draw("combat-reload.png");
+  EXPECT_EQ(player->nowState, CharacterState::换弹);
+  EXPECT_GT(player->mainWeaponBulletNum, before);
+  StepSeconds(1.2);
+  EXPECT_EQ(player->nowState, CharacterState::无);
+}
+
+TEST_F(CombatPictureTest, TheHudInChineseOnTouchAndInEnglishWithTheGamepadsHints) {
+  Draw("combat-hud-zh-touch.png");
+  EXPECT_EQ(std::string(platform::ui::LabelOf(*hud->loadBulletBtn)->GetText()), "换弹");
+  const HudKeys* keys = hud->GetNode().GetComponent<HudKeys>();
+  ASSERT_NE(keys, nullptr);
+  EXPECT_EQ(keys->HintOf(*hud->loadBulletBtn)->GetText(), "");
+
+  LocalizationManager::GetInstance().setLang("en");
+  input().SetGamepadConnected(true);
+  PressPad(platform::PadButton::DpadUp);
+  PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
+  PanelManager::instance->OpenPanel(PanelType::ControllerPanel);
+  StepSeconds(0.5);  // the sticks fade out for the pad
+  Draw("combat-hud-en-pad.png");
+  EXPECT_EQ(std::string(platform::ui::LabelOf(*hud->loadBulletBtn)->GetText()), "Reload");
+  EXPECT_EQ(std::string(platform::ui::LabelOf(*hud->homeBtn)->GetText()), "Leave");
+  EXPECT_EQ(keys->HintOf(*hud->loadBulletBtn)->GetText(), "X");
+  EXPECT_FLOAT_EQ(hud->shotJoy->Visibility(), 0);
+  LocalizationManager::GetInstance().setLang("zh");
+}
+
+}  // namespace
