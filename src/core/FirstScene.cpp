@@ -16,6 +16,7 @@
 #include "core/panels/MainHintPanel.h"
 #include "core/panels/PanelManager.h"
 #include "core/pool/ObjectPool.h"
+#include "inventory/BackPackPanel.h"
 #include "inventory/MainMenuPanel.h"
 #include "inventory/MarketPanel.h"
 #include "inventory/ShopPanel.h"
@@ -133,6 +134,8 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
   GameOverPanel::Build(canvasNode);
   LoadingPanel& loading = LoadingPanel::Build(canvasNode);
   parts.loadingPanel = &loading;
+  BackPackPanel& backpack = BackPackPanel::Build(canvasNode);
+  parts.backPackPanel = &backpack;
   platform::Node& teachHint = BuildControllerTeachHint(canvasNode);
   parts.controllerTeachHint = &teachHint;
   LevelHintPanel& levelHint = LevelHintPanel::Build(canvasNode);
@@ -156,9 +159,11 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
   if (gameManager) {
     platform::Ref<MainMenuPanel> menu = &mainMenu;
     platform::Ref<MarketPanel> market = parts.marketPanel;
-    gameManager->hooks.showCoin = [menu, market](int coinNum) {
+    platform::Ref<BackPackPanel> bag = &backpack;
+    gameManager->hooks.showCoin = [menu, market, bag](int coinNum) {
       if (menu && menu->coinText) menu->coinText->SetNumber(coinNum);
       if (market && market->coinText) market->coinText->SetNumber(coinNum);
+      if (bag && bag->coinText) bag->coinText->SetNumber(coinNum);
     };
     // What a reward paid, shown for a moment beside the menu's coin counter.
     platform::Ref<CoinGainLabel> coinGain;

@@ -27,6 +27,7 @@ class ObjectPool;
 class MainMenuPanel;
 class MarketPanel;
 class ShopPanel;
+class BackPackPanel;
 class ControllerPanel;
 class LoadingPanel;
 class MainHintPanel;
@@ -46,6 +47,7 @@ struct FirstSceneParts {
   platform::Ref<ShopPanel> shopPanel;
   platform::Ref<MarketPanel> marketPanel;
   platform::Ref<LoadingPanel> loadingPanel;
+  platform::Ref<BackPackPanel> backPackPanel;
   platform::Ref<MainHintPanel> mainHint;
   platform::Ref<LevelHintPanel> levelHint;
   platform::Ref<platform::Node> controllerTeachHint;

@@ -43,9 +43,6 @@ PointerHandler* AsHandler(Component* c) {
 bool TakesPress(const PointerHandler& h) {
   return h.HandlesPress();
 }
-bool TakesDrag(const PointerHandler& h) {
-  return h.HandlesDrag();
-}
 bool TakesScroll(const PointerHandler& h) {
   return h.HandlesScroll();
 }
@@ -487,7 +484,8 @@ void EventSystem::Move(PointerState& p, Vec2 screen) {
   const float scale = data.canvas ? data.canvas->ScaleFactor() : 1.0f;
   if (Vec2::Distance(screen, p.pressScreen) / scale < dragThreshold_) return;
   p.dragHandOver = true;  // decided once per press
-  Component* dragger = FindHandler(p.hit.Get(), TakesDrag);
+  Component* dragger = FindHandler(
+      p.hit.Get(), [&data](const PointerHandler& h) { return h.HandlesDragFrom(data); });
   if (!dragger) return;
   p.eligibleForClick = false;
   p.drag = dragger;

@@ -12,7 +12,8 @@
 //     A widget hit with no handler above it still stops the press from reaching what is under it.
 //   - Moves: the pressed handler gets OnDrag on every move when it also takes drags (a joystick).
 //     Otherwise, once the pointer has moved past the drag threshold, the first handler up from the
-//     pressed widget that takes drags (a scroll view) takes the pointer over: the pressed handler
+//     pressed widget that takes drags of this pointer (HandlesDragFrom: a scroll view, a tile the
+//     mouse drags) takes the pointer over: the pressed handler
 //     gets OnPointerUp and no click, the drag handler OnBeginDrag / OnDrag / OnEndDrag.
 //   - Lift: OnPointerUp to the pressed handler, then OnPointerClick when the pointer is over the
 //     same handler. A cancelled pointer gets OnPointerUp without a click.

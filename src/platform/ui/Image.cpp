@@ -73,7 +73,10 @@ void Image::Render(detail::Painter& painter, const Rect& canvasRect) {
                   outlineColor_.a * c.a};
     painter.StrokeRounded(area, cornerRadius_, outlineWidth_, o);
   } else {
-    painter.FillRounded(area, cornerRadius_, c);
+    // A filled bar is drawn as the shorter shape itself, not the whole one cut by the clip: a
+    // renderer that stretches a slice of the shape's mask may round a small cut part of it to
+    // nothing (the software renderer drew a fifth of a bar as a sliver).
+    painter.FillRounded(clipped ? FilledRect(area) : area, cornerRadius_, c);
   }
   if (clipped) painter.PopClip();
 }

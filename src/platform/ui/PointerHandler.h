@@ -27,6 +27,9 @@ class PointerHandler {
   virtual bool HandlesPress() const { return false; }
   virtual bool HandlesDrag() const { return false; }
   virtual bool HandlesScroll() const { return false; }
+  // Whether this handler takes over the drag of this particular pointer once it leaves the drag
+  // threshold (by default HandlesDrag()): a tile that the mouse drags but a finger scrolls past.
+  virtual bool HandlesDragFrom(const PointerEventData&) const { return HandlesDrag(); }
   // A handler that takes presses but answers false here swallows them: a greyed-out button on
   // top of another one does not let the press through.
   virtual bool Interactable() const { return true; }

@@ -330,10 +330,10 @@ struct EntryCase {
 };
 
 // (The dark-zone card's map choice is in the game: tests/levels/DarkLevelChoosePanelTest; the
-// market and the weapon shop: tests/market; the deathmatch: tests/levels/ChickenLevelTest.)
+// market and the weapon shop: tests/market; the deathmatch: tests/levels/ChickenLevelTest;
+// the warehouse: tests/inventory.)
 const EntryCase kEntries[] = {
     {"rougeZone", &MainMenuPanel::rougeZoneEnter, "RougeMap1"},
-    {"warehouse", &MainMenuPanel::wareHourseBtn, "BackpackPanel"},
 };
 
 class MissingEntryTest : public MainMenuTest, public ::testing::WithParamInterface<EntryCase> {};
@@ -443,6 +443,7 @@ class ClickNotingBackPack final : public BackPackPanelBase {
     savedBeforeInit = platform::PrefStore::Shared().GetInt("coinNum", -1) == gm.coinNum;
   }
   void Init(std::vector<ItemPtr>&, BP_PanelType openType) override { Init(openType); }
+  bool TryToGetPropItem(const ItemPtr&) override { return false; }
 };
 
 template <class T>

@@ -63,6 +63,7 @@ class TestBackPack final : public BackPackPanelBase {
     views.push_back(openType);
     if (onInit) onInit();
   }
+  bool TryToGetPropItem(const ItemPtr&) override { return false; }
   void Init(std::vector<ItemPtr>& enemyData, BP_PanelType openType) override {
     nowOpenType = openType;
     loot = &enemyData;

@@ -1,0 +1,210 @@
+// The backpack panel through its real buttons and tiles: the three views, the main menu's and
+// the HUD's ways in, the slots, capacity and the pick-up of a dropped item.
+
+#include <cmath>
+
+#include "inventory/InventoryFixture.h"
+#include "platform/store/PrefStore.h"
+
+namespace inventory_test {
+namespace {
+
+using platform::LogLevel;
+
+class BackPackPanelTest : public InventoryWorld {};
+
+TEST_F(BackPackPanelTest, TheMenuWarehouseButtonSavesAndOpensTheWarehouseView) {
+  gm().wareHourseItems.push_back(Item(1401));
+  gm().coinNum += 77;  // not in the store until a save
+  OpenWarehouse();
+  EXPECT_EQ(pm().nowOpenPanel, PanelType::BackpackPanel);
+  EXPECT_EQ(bag().nowOpenType, BP_PanelType::背包和仓库);
+  EXPECT_TRUE(bag().GetNode().ActiveInHierarchy());
+  EXPECT_EQ(bag().titleText->GetText(), "仓库");
+  EXPECT_FLOAT_EQ(bag().background->Alpha(), 1);
+  EXPECT_TRUE(bag().wareHourseObj->ActiveInHierarchy());
+  EXPECT_FALSE(bag().enemyBackpackObj->ActiveInHierarchy());
+  EXPECT_EQ(platform::PrefStore::Shared().GetInt("coinNum", -1), gm().coinNum);
+  EXPECT_EQ(bag().coinText->GetText(), std::to_string(gm().coinNum));
+  EXPECT_EQ(bag().wareHourseGrid->TileCount(), 1);
+  EXPECT_FLOAT_EQ(world().GetTime().TimeScale(), 0);
+
+  // Back to the menu: the state is saved again on leaving.
+  gm().coinNum += 5;
+  ASSERT_TRUE(Tap(bag().returnBtn->GetNode()));
+  Step(1);
+  EXPECT_EQ(pm().nowOpenPanel, PanelType::MainMenuPanel);
+  EXPECT_EQ(platform::PrefStore::Shared().GetInt("coinNum", -1), gm().coinNum);
+  EXPECT_FALSE(log().Contains(LogLevel::Error, ""));
+}
+
+TEST_F(BackPackPanelTest, TheHudBackpackButtonOpensTheBackpackAloneAndReturnGoesBack) {
+  EnterArena();
+  OpenRaidBackpack();
+  EXPECT_EQ(pm().nowOpenPanel, PanelType::BackpackPanel);
+  EXPECT_EQ(bag().nowOpenType, BP_PanelType::仅背包);
+  EXPECT_EQ(bag().titleText->GetText(), "背包");
+  EXPECT_FLOAT_EQ(bag().background->Alpha(), 0.7f);
+  EXPECT_FALSE(bag().wareHourseObj->ActiveInHierarchy());
+  EXPECT_FALSE(bag().enemyBackpackObj->ActiveInHierarchy());
+  ASSERT_TRUE(Tap(bag().returnBtn->GetNode()));
+  Step(1);
+  EXPECT_EQ(pm().nowOpenPanel, PanelType::ControllerPanel);
+}
+
+TEST_F(BackPackPanelTest, TheLootViewShowsTheContainersOwnListAndKeepsWhatIsTaken) {
+  EnterArena();
+  std::vector<ItemPtr> box = {Item(2101), Item(1401), Item(101), Item(1305)};
+  const ItemPtr first = box[0], second = box[1];
+  pm().OpenPanel(box, BP_PanelType::背包和敌方背包, PanelType::BackpackPanel);
+  Step(1);
+  EXPECT_EQ(bag().titleText->GetText(), "死亡角色的背包");
+  EXPECT_FLOAT_EQ(bag().background->Alpha(), 1);
+  EXPECT_TRUE(bag().enemyBackpackObj->ActiveInHierarchy());
+  EXPECT_FALSE(bag().wareHourseObj->ActiveInHierarchy());
+  EXPECT_EQ(bag().enemyGrid->TileCount(), 4);
+
+  for (const ItemPtr& taken : {first, second}) {
+    ASSERT_TRUE(TapTile(*TileOf(taken, ItemPlace::战利品)));
+    ASSERT_TRUE(TapButton(window().setToBP));
+  }
+  EXPECT_EQ(box.size(), 2u);
+  ASSERT_TRUE(Tap(bag().returnBtn->GetNode()));
+  Step(1);
+  // Opening the same container again shows what is left.
+  pm().OpenPanel(box, BP_PanelType::背包和敌方背包, PanelType::BackpackPanel);
+  Step(1);
+  const std::vector<PropItem*> tiles = bag().enemyGrid->Tiles();
+  ASSERT_EQ(tiles.size(), 2u);
+  EXPECT_EQ(tiles[0]->thisData, box[0]);
+  EXPECT_EQ(tiles[1]->thisData, box[1]);
+  EXPECT_EQ(gm().backpackItems.size(), 2u);
+  EXPECT_EQ(gm().backpackItems[0], first);
+  EXPECT_EQ(gm().backpackItems[1], second);
+}
+
+TEST_F(BackPackPanelTest, OpeningTheBackpackAloneAfterTheWarehouseHidesTheWarehouse) {
+  gm().backpackItems.push_back(Item(1401));
+  OpenWarehouse();
+  pm().OpenPanel(BP_PanelType::仅背包, PanelType::BackpackPanel);
+  Step(1);
+  EXPECT_FALSE(bag().wareHourseObj->ActiveInHierarchy());
+  EXPECT_EQ(bag().titleText->GetText(), "背包");
+  EXPECT_EQ(bag().backpackGrid->TileCount(), 1);
+}
+
+TEST_F(BackPackPanelTest, EmptySlotsShowTheirLabelsPicturesAndSizes) {
+  OpenWarehouse();
+  struct Case {
+    platform::Ref<platform::ui::Image> BackPackPanel::*image;
+    platform::Ref<platform::ui::Text> BackPackPanel::*text;
+    const char* label;
+    platform::Vec2 size;
+    const char* sprite;
+  };
+  const Case cases[] = {
+      {&BackPackPanel::supWeaponImg,
+       &BackPackPanel::supWeaponText,
+       "副武器",
+       {366, 108},
+       "物品Icon/默认/无武器"},
+      {&BackPackPanel::handGunImg,
+       &BackPackPanel::handGunText,
+       "手枪",
+       {153.6f, 153.6f},
+       "物品Icon/默认/无手枪"},
+      {&BackPackPanel::bodyArmorImg,
+       &BackPackPanel::bodyArmorText,
+       "防弹衣",
+       {192, 192},
+       "物品Icon/默认/无护甲"},
+      {&BackPackPanel::headArmorImg,
+       &BackPackPanel::headArmorText,
+       "头盔",
+       {134.4f, 134.4f},
+       "物品Icon/默认/无头盔"},
+  };
+  for (const Case& c : cases) {
+    platform::ui::Image& image = *(bag().*c.image);
+    EXPECT_EQ((bag().*c.text)->GetText(), c.label);
+    EXPECT_FLOAT_EQ(image.GetRectTransform()->Size().x, c.size.x) << c.label;
+    EXPECT_FLOAT_EQ(image.GetRectTransform()->Size().y, c.size.y) << c.label;
+    ASSERT_TRUE(image.GetSprite()) << c.label;
+    EXPECT_EQ(image.GetSprite()->Path(), c.sprite);
+  }
+  // The new game's main weapon is drawn at its icon's own size; an empty slot's tile opens
+  // nothing.
+  EXPECT_EQ(bag().mainWeaponText->GetText(), gm().nowUseMainWeapon->itemName);
+  EXPECT_FALSE(TapSlot(NowEquipType::副武器));
+  // The main weapon taken off: the empty main slot.
+  ASSERT_TRUE(TapSlot(NowEquipType::主武器));
+  ASSERT_TRUE(TapButton(window().removeEqui));
+  EXPECT_EQ(bag().mainWeaponText->GetText(), "主武器");
+  EXPECT_FLOAT_EQ(bag().mainWeaponImg->GetRectTransform()->Size().x, 366);
+  EXPECT_FLOAT_EQ(bag().mainWeaponImg->GetRectTransform()->Size().y, 108);
+}
+
+TEST_F(BackPackPanelTest, TheKnifeFollowsTheSkin) {
+  OpenWarehouse();
+  EXPECT_EQ(bag().knifeText->GetText(), "金箍棒");
+  EXPECT_EQ(bag().knifeImg->GetSprite()->Path(), "物品Icon/刀/金箍棒");
+  for (PlayerSkin skin : {PlayerSkin::修狗, PlayerSkin::猫, PlayerSkin::卡嘉, PlayerSkin::奥八嘎}) {
+    gm().nowSkin = skin;
+    OpenWarehouse();
+    EXPECT_EQ(bag().knifeText->GetText(), "M3军刀");
+  }
+}
+
+TEST_F(BackPackPanelTest, BackpackGridHeightIsRowsTimesCellAndSpacingPlusTheTopMargin) {
+  ItemGrid& grid = *bag().backpackGrid;
+  const float row = grid.cellSize.y + grid.spacing.y;
+  bag().backpackFullNum = 20;
+  for (int n : {0, 1, 6, 7, 13}) {
+    gm().backpackItems.clear();
+    for (int i = 0; i < n; ++i) gm().backpackItems.push_back(Item(1401));
+    OpenWarehouse();
+    const float rows = std::ceil(static_cast<float>(n) / static_cast<float>(grid.columns));
+    const auto* rt = bag().backpackListT->GetComponent<platform::ui::RectTransform>();
+    EXPECT_FLOAT_EQ(rt->Size().y, rows * row + grid.topMargin) << n;
+    // The scrolled content holds the equipment and the grid.
+    float sum = 0;
+    for (const auto& child : bag().backpackListT->Parent()->Children())
+      sum += child->GetComponent<platform::ui::RectTransform>()->Size().y;
+    EXPECT_FLOAT_EQ(
+        bag().backpackListT->Parent()->GetComponent<platform::ui::RectTransform>()->Size().y, sum);
+    EXPECT_EQ(grid.TileCount(), n);
+  }
+}
+
+TEST_F(BackPackPanelTest, APickUpIsRefusedByAFullBackpackAndTakenWithRoom) {
+  EnterArena();
+  for (int i = 0; i < 11; ++i) gm().backpackItems.push_back(Item(1401));
+  const ItemPtr twelfth = Item(2101);
+  EXPECT_TRUE(bag().TryToGetPropItem(twelfth));
+  EXPECT_EQ(gm().backpackItems.back(), twelfth);
+  const ItemPtr thirteenth = Item(101);
+  EXPECT_FALSE(bag().TryToGetPropItem(thirteenth));
+  EXPECT_EQ(gm().backpackItems.size(), 12u);
+  EXPECT_EQ(player().hintText->GetText(), " 背包已满!");
+  EXPECT_TRUE(player().hintText->GetNode().ActiveSelf());
+}
+
+TEST_F(BackPackPanelTest, OpeningThePanelClearsTheWeaponChangeMarks) {
+  bag().ResetWeaponChangeMark(true);
+  EXPECT_TRUE(bag().mainHasChange && bag().supHasChange && bag().handgunHasChange);
+  OpenWarehouse();
+  EXPECT_FALSE(bag().mainHasChange || bag().supHasChange || bag().handgunHasChange);
+}
+
+TEST_F(BackPackPanelTest, BadViewsLogAndStillOpen) {
+  bag().Init(static_cast<BP_PanelType>(7));
+  EXPECT_TRUE(log().Contains(LogLevel::Error, "类型错误"));
+  EXPECT_TRUE(bag().GetNode().ActiveSelf());
+  log().Clear();
+  std::vector<ItemPtr> box;
+  bag().Init(box, BP_PanelType::仅背包);
+  EXPECT_TRUE(log().Contains(LogLevel::Error, "类型错误"));
+}
+
+}  // namespace
+}  // namespace inventory_test
