@@ -55,9 +55,8 @@ void ShowFull() {
 
 // Leaves `record` on the ground where the player stands; false when it could not (it then
 // stays where it was).
-bool DropOnGround(Player& /*player*/, const ItemPtr& /*record*/) {
-  platform::Log::Error("数据错误: 地面物品尚未加入游戏");
-  return false;
+bool DropOnGround(Player& player, const ItemPtr& record) {
+  return player.DiscardProp(record) != nullptr;
 }
 
 bool IsHandGun(ItemType kind) {

@@ -45,8 +45,14 @@ void RewardProp::InitRewardGun(ItemPtr propData) {
 
 bool RewardProp::GetProp() {
   if (!saveProp) return false;
-  // The backpack panel takes dropped items once it is part of the game; until then the item
-  // stays where it lies.
-  platform::Log::Info("拾取: 背包面板尚未加入游戏, " + saveProp->itemName + " 留在原地");
-  return false;
+  PanelManager* panels = PanelManager::instance.Get();
+  BackPackPanelBase* backpack = panels ? panels->backPackPanel.Get() : nullptr;
+  if (!backpack) {
+    platform::Log::Info("拾取: 没有背包面板, " + saveProp->itemName + " 留在原地");
+    return false;
+  }
+  if (!backpack->TryToGetPropItem(saveProp)) return false;  // a full backpack: it stays
+  saveProp.reset();  // the backpack holds it now; a second press takes nothing
+  GetNode().Destroy();
+  return true;
 }
