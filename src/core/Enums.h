@@ -180,6 +180,30 @@ constexpr std::string_view EnumName(PoolObjType value) {
   return {};
 }
 
+constexpr std::string_view EnumName(RougeRewardType value) {
+  switch (value) {
+    case RougeRewardType::角色生命上限提升:
+      return "角色生命上限提升";
+    case RougeRewardType::队友生命上限提升:
+      return "队友生命上限提升";
+    case RougeRewardType::角色武器射速提高:
+      return "角色武器射速提高";
+    case RougeRewardType::队友武器射速提高:
+      return "队友武器射速提高";
+    case RougeRewardType::角色武器伤害提升:
+      return "角色武器伤害提升";
+    case RougeRewardType::队友武器伤害提升:
+      return "队友武器伤害提升";
+    case RougeRewardType::角色生命回复:
+      return "角色生命回复";
+    case RougeRewardType::队友生命回复:
+      return "队友生命回复";
+    case RougeRewardType::召唤队友:
+      return "召唤队友";
+  }
+  return {};
+}
+
 constexpr std::string_view EnumName(PanelType value) {
   switch (value) {
     case PanelType::无:

@@ -28,6 +28,8 @@
 #include "levels/SmallMapPanel.h"
 #include "levels/LevelScenes.h"
 #include "levels/LoadingPanel.h"
+#include "levels/rouge/RougeManager.h"
+#include "levels/rouge/RougeRewardPanel.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Node.h"
@@ -112,6 +114,7 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
   PanelManager* panelManager = AddManager<PanelManager>(scene, "PanelManager");
   AudioManager* audioManager = AddManager<AudioManager>(scene, "AudioManager");
   ObjectPool* objectPool = AddManager<ObjectPool>(scene, "ObjectPool");
+  AddManager<RougeManager>(scene, "RougeManager");
   parts.gameManager = gameManager;
   parts.itemDicManager = itemDic;
   parts.panelManager = panelManager;
@@ -127,6 +130,7 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
   ControllerPanel& hud = ControllerPanel::Build(canvasNode);
   parts.controllerPanel = &hud;
   DarkLevelChoosePanel::Build(canvasNode);
+  RougeRewardPanel::Build(canvasNode);
   parts.shopPanel = &ShopPanel::Build(canvasNode);
   parts.marketPanel = &MarketPanel::Build(canvasNode);
   SmallMapPanel::Build(canvasNode);

@@ -4,6 +4,7 @@
 // the reference tests false once the level's scene is unloaded. The base forms of the virtuals
 // below belong to a level without that rule (no teammates, no scoring): they do nothing.
 
+#include <functional>
 #include <optional>
 
 #include "core/Enums.h"
@@ -56,4 +57,7 @@ class LevelBase : public platform::Component {
   virtual void TryToSetOnTarget(bool /*on*/) {}
   // One more teammate beside the player (the rogue mode's summon); nothing elsewhere.
   virtual void InsTeammate() {}
+  // Adds to each live teammate's hit points the amount `gain` gives for that teammate's own
+  // maximum (its HPMax without the run's bonus); uncapped. Nothing on a level without teammates.
+  virtual void AddTeammatesHP(const std::function<int(int hpMax)>& /*gain*/) {}
 };
