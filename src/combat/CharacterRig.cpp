@@ -1,5 +1,6 @@
 #include "combat/CharacterRig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -19,7 +20,9 @@
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Component.h"
 #include "platform/scene/Node.h"
+#include "platform/time/Time.h"
 
 namespace {
 
@@ -96,6 +99,40 @@ float ScaleOf(const platform::Node& node) {
   return s > 1e-6f ? s : 1.0f;
 }
 
+// The body's step: while its character moves, "Dog" bobs up on every step and sways a little,
+// easing back to rest when it stops. Driven by how far the root moved this frame, so every kind
+// of character walks the same way; the root, the weapon and the colliders never move with it.
+class WalkBob final : public platform::Component {
+ protected:
+  void Start() override { last_ = Root().Position(); }
+  void Update() override {
+    const float dt = GetTime().DeltaTime();
+    if (dt <= 0) return;
+    const platform::Vec3 now = Root().Position();
+    const platform::Vec3 step = now - last_;
+    last_ = now;
+    const float speed = std::sqrt(step.x * step.x + step.y * step.y) / dt;
+    const bool walking = speed > kWalkingSpeed && speed < kTeleportSpeed;
+    // Ease the amplitude in and out over about a tenth of a second.
+    const float target = walking ? 1.0f : 0.0f;
+    amplitude_ += (target - amplitude_) * std::min(1.0f, dt * 12.0f);
+    if (walking) phase_ = std::fmod(phase_ + dt * kStepsPerSecond * 3.14159265f, 2 * 3.14159265f);
+    platform::Node& dog = GetNode();
+    dog.SetLocalPosition({0, amplitude_ * kLift * std::fabs(std::sin(phase_)), 0});
+    dog.SetLocalEuler({0, 0, amplitude_ * kSway * std::sin(phase_)});
+  }
+
+ private:
+  static constexpr float kWalkingSpeed = 0.3f;    // units per second
+  static constexpr float kTeleportSpeed = 60.0f;  // a jump to a spawn point is no step
+  static constexpr float kStepsPerSecond = 4.0f;
+  static constexpr float kLift = 0.045f;  // units
+  static constexpr float kSway = 4.0f;    // degrees
+  platform::Node& Root() { return GetNode().Parent() ? *GetNode().Parent() : GetNode(); }
+  platform::Vec3 last_{};
+  float amplitude_ = 0, phase_ = 0;
+};
+
 }  // namespace
 
 float CharacterRig::HeldPixelsPerUnit() {
@@ -121,6 +158,7 @@ CharacterRig::Body CharacterRig::BuildBody(platform::Node& root) {
   platform::Node& dog = root.CreateChild("Dog");
   b.dog = &dog;
   b.look = dog.AddComponent<platform::SpriteRenderer>();
+  dog.AddComponent<WalkBob>();
   b.look->SetSortingOrder(10);
   // Worn armour is drawn on the body's own canvas, so both pieces sit where the picture is and
   // mirror with it.

@@ -259,3 +259,23 @@ TEST_F(RigTest, EveryBulletKindFliesWithItsOwnTracer) {
   std::sort(tracers.begin(), tracers.end());
   EXPECT_EQ(std::unique(tracers.begin(), tracers.end()), tracers.end()) << "five looks";
 }
+
+TEST_F(RigTest, AWalkingBodyBobsAndComesToRestWhenItStops) {
+  input().SetGamepadConnected(true);
+  float highest = 0, sway = 0;
+  for (int f = 0; f < 40; ++f) {
+    input().SetGamepadSticks({-1, 0}, {});
+    Step(1);
+    highest = std::max(highest, player->dogT->LocalPosition().y);
+    sway = std::max(sway, std::fabs(player->dogT->LocalEuler().z));
+    // Only the picture moves: the weapon arm stays at the chest of the root.
+    EXPECT_EQ(player->weaponTrans->LocalPosition(), CharacterRig::kArmPivot);
+  }
+  EXPECT_GT(highest, 0.02f) << "steps lift the body";
+  EXPECT_GT(sway, 1.0f);
+  EXPECT_LT(player->dogT->LocalScale().x, 0) << "still facing the way it walks";
+  input().SetGamepadSticks({}, {});
+  Step(40);
+  EXPECT_NEAR(player->dogT->LocalPosition().y, 0, 1e-3f) << "at rest again";
+  EXPECT_NEAR(player->dogT->LocalEuler().z, 0, 0.05f);
+}
