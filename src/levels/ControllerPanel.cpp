@@ -282,6 +282,7 @@ void ControllerPanel::Init() {
     CheckGetBtn({});
   }
   if (Player* player = currentPlayer.Get()) player->PlayerUpdate();
+  ReloadChangedWeapons();
   CheckBullet(NowUseWeaponType::手枪);
   CheckBullet(NowUseWeaponType::主武器);
   CheckBullet(NowUseWeaponType::副武器);
@@ -291,6 +292,22 @@ void ControllerPanel::Init() {
   SetAutoShot(false);
   shotJoyOnDrag = false;
   if (Player* player = currentPlayer.Get()) player->SetSnipeReady(false);
+}
+
+void ControllerPanel::ReloadChangedWeapons() {
+  // The weapons equipped or replaced in the backpack are loaded from the stock, once.
+  PanelManager* panels = PanelManager::instance.Get();
+  BackPackPanelBase* backpack = panels ? panels->backPackPanel.Get() : nullptr;
+  Player* player = currentPlayer.Get();
+  GameManager* game = Game();
+  if (!backpack || !player || !game) return;
+  if (backpack->mainHasChange)
+    player->LoadBullet(NowUseWeaponType::主武器, game->nowUseMainWeapon, true);
+  if (backpack->supHasChange)
+    player->LoadBullet(NowUseWeaponType::副武器, game->nowUseSupWeapon, true);
+  if (backpack->handgunHasChange)
+    player->LoadBullet(NowUseWeaponType::手枪, game->nowUseHandGun, true);
+  backpack->ResetWeaponChangeMark(false);
 }
 
 ControllerPanel::Group ControllerPanel::GroupOf() const {

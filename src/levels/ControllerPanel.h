@@ -105,6 +105,8 @@ class ControllerPanel final : public ControllerPanelBase {
   void Reload();
   void Home();
   void ChangeUIMode(MapType mapType);
+  // Loads the weapons the backpack panel marked as changed, then clears the marks.
+  void ReloadChangedWeapons();
   void InitSkin();
   void Summon();
   // Outlines the weapon button of the slot in hand; the others get the plain outline.

@@ -289,6 +289,26 @@ TEST_F(ItemActionsTest, AReplaceInARaidSendsTheOldMagazineToItsOwnStock) {
   EXPECT_FALSE(bag().supHasChange || bag().handgunHasChange);
 }
 
+TEST_F(ItemActionsTest, BackOnTheHudExactlyTheChangedWeaponsAreLoaded) {
+  gm().nowUseSupWeapon = dic().GetGunByIndex(601);  // 5.56
+  EnterArena();
+  gm().ARBulletNum = 100;
+  player().mainWeaponBulletNum = 10;
+  player().supWeaponBulletNum = 5;
+  const ItemPtr scar = InBackpack(104);  // 7.62, a magazine of 20
+  OpenRaidBackpack();
+  Open(scar, ItemPlace::背包);
+  ASSERT_TRUE(TapButton(window().equipOrChangeMain));
+  EXPECT_EQ(gm().ARBulletNum, 110);  // the old magazine went back first
+  ASSERT_TRUE(Tap(bag().returnBtn->GetNode()));
+  Step(1);
+  ASSERT_EQ(pm().nowOpenPanel, PanelType::ControllerPanel);
+  EXPECT_EQ(player().mainWeaponBulletNum, 20);
+  EXPECT_EQ(gm().ARBulletNum, 90);
+  EXPECT_EQ(player().supWeaponBulletNum, 5);  // not changed, not touched
+  EXPECT_FALSE(bag().mainHasChange || bag().supHasChange || bag().handgunHasChange);
+}
+
 TEST_F(ItemActionsTest, TakingOffInARaidReturnsTheRoundsAndBetweenRaidsPutsNothingBack) {
   EnterArena();
   player().mainWeaponBulletNum = 17;
