@@ -24,6 +24,14 @@ void RewardProp::RegisterTemplate(platform::Templates& templates) {
     root.SetLayer(CombatLayers::kReward);
     root.SetLocalPosition(kDropOffset);
     root.AddComponent<platform::CircleCollider>(kReachRadius)->SetTrigger(true);
+    // The glowing spot on the ground the item lies on (its picture has the icon's place at
+    // (80, 84) of 160 x 160, an icon 96 pixels wide).
+    platform::Node& ground = root.CreateChild("Ground");
+    auto* spot =
+        ground.AddComponent<platform::SpriteRenderer>(platform::Sprite::Load("特效/掉落物"));
+    spot->SetSize(kIconSize * (160.0f / 96.0f));
+    spot->SetPivot({0.5f, 1.0f - 84.0f / 160.0f});
+    spot->SetSortingOrder(kSortingOrder - 1);
     platform::Node& icon = root.CreateChild("Icon");
     auto* render = icon.AddComponent<platform::SpriteRenderer>();
     render->SetSortingOrder(kSortingOrder);
