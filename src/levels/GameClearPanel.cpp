@@ -77,7 +77,13 @@ void GameClearPanel::Start() {
     kit::UnloadLevel();
     kit::OpenPanel(PanelType::MainMenuPanel);
   });
-  on(jumpToRougeModeBtn, [] { kit::RogueRunPresent("开始无尽突围"); });
+  on(jumpToRougeModeBtn, [] {
+    if (!kit::RogueRunPresent("开始无尽突围")) return;
+    kit::ReturnRounds();
+    kit::Save();
+    kit::UnloadLevel();
+    kit::StartRogueRun();
+  });
   on(jumpToChickenModeBtn, [] {
     kit::ReturnRounds();
     kit::Save();

@@ -113,7 +113,13 @@ void GameOverPanel::Start() {
     kit::UnloadLevel();
     kit::OpenPanel(PanelType::DarkLevelChoosePanel);
   });
-  on(jumpToRougeModeBtn, [] { kit::RogueRunPresent("开始无尽突围"); });
+  on(jumpToRougeModeBtn, [] {
+    if (!kit::RogueRunPresent("开始无尽突围")) return;
+    kit::ReturnRounds();
+    kit::Save();
+    kit::UnloadLevel();
+    kit::StartRogueRun();
+  });
   on(jumpToChickenModeBtn, [] {
     kit::ReturnRounds();
     kit::Save();

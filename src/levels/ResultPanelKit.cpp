@@ -8,6 +8,8 @@
 #include "core/LevelBase.h"
 #include "core/localization/LocalizationText.h"
 #include "core/panels/PanelManager.h"
+#include "levels/rouge/RougeManager.h"
+#include "platform/assets/SceneLoader.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Widgets.h"
@@ -65,8 +67,17 @@ void LoadMap(MapName map) {
 }
 
 bool RogueRunPresent(std::string_view what) {
-  platform::Log::Info("结算: 无尽突围(RougeManager)尚未加入游戏, 无法" + std::string(what));
+  const GameManager* game = GameManager::instance.Get();
+  if (RougeManager::instance && game &&
+      platform::SceneLoader::Of(game->GetWorld()).IsRegistered(EnumName(MapName::RougeMap1)))
+    return true;
+  platform::Log::Info("结算: 无尽突围尚未加入游戏, 无法" + std::string(what));
   return false;
+}
+
+void StartRogueRun() {
+  if (RougeManager* rogue = RougeManager::instance.Get()) rogue->ResetRougeData();
+  LoadMap(MapName::RougeMap1);
 }
 
 void OpenPanel(PanelType type) {

@@ -39,10 +39,12 @@ bool PanelPresent(PanelType type, std::string_view what);
 void OpenPanel(PanelType type);
 // Starts a raid on `map` (the loading panel loads it beside the level still unloading).
 void LoadMap(MapName map);
-// Whether a new rogue run can be started; until the rogue run's manager is part of the game,
-// logs that `what` cannot be done yet and answers false (the caller then leaves everything as
-// it is).
+// Whether a new rogue run can be started: the run's manager and its first map are in the game.
+// When not, logs that `what` cannot be done yet and answers false (the caller then leaves
+// everything as it is).
 bool RogueRunPresent(std::string_view what);
+// A new rogue run: the run's values back to their start, then its first map.
+void StartRogueRun();
 
 // --- the layout ---
 struct Card {

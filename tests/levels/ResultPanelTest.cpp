@@ -12,6 +12,7 @@
 #include "levels/GameClearPanel.h"
 #include "levels/GameOverPanel.h"
 #include "levels/ResultPanelKit.h"
+#include "platform/assets/SceneLoader.h"
 #include "platform/backend/Input.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
@@ -247,7 +248,8 @@ TEST_F(ResultPanelTest, AReviveBringsThePlayerBackInvincibleWithoutACountdownAnd
   EXPECT_FALSE(player->muteki);
 }
 
-TEST_F(ResultPanelTest, ANewRogueRunChangesNothingWhileTheRunItselfIsNotInTheGame) {
+TEST_F(ResultPanelTest, ANewRogueRunChangesNothingWhileItsFirstMapIsNotInTheGame) {
+  platform::SceneLoader::Of(world()).Unregister(EnumName(MapName::RougeMap1));
   level->thisMapType = MapType::ChickenZone;
   PanelManager::instance->OpenPanel(PanelType::GameOverPanel);
   Step();

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "../combat/CombatTestKit.h"
 #include "combat/Player.h"
 #include "levels/GameClearPanel.h"
 #include "levels/GameOverPanel.h"
 #include "levels/LevelFixture.h"
+#include "levels/rouge/RougeManager.h"
 #include "platform/ui/Button.h"
 
 namespace {
@@ -18,10 +20,11 @@ namespace {
 class ResultRaidTest : public LevelFixture {
  protected:
   ResultRaidTest() {
-    for (const char* name : {"Frontier", "ChickenZone"}) {
+    for (const auto& [name, type] :
+         {std::pair{"Frontier", 0}, {"ChickenZone", 1}, {"RougeMap1", 2}}) {
       FixtureMap map;
       map.name = name;
-      map.type = std::string(name) == "ChickenZone" ? 1 : 0;
+      map.type = type;
       map.enemyInsNum = 0;
       Register(map);
     }
@@ -97,6 +100,25 @@ TEST_F(ResultRaidTest, FromAClearToTheDeathmatch) {
   ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::ControllerPanel; }, 10));
   ASSERT_NE(Level(), nullptr);
   EXPECT_EQ(Level()->thisMapName, MapName::ChickenZone);
+  EXPECT_EQ(world().FindScene("Frontier"), nullptr);
+}
+
+TEST_F(ResultRaidTest, ANewRogueRunFromAClearStartsFromTheFirstMapWithNoBuffs) {
+  ASSERT_TRUE(StartRaid(MapName::Frontier));
+  Arm();
+  RougeManager& rogue = *RougeManager::instance;
+  rogue.mapLevel = 3;  // what an earlier run left
+  rogue.playerHPMaxUp = 200;
+  Live()->LevelClear();
+  auto& clear = Panel<GameClearPanel>(PanelType::GameClearPanel);
+  ASSERT_TRUE(clear.jumpToRougeModeBtn->GetNode().ActiveInHierarchy());
+  ASSERT_TRUE(Tap(clear.jumpToRougeModeBtn->GetNode()));
+  ExpectRoundsBackAndSaved();
+  EXPECT_EQ(rogue.mapLevel, 0);
+  EXPECT_EQ(rogue.playerHPMaxUp, 0);
+  ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::ControllerPanel; }, 10));
+  ASSERT_NE(Level(), nullptr);
+  EXPECT_EQ(Level()->thisMapName, MapName::RougeMap1);
   EXPECT_EQ(world().FindScene("Frontier"), nullptr);
 }
 
