@@ -34,6 +34,9 @@ namespace {
 constexpr const char* kMarkerName = "SmallMapMarker";
 // Over the ground and the floor marks, under the characters (10 and up) and what they carry.
 constexpr int kUnderCharacters = 5;
+// Under the containers and dropped items (4 and 5), so a container's own open or closed look
+// shows inside its halo.
+constexpr int kUnderContainers = 3;
 // Over everything in the world: the way out is never hidden.
 constexpr int kOverEverything = 40;
 
@@ -138,7 +141,7 @@ void SmallMapPanel::AddMarkers(LevelBase& level, platform::MapScene* map) {
   if (Node* boxes = map->FindPoint("boxInsT").Get()) {
     for (const auto& box : boxes->Children()) {
       if (box->Name() == kMarkerName) continue;
-      AddMarker(*box, "SmallMap/box", {kBoxMarkerSize, kBoxMarkerSize}, kUnderCharacters);
+      AddMarker(*box, "SmallMap/box", {kBoxMarkerSize, kBoxMarkerSize}, kUnderContainers);
     }
   }
 }
