@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/GameManager.h"
 #include "core/localization/LocalizationText.h"
 #include "core/panels/PanelManager.h"
 #include "platform/log/Log.h"
@@ -205,10 +206,7 @@ void DarkLevelChoosePanel::StepMap(int direction) {
 }
 
 void DarkLevelChoosePanel::StartMap() {
-  // Loading the chosen map arrives with the level loading (GameManager::InsLevel); until then
-  // the button says what it would load and the panel stays as it is.
-  platform::Log::Info("暗区地图选择: 关卡加载尚未加入游戏, 无法进入 " +
-                      std::string(EnumName(nowChoose)));
+  if (GameManager* gm = GameManager::instance.Get()) gm->InsLevel(nowChoose);
 }
 
 void DarkLevelChoosePanel::Update() {

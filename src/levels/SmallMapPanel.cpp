@@ -116,6 +116,11 @@ void SmallMapPanel::Init() {
     camera->SetTargetTexture(mapTexture);
   }
   AddMarkers(*level, MapOfScene(level->GetNode().GetScene()));
+  // The markers are the map's alone: every camera that draws to the screen (the menu's, the
+  // player's own) leaves their layer out.
+  for (platform::Camera* camera : platform::Camera::All(GetWorld())) {
+    if (!camera->TargetTexture()) camera->SetCullingMask(camera->CullingMask() & ~kMapOnlyMask);
+  }
 
   // Centred on the player, wherever it was panned to before; the camera keeps its own z.
   if (Node* player = level->PlayerNode(); player && cameraNode) {

@@ -1,6 +1,6 @@
 // The dark-zone map choice as a player meets it: opened from the main menu's 暗区突围 card, always
-// on 对峙前线, its cards, arrows, start and back buttons tapped on screen, the same with keys and
-// the pad, and its picture drawn in Chinese and English.
+// on 对峙前线, its cards, arrows, start (which loads the chosen map) and back buttons tapped on
+// screen, the same with keys and the pad, and its picture drawn in Chinese and English.
 
 #include "levels/DarkLevelChoosePanel.h"
 
@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "core/GameManager.h"
+#include "core/LevelBase.h"
 #include "core/localization/LocalizationManager.h"
 #include "core/panels/PanelManager.h"
 #include "platform/audio/AudioOutput.h"
@@ -135,15 +137,24 @@ TEST_F(MapChoiceTest, TheArrowsStepThroughTheThreeMapsAndWrap) {
   }
 }
 
-TEST_F(MapChoiceTest, StartAsksForTheChosenMapAndNoButtonClicks) {
+TEST_F(MapChoiceTest, StartLoadsTheChosenMapAndNoButtonClicks) {
   OpenFromMenu();
   platform::AudioOutput::Of(world()).ClearHistory();
-  ASSERT_TRUE(Tap(Path("ArenaBtn")));
-  ASSERT_TRUE(Tap(Path("NextMapBtn")));
-  ASSERT_TRUE(Tap(Path("StartBtn")));
-  EXPECT_TRUE(log().Contains(platform::LogLevel::Info, "ForbiddenZone"));
+  ASSERT_TRUE(Tap(Path("ForbiddenZoneBtn")));
+  ASSERT_TRUE(Tap(Path("LastMapBtn")));
+  ExpectChosen(kCards[1]);
   EXPECT_TRUE(platform::AudioOutput::Of(world()).History().empty())
       << "the map choice's buttons play no click sound";
+  ASSERT_TRUE(Tap(Path("StartBtn")));
+  EXPECT_EQ(Open(), PanelType::LoadingPanel);
+  EXPECT_FALSE(UiNode(kPanel)->ActiveInHierarchy());
+  // The loading panel loads the scene named Arena and hands over to its level and the HUD.
+  for (int i = 0; i < 8 * 60 && Open() != PanelType::ControllerPanel; ++i) Step(1);
+  ASSERT_EQ(Open(), PanelType::ControllerPanel);
+  LevelBase* level = GameManager::instance->nowPlayLevel.Get();
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->thisMapName, MapName::Arena);
+  EXPECT_EQ(level->GetNode().GetScene().Name(), "Arena");
 }
 
 TEST_F(MapChoiceTest, KeysAndThePadChooseStartAndGoBack) {
@@ -181,12 +192,13 @@ TEST_F(MapChoiceTest, KeysAndThePadChooseStartAndGoBack) {
   Step(1);
   EXPECT_EQ(events.Focused()->GetNode().Name(), "StartBtn") << "back on start, not the old card";
   ExpectChosen(kCards[0]);
-  PressKey(Key::Enter);  // after a tap, the first key only shows where the focus is
-  EXPECT_FALSE(log().Contains(platform::LogLevel::Info, "Frontier"));
-  PressKey(Key::Enter);
-  EXPECT_TRUE(log().Contains(platform::LogLevel::Info, "Frontier"));
   PressKey(Key::Escape);
   EXPECT_EQ(Open(), PanelType::MainMenuPanel);
+  OpenFromMenu();
+  PressKey(Key::Enter);  // after a tap, the first key only shows where the focus is
+  EXPECT_EQ(Open(), PanelType::DarkLevelChoosePanel);
+  PressKey(Key::Enter);
+  EXPECT_EQ(Open(), PanelType::LoadingPanel) << "Enter on start starts Frontier";
 }
 
 // The picture of the panel, kept next to the test binary, in both languages.

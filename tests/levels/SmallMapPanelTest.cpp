@@ -18,7 +18,6 @@
 #include "platform/assets/MapBuilder.h"
 #include "platform/backend/Input.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
@@ -94,11 +93,13 @@ class SmallMapTest : public GameWorld {
       Touch({{PointerPhase::Move, from + (to - from) * (static_cast<float>(i) / steps)}});
     Touch({{PointerPhase::Up, to}});
   }
-  int TextureCamerasDrawn() {
+  // Frames the map camera drew into the panel's picture during one drawn frame.
+  long long TextureCamerasDrawn() {
+    const long long before = panel->mapTexture->DrawCount();
     platform::ui::Snapshot shot(1920, 1080);  // the size taps are made at
     EXPECT_TRUE(shot.Valid());
     shot.Render(world());
-    return world().Service<platform::Renderer>().LastTextureCameraCount();
+    return panel->mapTexture->DrawCount() - before;
   }
 
   platform::MapScene* map = nullptr;
@@ -325,6 +326,74 @@ TEST_F(SmallMapPictureTest, ShowsTheMapAroundThePlayerWithTheMarkers) {
     }
   }
   EXPECT_GT(green, 100) << "the leave point's marker";
+}
+
+// The whole way, as a player goes: the menu's dark-zone card, start on Frontier, the loading bar,
+// the HUD's map button; the small map of the live raid shows the level's own map camera and marks
+// the player, the way out and every container the level placed.
+class SmallMapRaidTest : public GameWorld {
+ protected:
+  SmallMapRaidTest() {
+    if (const auto font = platform::ui::Fonts::Find())
+      platform::ui::Fonts::SetFileForTesting(*font);
+  }
+  ~SmallMapRaidTest() override { platform::ui::Fonts::SetFileForTesting({}); }
+  PanelType Open() const { return PanelManager::instance->nowOpenPanel; }
+};
+
+TEST_F(SmallMapRaidTest, ALiveRaidsMapShowsItsPlayerWayOutAndContainers) {
+  ASSERT_TRUE(Tap("MainMenuPanel/Modes/DarkZoneEnter"));
+  ASSERT_TRUE(Tap("DarkLevelChoosePanel/StartBtn"));
+  for (int i = 0; i < 8 * 60 && Open() != PanelType::ControllerPanel; ++i) Step(1);
+  ASSERT_EQ(Open(), PanelType::ControllerPanel) << "the raid began";
+  LevelBase* level = GameManager::instance->nowPlayLevel.Get();
+  ASSERT_NE(level, nullptr);
+  Node* player = level->PlayerNode();
+  ASSERT_NE(player, nullptr);
+  Step(30);
+
+  ASSERT_TRUE(Tap("ControllerPanel/MapBtn"));
+  ASSERT_EQ(Open(), PanelType::SmallMapPanel);
+  auto* panel = UiNode("SmallMapPanel")->GetComponent<SmallMapPanel>();
+  platform::Camera* camera = panel->MapCamera();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->GetNode().Name(), "mapCameraT");
+  EXPECT_EQ(camera->GetNode().GetScene().Name(), "Frontier") << "the level scene's own camera";
+  EXPECT_EQ(camera->GetNode().Position().xy(), player->Position().xy());
+  EXPECT_NE(player->Find("SmallMapMarker"), nullptr);
+
+  platform::MapScene* map = nullptr;
+  for (const auto& child : level->GetNode().GetScene().Root().Children())
+    if (!map) map = child->GetComponent<platform::MapScene>();
+  ASSERT_NE(map, nullptr);
+  EXPECT_NE(map->FindPoint("LeavePoint")->Find("SmallMapMarker"), nullptr);
+  int boxes = 0, marked = 0;
+  for (const auto& box : map->FindPoint("boxInsT")->Children()) {
+    if (box->Name() == "SmallMapMarker") continue;
+    ++boxes;
+    marked += box->Find("SmallMapMarker") != nullptr;
+  }
+  EXPECT_GE(boxes, 11) << "ten containers and the extra ammunition box";
+  EXPECT_EQ(marked, boxes);
+
+  platform::ui::Snapshot shot(1920, 1080);
+  ASSERT_TRUE(shot.Valid());
+  const long long drawn = panel->mapTexture->DrawCount();
+  shot.Render(world());
+  shot.SavePng(std::filesystem::path(RAIDLINE_PICTURES_DIR) / "small-map-raid.png");
+  EXPECT_EQ(panel->mapTexture->DrawCount(), drawn + 1);
+
+  ASSERT_TRUE(Tap("SmallMapPanel/MapBtn"));
+  EXPECT_EQ(Open(), PanelType::ControllerPanel);
+  EXPECT_EQ(world().GetTime().TimeScale(), 1.0f);
+  // The raid's own view (the player's camera) leaves the markers out.
+  platform::Camera* main = platform::Camera::Main(world());
+  ASSERT_NE(main, nullptr);
+  EXPECT_NE(main, camera);
+  EXPECT_EQ(main->CullingMask() & SmallMapPanel::kMapOnlyMask, 0u);
+  shot.Render(world());
+  shot.SavePng(std::filesystem::path(RAIDLINE_PICTURES_DIR) / "small-map-raid-hud.png");
+  EXPECT_EQ(panel->mapTexture->DrawCount(), drawn + 1) << "closed, the map is not drawn";
 }
 
 }  // namespace

@@ -72,4 +72,8 @@ Camera* Camera::Main(World& world) {
   return world.Service<Renderer>().MainCamera();
 }
 
+const std::vector<Camera*>& Camera::All(World& world) {
+  return world.Service<Renderer>().Cameras();
+}
+
 }  // namespace platform

@@ -15,6 +15,7 @@
 // headless, so what a test reads of a camera is what a window would show.
 
 #include <cstddef>
+#include <vector>
 
 #include "platform/render/RenderTexture.h"
 #include "platform/scene/Component.h"
@@ -90,6 +91,9 @@ class Camera final : public Component {
   // The main camera of `world`: the enabled screen camera marked main, else the first enabled
   // screen camera created; nullptr when there is none.
   static Camera* Main(World& world);
+  // Every camera of `world` that is enabled on an active node, screen and texture cameras alike,
+  // in no particular order. Valid until a camera is enabled or disabled.
+  static const std::vector<Camera*>& All(World& world);
 
  protected:
   void OnEnable() override;

@@ -34,12 +34,15 @@ class RenderTexture final : public std::enable_shared_from_this<RenderTexture> {
   int Viewers() const { return viewers_; }
 
   // True once a camera has drawn into it.
-  bool HasContent() const { return hasContent_; }
-  void MarkDrawn() { hasContent_ = true; }
+  bool HasContent() const { return drawCount_ > 0; }
+  // How many frames a camera has drawn into it (so a test or a tool sees whether it is drawn
+  // while shown and left alone while not).
+  long long DrawCount() const { return drawCount_; }
+  void MarkDrawn() { ++drawCount_; }
 
  private:
   int width_, height_;
-  bool hasContent_ = false;
+  long long drawCount_ = 0;
   int viewers_ = 0;
 };
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Renderer.h"
@@ -85,10 +88,14 @@ TEST_F(RenderTextureImageTest, TheCameraDrawsOnlyWhileTheImageIsShown) {
   Snapshot shot(1920, 1080);
   shot.Render(world());
   EXPECT_EQ(renderer.LastTextureCameraCount(), 1);
+  EXPECT_EQ(texture_->DrawCount(), 1);
+  shot.Render(world());
+  EXPECT_EQ(texture_->DrawCount(), 2) << "drawn again every frame it is shown";
   image.GetNode().SetActive(false);  // the small map closes
   shot.Render(world());
   EXPECT_EQ(renderer.LastTextureCameraCount(), 0);
   EXPECT_EQ(texture_->Viewers(), 0);
+  EXPECT_EQ(texture_->DrawCount(), 2);
   image.GetNode().SetActive(true);
   image.SetEnabled(false);
   shot.Render(world());
@@ -105,6 +112,25 @@ TEST_F(RenderTextureImageTest, TheCameraDrawsOnlyWhileTheImageIsShown) {
   shot.Render(world());
   EXPECT_EQ(renderer.LastTextureCameraCount(), 1);
   EXPECT_GE(Near(shot, green_), 400 * 200 * 95 / 100);
+}
+
+TEST_F(RenderTextureImageTest, AllCamerasListsTheEnabledOnes) {
+  MapImage();
+  Node& eye = scene().CreateNode("Eye");
+  eye.SetLocalPosition({0, 0, -10});
+  Camera* screen = eye.AddComponent<Camera>();
+  Camera& map = MapCamera(green_);
+  auto listed = [&](const Camera* c) {
+    const std::vector<Camera*>& all = Camera::All(world());
+    return std::find(all.begin(), all.end(), c) != all.end();
+  };
+  EXPECT_TRUE(listed(screen));
+  EXPECT_TRUE(listed(&map));
+  map.SetEnabled(false);
+  EXPECT_FALSE(listed(&map));
+  EXPECT_TRUE(listed(screen));
+  eye.SetActive(false);
+  EXPECT_FALSE(listed(screen));
 }
 
 }  // namespace
