@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bot/RaidBot.h"
 #include "bot/RunRecording.h"
 #include "bot/StateDump.h"
 #include "core/FirstScene.h"
@@ -71,6 +72,11 @@ constexpr const char* kUsage =
     "                      end; exit status 1 when the game no longer plays it the same way\n"
     "  --dump-state FILE   write the game's state (JSON, with its state_hash) to FILE at exit\n"
     "  --dump-every N      with --dump-state: also every N frames (one JSON line each)\n"
+    "  --bot raid          a bot plays a dark-zone raid from the main menu through the player's\n"
+    "                      own input (touches, a gamepad) until it extracts (exit status 0) or\n"
+    "                      dies (1); prints one line with the outcome. Runs as fast as it can\n"
+    "                      headless; --frames N stops it after N frames (default 36000)\n"
+    "  --map NAME          with --bot raid: Frontier (default), Arena or ForbiddenZone\n"
     "  --help              show this text\n"
     "Exit status 2: bad options, or a replay file that is damaged, cut short or of another\n"
     "version. Exit status 3: another copy of the game is running on the same data folder.\n";
@@ -96,6 +102,8 @@ struct Options {
   std::optional<std::string> replay;
   std::optional<std::string> dumpState;
   long long dumpEvery = 0;
+  std::optional<std::string> bot;
+  MapName map = MapName::Frontier;
 };
 
 template <class T>
@@ -154,6 +162,21 @@ std::optional<std::string> Parse(int argc, char** argv, Options& o) {
       (flag == "--record"   ? o.record
        : flag == "--replay" ? o.replay
                             : o.dumpState) = std::string(*v);
+    } else if (flag == "--bot") {
+      auto v = value();
+      if (!v || *v != "raid") return needs("a kind of play: raid");
+      o.bot = std::string(*v);
+    } else if (flag == "--map") {
+      auto v = value();
+      if (v && *v == "Frontier") {
+        o.map = MapName::Frontier;
+      } else if (v && *v == "Arena") {
+        o.map = MapName::Arena;
+      } else if (v && *v == "ForbiddenZone") {
+        o.map = MapName::ForbiddenZone;
+      } else {
+        return needs("Frontier, Arena or ForbiddenZone");
+      }
     } else if (flag == "--dump-every") {
       auto v = value();
       if (!v || !ParseNumber(*v, o.dumpEvery) || o.dumpEvery <= 0)
@@ -346,6 +369,7 @@ int main(int argc, char** argv) {
   backendOptions.height = options.height;
   backendOptions.fullscreen = options.fullscreen;
   backendOptions.renderer = options.renderer;
+  if (options.bot && frames == 0) frames = 36000;
   backendOptions.realTimeHeadless = frames == 0 && !replay;
   std::string message;
   bool fellBack = false;
@@ -399,6 +423,13 @@ int main(int argc, char** argv) {
     };
   }
 
+  // The bot plays through the input, as a device would (a recording of its run replays alone).
+  std::optional<RaidBot> bot;
+  if (options.bot && !replay) {
+    bot.emplace(world, options.map);
+    backend->SetInputSource([&bot](platform::Input& input) { bot->Act(input); });
+  }
+
   long long run = 0;
   if (options.screenshot && frames == 1) backend->RequestScreenshot(*options.screenshot);
   // Without a window the first frame is only drawn for a screenshot; the timing is of a drawn
@@ -418,7 +449,13 @@ int main(int argc, char** argv) {
     std::printf("first_frame_ms: %.1f\n", ms);
     std::fflush(stdout);
   }
-  if (frames == 0) {
+  if (bot) {
+    const auto botStart = std::chrono::steady_clock::now();
+    while (run < frames && bot->GetOutcome() == RaidBot::Outcome::Playing && backend->Step()) ++run;
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - botStart).count();
+    std::printf("%s, %lld frames in %.2f s of wall clock\n", bot->Report().c_str(), run, wall);
+  } else if (frames == 0) {
     backend->Run(0);
   } else if (run < frames) {
     if (frames - run > 1) run += backend->Run(frames - run - 1);
@@ -466,5 +503,6 @@ int main(int argc, char** argv) {
                  options.screenshot->c_str());
     return 1;
   }
+  if (bot && bot->GetOutcome() != RaidBot::Outcome::Extracted) return 1;
   return status;
 }

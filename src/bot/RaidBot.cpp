@@ -1,0 +1,518 @@
+#include "bot/RaidBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <queue>
+
+#include "combat/CombatLayers.h"
+#include "combat/Enemy.h"
+#include "combat/Player.h"
+#include "core/GameManager.h"
+#include "core/panels/PanelManager.h"
+#include "inventory/MainMenuPanel.h"
+#include "levels/DarkLevelChoosePanel.h"
+#include "platform/backend/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+
+namespace {
+
+using platform::Vec2;
+
+constexpr int kTouchId = 7;              // the finger the bot taps menus with
+constexpr int kMenuPause = 20;           // frames between two menu taps (the menus settle)
+constexpr float kBodyClearance = 0.45f;  // world units kept from walls when planning
+constexpr float kFightRange = 10;        // world units: enemies nearer than this are fought
+constexpr float kBackAway = 5.2f;        // world units: nearer enemies are backed away from
+constexpr float kWaypointReach = 0.35f;
+
+Vec2 Flat(platform::Vec3 v) {
+  return {v.x, v.y};
+}
+
+template <class T>
+std::vector<T*> Live(platform::World& world) {
+  std::vector<T*> found;
+  for (const auto& scene : world.Scenes()) scene->Root().GetComponentsInChildren<T>(found);
+  return found;
+}
+
+int Magazine(const Player& p, NowUseWeaponType slot) {
+  switch (slot) {
+    case NowUseWeaponType::主武器:
+      return p.mainWeaponBulletNum;
+    case NowUseWeaponType::副武器:
+      return p.supWeaponBulletNum;
+    case NowUseWeaponType::手枪:
+      return p.handGunBulletNum;
+    default:
+      return 0;
+  }
+}
+
+const GunPtr& SlotGun(const GameManager& gm, NowUseWeaponType slot) {
+  static const GunPtr none;
+  switch (slot) {
+    case NowUseWeaponType::主武器:
+      return gm.nowUseMainWeapon;
+    case NowUseWeaponType::副武器:
+      return gm.nowUseSupWeapon;
+    case NowUseWeaponType::手枪:
+      return gm.nowUseHandGun;
+    default:
+      return none;
+  }
+}
+
+// Rounds a slot can still fire: its magazine and the stock of its kind.
+int RoundsLeft(GameManager& gm, const Player& p, NowUseWeaponType slot) {
+  const GunPtr& gun = SlotGun(gm, slot);
+  if (!gun || gun->itemIndex <= 0) return 0;
+  const int* stock = gm.BulletStock(gun->bulletType);
+  return Magazine(p, slot) + (stock ? *stock : 0);
+}
+
+}  // namespace
+
+RaidBot::RaidBot(platform::World& world, MapName map) : world_(world), map_(map) {}
+
+std::string RaidBot::Report() const {
+  const char* what = outcome_ == Outcome::Extracted ? "extracted"
+                     : outcome_ == Outcome::Died    ? "died"
+                                                    : "still playing";
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "raid %s: %s after %.1f s of game time, kills %d, damage taken %d, containers "
+                "opened %d",
+                std::string(EnumName(map_)).c_str(), what, raidTime_, kills_, damageTaken_,
+                containersOpened_);
+  return line;
+}
+
+void RaidBot::Act(platform::Input& input) {
+  ++frame_;
+  // What was pressed last frame is let go in this one, as a finger or thumb does.
+  if (tapHeld_) {
+    input.PushPointer({kTouchId, platform::PointerPhase::Up, tapAt_, false});
+    tapHeld_ = false;
+  }
+  if (padRelease_ >= 0) {
+    input.SetPadButton(static_cast<platform::PadButton>(padRelease_), false);
+    padRelease_ = -1;
+  }
+  if (outcome_ != Outcome::Playing) return;
+  PanelManager* panels = PanelManager::instance.Get();
+  if (!panels) return;
+  const PanelType open = panels->nowOpenPanel;
+  if (inRaid_) raidTime_ = world_.GetTime().GameTime() - raidStart_;
+  if (open == PanelType::GameClearPanel) {
+    outcome_ = Outcome::Extracted;
+  } else if (open == PanelType::GameOverPanel) {
+    outcome_ = Outcome::Died;
+  }
+  if (outcome_ != Outcome::Playing) {
+    input.SetGamepadSticks({}, {});
+    return;
+  }
+  GameManager* gm = GameManager::instance.Get();
+  LevelBase* level = gm ? gm->nowPlayLevel.Get() : nullptr;
+  platform::Node* playerNode = level ? level->PlayerNode() : nullptr;
+  Player* player = playerNode ? playerNode->GetComponent<Player>() : nullptr;
+  if (player && player->nowState == CharacterState::死亡) {
+    outcome_ = Outcome::Died;
+    input.SetGamepadSticks({}, {});
+    return;
+  }
+  if (open == PanelType::ControllerPanel && player) {
+    if (!inRaid_) {
+      inRaid_ = true;
+      raidStart_ = world_.GetTime().GameTime();
+      lastHp_ = player->HP();
+    }
+    Raid(input, *player);
+    return;
+  }
+  // Out of the fight: thumbs off the pad.
+  input.SetGamepadSticks({}, {});
+  Menu(input);
+}
+
+void RaidBot::Menu(platform::Input& input) {
+  if (frame_ < nextMenuAction_) return;
+  PanelManager* panels = PanelManager::instance.Get();
+  const PanelType open = panels->nowOpenPanel;
+  auto panelOf = [&](PanelType type) -> PanelBase* {
+    auto it = panels->panelDic.find(type);
+    return it == panels->panelDic.end() ? nullptr : it->second.Get();
+  };
+  if (open == PanelType::MainMenuPanel) {
+    auto* menu = dynamic_cast<MainMenuPanel*>(panelOf(PanelType::MainMenuPanel));
+    if (menu && menu->darkZoneEnter) Tap(input, menu->darkZoneEnter->GetNode());
+  } else if (open == PanelType::DarkLevelChoosePanel) {
+    auto* choose = dynamic_cast<DarkLevelChoosePanel*>(panelOf(PanelType::DarkLevelChoosePanel));
+    if (!choose) return;
+    platform::ui::Button* card = map_ == MapName::Arena           ? choose->arenaBtn.Get()
+                                 : map_ == MapName::ForbiddenZone ? choose->forbiddenZoneBtn.Get()
+                                                                  : choose->frontierBtn.Get();
+    if (choose->nowChoose != map_ && card) {
+      Tap(input, card->GetNode());
+    } else if (choose->startBtn) {
+      Tap(input, choose->startBtn->GetNode());
+    }
+  } else if (open == PanelType::BackpackPanel || open == PanelType::SmallMapPanel) {
+    // A container's loot (or a panel opened by chance): B closes it as on a pad.
+    PressPad(input, static_cast<int>(platform::PadButton::B));
+    nextMenuAction_ = frame_ + kMenuPause;
+  }
+}
+
+void RaidBot::Tap(platform::Input& input, const platform::Node& widget) {
+  auto* rect = widget.GetComponent<platform::ui::RectTransform>();
+  platform::ui::Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
+  if (!canvas) return;
+  const platform::ui::Rect r = rect->WorldRect();
+  tapAt_ = canvas->CanvasToScreen({r.x + r.w * 0.5f, r.y + r.h * 0.5f});
+  input.PushPointer({kTouchId, platform::PointerPhase::Down, tapAt_, false});
+  tapHeld_ = true;
+  nextMenuAction_ = frame_ + kMenuPause;
+}
+
+void RaidBot::PressPad(platform::Input& input, int button) {
+  if (padRelease_ >= 0 || frame_ < nextPadPress_) return;
+  input.SetPadButton(static_cast<platform::PadButton>(button), true);
+  padRelease_ = button;
+  nextPadPress_ = frame_ + 6;
+}
+
+// ------------------------------------------------------------------ the raid
+
+void RaidBot::BuildGrid(platform::Scene& scene) {
+  std::vector<platform::Collider*> colliders;
+  scene.Root().GetComponentsInChildren<platform::Collider>(colliders);
+  std::vector<platform::Aabb> walls;
+  hasLeavePoint_ = false;
+  platform::Aabb bounds{
+      {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()},
+      {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()}};
+  for (platform::Collider* c : colliders) {
+    const platform::Aabb b = c->WorldBounds();
+    if (c->IsTrigger() && c->CompareTag("LeavePoint")) {
+      leavePoint_ = b.Center();
+      hasLeavePoint_ = true;
+      continue;
+    }
+    if (c->IsTrigger() || !c->CompareTag("Wall")) continue;
+    walls.push_back(b);
+    bounds.min = {std::min(bounds.min.x, b.min.x), std::min(bounds.min.y, b.min.y)};
+    bounds.max = {std::max(bounds.max.x, b.max.x), std::max(bounds.max.y, b.max.y)};
+  }
+  grid_ = Grid{};
+  if (walls.empty()) return;
+  grid_.origin = bounds.min;
+  grid_.w = static_cast<int>(std::ceil((bounds.max.x - bounds.min.x) / grid_.cell)) + 1;
+  grid_.h = static_cast<int>(std::ceil((bounds.max.y - bounds.min.y) / grid_.cell)) + 1;
+  grid_.blocked.assign(static_cast<std::size_t>(grid_.w) * static_cast<std::size_t>(grid_.h), 0);
+  for (const platform::Aabb& b : walls) {
+    // Every cell whose centre is nearer than the body's clearance to the wall.
+    const int x0 = std::max(
+        0, static_cast<int>(std::floor((b.min.x - kBodyClearance - grid_.origin.x) / grid_.cell)));
+    const int y0 = std::max(
+        0, static_cast<int>(std::floor((b.min.y - kBodyClearance - grid_.origin.y) / grid_.cell)));
+    const int x1 = std::min(
+        grid_.w - 1,
+        static_cast<int>(std::ceil((b.max.x + kBodyClearance - grid_.origin.x) / grid_.cell)));
+    const int y1 = std::min(
+        grid_.h - 1,
+        static_cast<int>(std::ceil((b.max.y + kBodyClearance - grid_.origin.y) / grid_.cell)));
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
+        const Vec2 c = ToWorld({x, y});
+        const float dx = std::max({b.min.x - c.x, 0.0f, c.x - b.max.x});
+        const float dy = std::max({b.min.y - c.y, 0.0f, c.y - b.max.y});
+        if (dx * dx + dy * dy < kBodyClearance * kBodyClearance) {
+          grid_.blocked[static_cast<std::size_t>(y) * static_cast<std::size_t>(grid_.w) +
+                        static_cast<std::size_t>(x)] = 1;
+        }
+      }
+    }
+  }
+}
+
+RaidBot::Cell RaidBot::ToCell(Vec2 p) const {
+  return {static_cast<int>(std::floor((p.x - grid_.origin.x) / grid_.cell)),
+          static_cast<int>(std::floor((p.y - grid_.origin.y) / grid_.cell))};
+}
+
+Vec2 RaidBot::ToWorld(Cell c) const {
+  return {grid_.origin.x + (static_cast<float>(c.x) + 0.5f) * grid_.cell,
+          grid_.origin.y + (static_cast<float>(c.y) + 0.5f) * grid_.cell};
+}
+
+RaidBot::Cell RaidBot::NearestFree(Cell c) const {
+  if (!grid_.Blocked(c.x, c.y)) return c;
+  for (int r = 1; r < 12; ++r) {
+    for (int dy = -r; dy <= r; ++dy) {
+      for (int dx = -r; dx <= r; ++dx) {
+        if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
+        if (!grid_.Blocked(c.x + dx, c.y + dy)) return {c.x + dx, c.y + dy};
+      }
+    }
+  }
+  return c;
+}
+
+bool RaidBot::GridSees(Vec2 a, Vec2 b) const {
+  const Vec2 d = b - a;
+  const float length = d.Length();
+  const int steps = static_cast<int>(length / (grid_.cell * 0.5f)) + 1;
+  for (int i = 0; i <= steps; ++i) {
+    const Vec2 p = a + d * (static_cast<float>(i) / static_cast<float>(steps));
+    const Cell c = ToCell(p);
+    if (grid_.Blocked(c.x, c.y)) return false;
+  }
+  return true;
+}
+
+bool RaidBot::Plan(Vec2 from, Vec2 to) {
+  path_.clear();
+  pathNext_ = 0;
+  if (grid_.w == 0) {
+    path_.push_back(to);
+    return true;
+  }
+  const Cell start = NearestFree(ToCell(from));
+  const Cell end = NearestFree(ToCell(to));
+  const int w = grid_.w;
+  const auto index = [w](Cell c) {
+    return static_cast<std::size_t>(c.y) * static_cast<std::size_t>(w) +
+           static_cast<std::size_t>(c.x);
+  };
+  const std::size_t n = grid_.blocked.size();
+  std::vector<float> cost(n, std::numeric_limits<float>::max());
+  std::vector<int> from_(n, -1);
+  using Item = std::pair<float, int>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+  const auto h = [&](Cell c) {
+    const float dx = static_cast<float>(std::abs(c.x - end.x));
+    const float dy = static_cast<float>(std::abs(c.y - end.y));
+    return std::max(dx, dy) + 0.41421356f * std::min(dx, dy);
+  };
+  cost[index(start)] = 0;
+  open.push({h(start), static_cast<int>(index(start))});
+  bool found = false;
+  while (!open.empty()) {
+    const auto [f, i] = open.top();
+    open.pop();
+    const Cell c{i % w, i / w};
+    if (c.x == end.x && c.y == end.y) {
+      found = true;
+      break;
+    }
+    const float g = cost[static_cast<std::size_t>(i)];
+    if (f > g + h(c) + 1e-3f) continue;  // an older, longer entry
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (dx == 0 && dy == 0) continue;
+        const Cell next{c.x + dx, c.y + dy};
+        if (grid_.Blocked(next.x, next.y)) continue;
+        // No cutting a corner past a wall.
+        if (dx != 0 && dy != 0 && (grid_.Blocked(c.x + dx, c.y) || grid_.Blocked(c.x, c.y + dy)))
+          continue;
+        const float step = dx != 0 && dy != 0 ? 1.41421356f : 1.0f;
+        const std::size_t j = index(next);
+        if (g + step < cost[j]) {
+          cost[j] = g + step;
+          from_[j] = i;
+          open.push({g + step + h(next), static_cast<int>(j)});
+        }
+      }
+    }
+  }
+  if (!found) return false;
+  std::vector<Vec2> cells;
+  for (int i = static_cast<int>(index(end)); i >= 0; i = from_[static_cast<std::size_t>(i)]) {
+    cells.push_back(ToWorld({i % w, i / w}));
+    if (i == static_cast<int>(index(start))) break;
+  }
+  std::reverse(cells.begin(), cells.end());
+  cells.push_back(to);
+  // Straightened: from each point, on to the farthest one the grid sees.
+  Vec2 at = from;
+  std::size_t k = 0;
+  while (k < cells.size()) {
+    std::size_t far = k;
+    for (std::size_t j = cells.size(); j-- > k;) {
+      if (GridSees(at, cells[j])) {
+        far = j;
+        break;
+      }
+    }
+    path_.push_back(cells[far]);
+    at = cells[far];
+    k = far + 1;
+  }
+  return true;
+}
+
+bool RaidBot::WallBetween(Vec2 a, Vec2 b) const {
+  const Vec2 d = b - a;
+  const float length = d.Length();
+  if (length < 1e-4f) return false;
+  const platform::Physics& physics = platform::Physics::Of(world_);
+  return static_cast<bool>(
+      physics.Raycast(a, d * (1 / length), length, 1u << CombatLayers::kWall, "Wall"));
+}
+
+Vec2 RaidBot::Steer(Vec2 at) {
+  while (pathNext_ < path_.size() && Vec2::Distance(at, path_[pathNext_]) < kWaypointReach) {
+    ++pathNext_;
+  }
+  if (pathNext_ >= path_.size()) return {};
+  return (path_[pathNext_] - at).Normalized();
+}
+
+void RaidBot::CountKills() {
+  for (std::size_t i = 0; i < seen_.size();) {
+    Enemy* e = seen_[i].Get();
+    if (!e || e->HP() <= 0) {
+      ++kills_;
+      seen_.erase(seen_.begin() + static_cast<std::ptrdiff_t>(i));
+      seenHp_.erase(seenHp_.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    ++i;
+  }
+}
+
+void RaidBot::Raid(platform::Input& input, Player& player) {
+  GameManager& gm = *GameManager::instance;
+  platform::Scene& scene = player.GetNode().GetScene();
+  if (gridScene_.Get() != &scene) {
+    gridScene_ = &scene;
+    BuildGrid(scene);
+    nextPlan_ = 0;
+  }
+  input.SetGamepadConnected(true);
+  input.SetLastDevice(platform::InputDevice::Gamepad);
+
+  const Vec2 at = Flat(player.GetNode().Position());
+  const int hp = player.HP();
+  if (lastHp_ >= 0 && hp < lastHp_) damageTaken_ += lastHp_ - hp;
+  lastHp_ = hp;
+
+  // The enemies: kills are enemies the bot saw hurt that died.
+  CountKills();
+  Enemy* target = nullptr;
+  float targetDistance = kFightRange;
+  for (Enemy* e : Live<Enemy>(world_)) {
+    if (e->HP() <= 0) continue;
+    const Vec2 p = Flat(e->GetNode().Position());
+    const float d = Vec2::Distance(at, p);
+    const bool hurt = e->HP() < e->HPmax;
+    if (hurt && std::none_of(seen_.begin(), seen_.end(),
+                             [e](const platform::Ref<Enemy>& r) { return r.Get() == e; })) {
+      seen_.emplace_back(e);
+      seenHp_.push_back(e->HP());
+    }
+    if (d < targetDistance && !WallBetween(at, p)) {
+      target = e;
+      targetDistance = d;
+    }
+  }
+
+  // The slot: by the distance of the fight, among the weapons that can still fire.
+  const NowUseWeaponType now = player.nowUseWeaponType;
+  NowUseWeaponType want = now;
+  const bool mainOk = RoundsLeft(gm, player, NowUseWeaponType::主武器) > 0;
+  const bool supOk = RoundsLeft(gm, player, NowUseWeaponType::副武器) > 0;
+  const bool handOk = RoundsLeft(gm, player, NowUseWeaponType::手枪) > 0;
+  if (target && targetDistance < 2.5f && handOk) {
+    want = NowUseWeaponType::手枪;
+  } else if (mainOk) {
+    want = NowUseWeaponType::主武器;
+  } else if (supOk) {
+    want = NowUseWeaponType::副武器;
+  } else if (handOk) {
+    want = NowUseWeaponType::手枪;
+  } else {
+    want = NowUseWeaponType::近战武器;
+  }
+  const bool reloading = player.nowState == CharacterState::换弹;
+  if (want != now && !reloading) {
+    PressPad(input, static_cast<int>(platform::PadButton::RightShoulder));
+  } else if (!reloading && now != NowUseWeaponType::近战武器 && Magazine(player, now) == 0 &&
+             RoundsLeft(gm, player, now) > 0) {
+    PressPad(input, static_cast<int>(platform::PadButton::X));
+  }
+
+  // The goal: the leave point (or, without one, wherever the enemies are).
+  Vec2 goal = hasLeavePoint_ ? leavePoint_ : at;
+  if (!hasLeavePoint_ && target) goal = Flat(target->GetNode().Position());
+  if (frame_ >= nextPlan_ || Vec2::Distance(goal, goal_) > 0.5f) {
+    goal_ = goal;
+    Plan(at, goal);
+    nextPlan_ = frame_ + 60;
+  }
+
+  // Moving: along the way; away from an enemy that is too close; sideways now and then while
+  // firing; out of a jam.
+  Vec2 move = Steer(at);
+  const bool onLeavePoint = hasLeavePoint_ && Vec2::Distance(at, leavePoint_) < 0.4f;
+  if (onLeavePoint) move = {};
+  if (target) {
+    const Vec2 away = (at - Flat(target->GetNode().Position())).Normalized();
+    if (frame_ >= nextStrafeSwap_) {
+      strafeSign_ = -strafeSign_;
+      nextStrafeSwap_ = frame_ + 50;
+    }
+    const Vec2 side{-away.y * strafeSign_, away.x * strafeSign_};
+    if (targetDistance < kBackAway && !onLeavePoint) {
+      const Vec2 back = (away + side * 0.6f).Normalized();
+      const Cell c = ToCell(at + back * 0.8f);
+      move = grid_.w == 0 || !grid_.Blocked(c.x, c.y) ? back : side;
+    } else if (move.SqrLength() == 0 && !onLeavePoint) {
+      move = side * 0.5f;
+    }
+  }
+  if (Vec2::Distance(at, lastPosition_) > 0.05f || move.SqrLength() == 0) {
+    lastPosition_ = at;
+    stillSince_ = frame_;
+  } else if (frame_ - stillSince_ > 40 && frame_ >= sidestepUntil_) {
+    // Jammed: a few steps to one side, then a new way.
+    const Vec2 d = move.Normalized();
+    sidestep_ = Vec2{-d.y, d.x} * strafeSign_;
+    strafeSign_ = -strafeSign_;
+    sidestepUntil_ = frame_ + 20;
+    nextPlan_ = sidestepUntil_;
+    stillSince_ = frame_;
+  }
+  if (frame_ < sidestepUntil_) move = sidestep_;
+
+  // Aiming fires; at rest the aiming stick is let go. A thumb that held it for a while without
+  // a shot (a press the weapon did not take: a reload, a slot change) lifts and presses again.
+  Vec2 aim;
+  if (target && world_.GetTime().GameTime() - raidStart_ > 0.3) {
+    aim = (Flat(target->GetNode().Position()) - at).Normalized();
+  }
+  const int rounds = Magazine(player, now);
+  if (aim.SqrLength() > 0 && aimHeld_ && rounds == aimRounds_ && frame_ - aimSince_ > 45) {
+    aim = {};
+  }
+  if (aim.SqrLength() > 0) {
+    if (!aimHeld_ || rounds != aimRounds_) {
+      aimSince_ = frame_;
+      aimRounds_ = rounds;
+    }
+    aimHeld_ = true;
+  } else {
+    aimHeld_ = false;
+  }
+  input.SetGamepadSticks(move, aim);
+}

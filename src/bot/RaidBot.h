@@ -1,0 +1,137 @@
+#pragma once
+// A player without hands: plays a dark-zone raid from the main menu to extraction through the
+// input a player's devices give, and nothing else. It reads the game's state (the open panel,
+// where its buttons are on screen, the player, the enemies, the walls, the leave point, the
+// containers) and acts only by touching the screen (menu buttons, at their centre, one press and
+// lift each) and by a gamepad in the raid (left stick walks, right stick aims and fires, X
+// reloads, the shoulders step through the slots, A picks up and opens, B closes a panel). So
+// whatever it does, a player can do.
+//
+// In the raid, every frame:
+//   - the walls of the level become a grid of 0.5-unit cells, blocked where a wall would touch
+//     the player's body; A* over it (eight ways, no corner cutting) gives the way to the goal,
+//     straightened where the grid sees through; the way is planned again every second, and when
+//     the player has not moved for a while (a jam: a few steps aside, then again);
+//   - the goal is the nearest container not yet opened that is close to the way (opened with A
+//     once in reach; its loot panel is closed again), or else the leave point (stood on until
+//     the countdown ends);
+//   - the nearest live enemy in sight (no wall between) within reach of the weapon is aimed at
+//     with the right stick, which fires; one closer than its own attack range is backed away
+//     from, and the bot steps sideways now and then while it fires (cover taken by moving);
+//   - an empty magazine with rounds in stock is reloaded; the slot is chosen by the distance of
+//     the enemy (the handgun or knife up close, the main weapon otherwise) among the weapons that
+//     have rounds.
+// It uses the shared random source for nothing, so that a run with a fixed seed is the game's
+// own randomness only.
+//
+// Called by the backend as its InputSource, in frame step 1 (see platform/backend/FrameFeed.h).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Enums.h"
+#include "platform/scene/Math.h"
+#include "platform/scene/Ref.h"
+
+namespace platform {
+class Input;
+class Node;
+class Scene;
+class World;
+}  // namespace platform
+class Enemy;
+class Player;
+
+class RaidBot final {
+ public:
+  enum class Outcome { Playing, Extracted, Died };
+
+  RaidBot(platform::World& world, MapName map);
+
+  // One frame of input (frame step 1, after the devices).
+  void Act(platform::Input& input);
+
+  Outcome GetOutcome() const { return outcome_; }
+  MapName Map() const { return map_; }
+  // Seconds of game time since the raid began (the level's player appeared).
+  double RaidTime() const { return raidTime_; }
+  int Kills() const { return kills_; }
+  int DamageTaken() const { return damageTaken_; }
+  int ContainersOpened() const { return containersOpened_; }
+  // "raid <map>: extracted|died|still playing after <t> s of game time, kills <k>, damage taken
+  // <d>, containers opened <c>"
+  std::string Report() const;
+
+ private:
+  struct Grid {
+    platform::Vec2 origin;  // world position of cell (0, 0)'s lower-left corner
+    float cell = 0.5f;
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> blocked;
+    bool Blocked(int x, int y) const {
+      return x < 0 || y < 0 || x >= w || y >= h ||
+             blocked[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                     static_cast<std::size_t>(x)] != 0;
+    }
+  };
+  struct Cell {
+    int x = 0, y = 0;
+  };
+
+  void Menu(platform::Input& input);
+  void Raid(platform::Input& input, Player& player);
+  void Tap(platform::Input& input, const platform::Node& widget);
+  void PressPad(platform::Input& input, int button);
+  void BuildGrid(platform::Scene& scene);
+  Cell ToCell(platform::Vec2 p) const;
+  platform::Vec2 ToWorld(Cell c) const;
+  Cell NearestFree(Cell c) const;
+  bool Plan(platform::Vec2 from, platform::Vec2 to);
+  bool GridSees(platform::Vec2 a, platform::Vec2 b) const;
+  bool WallBetween(platform::Vec2 a, platform::Vec2 b) const;
+  platform::Vec2 Steer(platform::Vec2 at);
+  void CountKills();
+
+  platform::World& world_;
+  MapName map_;
+  Outcome outcome_ = Outcome::Playing;
+  long long frame_ = 0;
+  long long nextMenuAction_ = 30;  // frame of the next tap (menus settle first)
+  bool tapHeld_ = false;
+  platform::Vec2 tapAt_;
+  int padRelease_ = -1;  // a pad button pressed last frame, let go this one
+  long long nextPadPress_ = 0;
+
+  // The raid.
+  platform::Ref<platform::Scene> gridScene_;
+  Grid grid_;
+  platform::Vec2 leavePoint_;
+  bool hasLeavePoint_ = false;
+  std::vector<platform::Vec2> path_;
+  std::size_t pathNext_ = 0;
+  platform::Vec2 goal_;
+  long long nextPlan_ = 0;
+  platform::Vec2 lastPosition_;
+  long long stillSince_ = 0;
+  long long sidestepUntil_ = 0;
+  platform::Vec2 sidestep_;
+  float strafeSign_ = 1;
+  long long nextStrafeSwap_ = 0;
+  std::vector<platform::Ref<platform::Node>> openedBoxes_;
+  platform::Ref<platform::Node> boxTarget_;
+  long long boxTargetSince_ = 0;
+  long long lastOpenPress_ = -1000;
+  std::vector<platform::Ref<Enemy>> seen_;
+  std::vector<int> seenHp_;
+  bool aimHeld_ = false;
+  long long aimSince_ = 0;
+  int aimRounds_ = 0;
+  bool inRaid_ = false;
+  double raidStart_ = 0;
+  double raidTime_ = 0;
+  int lastHp_ = -1;
+  int kills_ = 0;
+  int damageTaken_ = 0;
+  int containersOpened_ = 0;
+};
