@@ -13,6 +13,7 @@
 #include "core/panels/PanelManager.h"
 #include "inventory/MainMenuPanel.h"
 #include "levels/DarkLevelChoosePanel.h"
+#include "levels/RewardBox.h"
 #include "platform/backend/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -32,6 +33,7 @@ constexpr float kBodyClearance = 0.45f;  // world units kept from walls when pla
 constexpr float kFightRange = 10;        // world units: enemies nearer than this are fought
 constexpr float kBackAway = 5.2f;        // world units: nearer enemies are backed away from
 constexpr float kWaypointReach = 0.35f;
+constexpr float kBoxDetour = 9;  // world units: containers nearer than this are opened on the way
 
 Vec2 Flat(platform::Vec3 v) {
   return {v.x, v.y};
@@ -77,6 +79,17 @@ int RoundsLeft(GameManager& gm, const Player& p, NowUseWeaponType slot) {
   if (!gun || gun->itemIndex <= 0) return 0;
   const int* stock = gm.BulletStock(gun->bulletType);
   return Magazine(p, slot) + (stock ? *stock : 0);
+}
+
+// A stick as a thumb holds it: one of 64 directions, pushed fully or halfway (or let go), so
+// that it stays put from frame to frame as a real stick does.
+Vec2 Thumb(Vec2 v) {
+  const float length = v.Length();
+  if (length < 0.05f) return {};
+  constexpr float kStep = 6.28318531f / 64;
+  const float angle = std::round(std::atan2(v.y, v.x) / kStep) * kStep;
+  const float push = length > 0.75f ? 1.0f : 0.5f;
+  return {std::cos(angle) * push, std::sin(angle) * push};
 }
 
 }  // namespace
@@ -126,6 +139,8 @@ void RaidBot::Act(platform::Input& input) {
   platform::Node* playerNode = level ? level->PlayerNode() : nullptr;
   Player* player = playerNode ? playerNode->GetComponent<Player>() : nullptr;
   if (player && player->nowState == CharacterState::死亡) {
+    if (inRaid_ && lastHp_ > 0) damageTaken_ += lastHp_;
+    lastHp_ = 0;
     outcome_ = Outcome::Died;
     input.SetGamepadSticks({}, {});
     return;
@@ -452,9 +467,59 @@ void RaidBot::Raid(platform::Input& input, Player& player) {
     PressPad(input, static_cast<int>(platform::PadButton::X));
   }
 
-  // The goal: the leave point (or, without one, wherever the enemies are).
+  // Containers on the way: the nearest one not yet opened, unless it takes too long to reach.
+  RewardBox* box = nullptr;
+  {
+    RewardBox* current = nullptr;
+    if (platform::Node* n = boxTarget_.Get()) current = n->GetComponent<RewardBox>();
+    if (current && current->isOpening) {
+      ++containersOpened_;
+      openedBoxes_.emplace_back(&current->GetNode());
+      current = nullptr;
+      boxTarget_ = nullptr;
+    }
+    if (current && frame_ - boxTargetSince_ > 60 * 12) {
+      openedBoxes_.emplace_back(&current->GetNode());  // given up: not reachable in time
+      current = nullptr;
+      boxTarget_ = nullptr;
+    }
+    if (!current) {
+      float best = kBoxDetour;
+      for (RewardBox* b : Live<RewardBox>(world_)) {
+        if (b->isOpening) continue;
+        if (std::any_of(
+                openedBoxes_.begin(), openedBoxes_.end(),
+                [b](const platform::Ref<platform::Node>& n) { return n.Get() == &b->GetNode(); })) {
+          continue;
+        }
+        const float d = Vec2::Distance(at, Flat(b->GetNode().Position()));
+        if (d < best) {
+          best = d;
+          current = b;
+        }
+      }
+      if (current) {
+        boxTarget_ = &current->GetNode();
+        boxTargetSince_ = frame_;
+      }
+    }
+    box = current;
+  }
+  if (box && !target) {
+    // In reach: the pick-up button opens it.
+    const bool inReach =
+        std::any_of(player.canActionProps.begin(), player.canActionProps.end(),
+                    [box](const platform::Ref<RewardBase>& r) { return r.Get() == box; });
+    if (inReach && frame_ - lastOpenPress_ > 30) {
+      PressPad(input, static_cast<int>(platform::PadButton::A));
+      lastOpenPress_ = frame_;
+    }
+  }
+
+  // The goal: a container, else the leave point (or, without one, wherever the enemies are).
   Vec2 goal = hasLeavePoint_ ? leavePoint_ : at;
   if (!hasLeavePoint_ && target) goal = Flat(target->GetNode().Position());
+  if (box) goal = Flat(box->GetNode().Position());
   if (frame_ >= nextPlan_ || Vec2::Distance(goal, goal_) > 0.5f) {
     goal_ = goal;
     Plan(at, goal);
@@ -514,5 +579,5 @@ void RaidBot::Raid(platform::Input& input, Player& player) {
   } else {
     aimHeld_ = false;
   }
-  input.SetGamepadSticks(move, aim);
+  input.SetGamepadSticks(Thumb(move), Thumb(aim));
 }

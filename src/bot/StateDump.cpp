@@ -10,6 +10,8 @@
 #include "core/GameManager.h"
 #include "core/panels/PanelManager.h"
 #include "core/save/SaveCodec.h"
+#include "levels/RewardBox.h"
+#include "levels/RewardProp.h"
 #include "platform/scene/World.h"
 
 namespace {
@@ -84,6 +86,20 @@ nlohmann::json StateDump::Collect(platform::World& world) {
         {{"name", e->enemyName}, {"hp", e->HP()}, {"position", Position(e->GetNode())}});
   }
   s["enemies"] = std::move(enemies);
+  json containers = json::array();
+  for (RewardBox* b : Live<RewardBox>(world)) {
+    containers.push_back({{"kind", std::string(RewardBox::KindName(b->boxType))},
+                          {"opened", b->isOpening},
+                          {"position", Position(b->GetNode())},
+                          {"items", Items(b->saveItems)}});
+  }
+  s["containers"] = std::move(containers);
+  json dropped = json::array();
+  for (RewardProp* r : Live<RewardProp>(world)) {
+    dropped.push_back({{"position", Position(r->GetNode())},
+                       {"item", r->saveProp ? Items({r->saveProp}) : json()}});
+  }
+  s["dropped"] = std::move(dropped);
   json bullets = json::array();
   for (Bullet* b : Live<Bullet>(world)) bullets.push_back(Position(b->GetNode()));
   s["bullets"] = std::move(bullets);

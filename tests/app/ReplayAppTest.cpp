@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/replay/ReplayFile.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -149,6 +151,36 @@ TEST_F(ReplayApp, ABadReplayFileIsRefusedWithExitStatusTwo) {
   const GameRun withData = Game({"--replay", file.string(), "--data-dir", data_.string()});
   EXPECT_EQ(withData.exitCode, 2);
   EXPECT_NE(withData.err.find("drop --data-dir"), std::string::npos) << withData.err;
+}
+
+TEST_F(ReplayApp, ABotRunReplaysAloneAndAChangedInputChangesTheGame) {
+  // The bot plays through the input, so its recording replays without it.
+  const fs::path file = root_ / "bot.rpl";
+  const GameRun bot = Game({"--test-arena", "--bot", "raid", "--seed", "5", "--frames", "300",
+                            "--timing", "--data-dir", data_.string(), "--record", file.string()});
+  ASSERT_NE(bot.out.find("raid Frontier: "), std::string::npos) << bot.out << bot.err;
+  const GameRun alone = Game({"--replay", file.string()});
+  ASSERT_EQ(alone.exitCode, 0) << alone.err;
+  EXPECT_EQ(alone.StateHash(), bot.StateHash());
+
+  // One frame's stick pushed the other way, in a file that is otherwise sound: another game,
+  // and the replay says where it left the recording.
+  std::string error;
+  auto replay = platform::ReplayFormat::ReadFile(file.string(), &error);
+  ASSERT_TRUE(replay) << error;
+  ASSERT_GT(replay->frames.size(), 40u);
+  for (std::size_t i = 20; i < 40; ++i) {
+    platform::ReplayFrame& f = replay->frames[i];
+    f.input.lastDevice = platform::InputDevice::Gamepad;
+    f.input.padLeft = {-f.input.padLeft.x, -f.input.padLeft.y - 0.5f};
+    if (f.input.padLeft.Length() > 1) f.input.padLeft = f.input.padLeft.Normalized();
+  }
+  const fs::path changed = root_ / "changed.rpl";
+  std::ofstream(changed, std::ios::binary) << platform::ReplayFormat::Encode(*replay);
+  const GameRun other = Game({"--replay", changed.string()});
+  EXPECT_EQ(other.exitCode, 1) << other.err;
+  EXPECT_NE(other.StateHash(), bot.StateHash());
+  EXPECT_NE(other.err.find("went another way at frame 21:"), std::string::npos) << other.err;
 }
 
 }  // namespace
