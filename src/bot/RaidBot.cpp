@@ -31,7 +31,7 @@ constexpr int kTouchId = 7;              // the finger the bot taps menus with
 constexpr int kMenuPause = 20;           // frames between two menu taps (the menus settle)
 constexpr float kBodyClearance = 0.45f;  // world units kept from walls when planning
 constexpr float kFightRange = 10;        // world units: enemies nearer than this are fought
-constexpr float kBackAway = 5.2f;        // world units: nearer enemies are backed away from
+constexpr float kBackAway = 6.0f;        // world units: nearer enemies are backed away from
 constexpr float kWaypointReach = 0.35f;
 constexpr float kBoxDetour = 9;  // world units: containers nearer than this are opened on the way
 
@@ -462,8 +462,12 @@ void RaidBot::Raid(platform::Input& input, Player& player) {
   const bool reloading = player.nowState == CharacterState::换弹;
   if (want != now && !reloading) {
     PressPad(input, static_cast<int>(platform::PadButton::RightShoulder));
-  } else if (!reloading && now != NowUseWeaponType::近战武器 && Magazine(player, now) == 0 &&
-             RoundsLeft(gm, player, now) > 0) {
+  } else if (!reloading && now != NowUseWeaponType::近战武器 &&
+             RoundsLeft(gm, player, now) > Magazine(player, now) &&
+             (Magazine(player, now) == 0 ||
+              (!target && SlotGun(gm, now) &&
+               Magazine(player, now) * 2 < SlotGun(gm, now)->saveBulletsNum))) {
+    // Empty, or half empty with nobody in sight.
     PressPad(input, static_cast<int>(platform::PadButton::X));
   }
 
@@ -538,10 +542,25 @@ void RaidBot::Raid(platform::Input& input, Player& player) {
       nextStrafeSwap_ = frame_ + 50;
     }
     const Vec2 side{-away.y * strafeSign_, away.x * strafeSign_};
-    if (targetDistance < kBackAway && !onLeavePoint) {
-      const Vec2 back = (away + side * 0.6f).Normalized();
-      const Cell c = ToCell(at + back * 0.8f);
-      move = grid_.w == 0 || !grid_.Blocked(c.x, c.y) ? back : side;
+    // Out of the enemy's reach (it walks slower than the player), hurt or not, then fired at
+    // from there; hurt, farther.
+    const float keep = hp * 10 < player.CurrentHPMax() * 4 ? kBackAway + 2.5f : kBackAway;
+    if (targetDistance < keep && !(onLeavePoint && targetDistance > 3)) {
+      // The free direction that goes farthest from the enemy.
+      Vec2 best = side;
+      float bestScore = -2;
+      for (int i = 0; i < 16; ++i) {
+        const float a = static_cast<float>(i) * 6.28318531f / 16;
+        const Vec2 d{std::cos(a), std::sin(a)};
+        const Cell c1 = ToCell(at + d * 0.6f), c2 = ToCell(at + d * 1.4f);
+        if (grid_.w > 0 && (grid_.Blocked(c1.x, c1.y) || grid_.Blocked(c2.x, c2.y))) continue;
+        const float score = d.x * away.x + d.y * away.y;
+        if (score > bestScore) {
+          bestScore = score;
+          best = d;
+        }
+      }
+      move = best;
     } else if (move.SqrLength() == 0 && !onLeavePoint) {
       move = side * 0.5f;
     }

@@ -1,0 +1,98 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The bot plays a raid on each dark-zone map from the main menu, through the player's own
+// input, with a fixed seed, and must extract; and the recorded raids replay to the state stored
+// beside them (tests/app/golden; scripts/update-golden records them again when the game changes
+// on purpose).
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+  int exitCode = -1;
+  std::string out, err;
+  std::string StateHash() const {
+    const auto at = out.find("state_hash: ");
+    return at == std::string::npos ? std::string() : out.substr(at + 12, 16);
+  }
+};
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class BotRaid : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    std::string templ = (fs::temp_directory_path() / "raidline-bot-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    root_ = templ;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  GameRun Game(std::vector<std::string> args) {
+    const fs::path outFile = root_ / "stdout.txt", errFile = root_ / "stderr.txt";
+    args.insert(args.begin(), {RAIDLINE_EXE, "--headless"});
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      const int out = ::creat(outFile.c_str(), 0644), err = ::creat(errFile.c_str(), 0644);
+      if (out >= 0) ::dup2(out, 1);
+      if (err >= 0) ::dup2(err, 2);
+      ::execv(RAIDLINE_EXE, argv.data());
+      ::_exit(127);
+    }
+    GameRun run;
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+      run.exitCode = WEXITSTATUS(status);
+    }
+    run.out = ReadAll(outFile);
+    run.err = ReadAll(errFile);
+    return run;
+  }
+  fs::path root_;
+};
+
+TEST_P(BotRaid, ExtractsFromTheMainMenuOn) {
+  const std::string map = GetParam();
+  const GameRun run = Game({"--bot", "raid", "--map", map, "--seed", "1", "--data-dir",
+                            (root_ / "data").string()});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("raid " + map + ": extracted after "), std::string::npos) << run.out;
+}
+
+TEST_P(BotRaid, TheRecordedRaidReplaysToItsStoredStateOn) {
+  const std::string map = GetParam();
+  const fs::path golden = fs::path(RAIDLINE_GOLDEN_DIR) / (map + ".rpl");
+  const std::string expected = ReadAll(fs::path(RAIDLINE_GOLDEN_DIR) / (map + ".hash"));
+  ASSERT_GE(expected.size(), 16u) << "no stored hash beside " << golden;
+  const GameRun run = Game({"--replay", golden.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.StateHash(), expected.substr(0, 16))
+      << golden << " no longer replays to its stored state: " << run.err
+      << "\nIf the game was changed on purpose, record the raids again with scripts/update-golden "
+         "(and look at what changed in the dumps it prints).";
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, BotRaid, ::testing::Values("Frontier", "Arena", "ForbiddenZone"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
