@@ -73,8 +73,8 @@ class BotRaid : public ::testing::TestWithParam<const char*> {
 
 TEST_P(BotRaid, ExtractsFromTheMainMenuOn) {
   const std::string map = GetParam();
-  const GameRun run = Game({"--bot", "raid", "--map", map, "--seed", "1", "--data-dir",
-                            (root_ / "data").string()});
+  const GameRun run =
+      Game({"--bot", "raid", "--map", map, "--seed", "1", "--data-dir", (root_ / "data").string()});
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("raid " + map + ": extracted after "), std::string::npos) << run.out;
 }
@@ -93,6 +93,6 @@ TEST_P(BotRaid, TheRecordedRaidReplaysToItsStoredStateOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, BotRaid, ::testing::Values("Frontier", "Arena", "ForbiddenZone"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& p) { return std::string(p.param); });
 
 }  // namespace
