@@ -13,6 +13,7 @@
 
 #include "bot/RaidBot.h"
 #include "bot/RunRecording.h"
+#include "bot/SoakBot.h"
 #include "bot/StateDump.h"
 #include "core/FirstScene.h"
 #include "core/GameManager.h"
@@ -77,6 +78,11 @@ constexpr const char* kUsage =
     "                      dies (1); prints one line with the outcome. Runs as fast as it can\n"
     "                      headless; --frames N stops it after N frames (default 36000)\n"
     "  --map NAME          with --bot raid: Frontier (default), Arena or ForbiddenZone\n"
+    "  --bot soak          a bot plays at random (every panel's buttons, raids, keys at odd\n"
+    "                      moments, the app losing focus) and checks every second that every item\n"
+    "                      is in one place, no stock is negative and no panel is stuck; stops at\n"
+    "                      the first broken rule with a replay of the run (exit status 1)\n"
+    "  --minutes M         with --bot soak: minutes of play (default 1)\n"
     "  --help              show this text\n"
     "Exit status 2: bad options, or a replay file that is damaged, cut short or of another\n"
     "version. Exit status 3: another copy of the game is running on the same data folder.\n";
@@ -104,6 +110,7 @@ struct Options {
   long long dumpEvery = 0;
   std::optional<std::string> bot;
   MapName map = MapName::Frontier;
+  long long minutes = 1;
 };
 
 template <class T>
@@ -164,8 +171,12 @@ std::optional<std::string> Parse(int argc, char** argv, Options& o) {
                             : o.dumpState) = std::string(*v);
     } else if (flag == "--bot") {
       auto v = value();
-      if (!v || *v != "raid") return needs("a kind of play: raid");
+      if (!v || (*v != "raid" && *v != "soak")) return needs("a kind of play: raid or soak");
       o.bot = std::string(*v);
+    } else if (flag == "--minutes") {
+      auto v = value();
+      if (!v || !ParseNumber(*v, o.minutes) || o.minutes <= 0 || o.minutes > 100000)
+        return needs("a positive number of minutes");
     } else if (flag == "--map") {
       auto v = value();
       if (v && *v == "Frontier") {
@@ -348,7 +359,7 @@ int main(int argc, char** argv) {
   platform::PrefStore store{std::filesystem::path(dataDir)};
   platform::PrefStore::SetShared(&store);
   if (replay) options.seed = replay->header.seed;
-  if (options.record && !options.seed) {
+  if ((options.record || options.bot) && !options.seed) {
     options.seed = static_cast<unsigned long long>(
         std::chrono::system_clock::now().time_since_epoch().count());
   }
@@ -369,6 +380,16 @@ int main(int argc, char** argv) {
   backendOptions.height = options.height;
   backendOptions.fullscreen = options.fullscreen;
   backendOptions.renderer = options.renderer;
+  // A soak always keeps a replay of its run, to show what broke; unasked for, only when it broke.
+  const bool soak = options.bot && *options.bot == "soak" && !replay;
+  std::optional<std::filesystem::path> soakReplay;
+  if (soak && !options.record) {
+    std::error_code ec;
+    soakReplay = std::filesystem::temp_directory_path(ec) /
+                 ("raidline-soak-" + std::to_string(*options.seed) + ".rpl");
+    options.record = soakReplay->string();
+  }
+  if (soak && frames == 0) frames = options.minutes * 60 * 60;
   if (options.bot && frames == 0) frames = 36000;
   backendOptions.realTimeHeadless = frames == 0 && !replay;
   std::string message;
@@ -425,12 +446,17 @@ int main(int argc, char** argv) {
 
   // The bot plays through the input, as a device would (a recording of its run replays alone).
   std::optional<RaidBot> bot;
-  if (options.bot && !replay) {
+  std::optional<SoakBot> soaker;
+  if (soak) {
+    soaker.emplace(world, *backend, *options.seed);
+    backend->SetInputSource([&soaker](platform::Input& input) { soaker->Act(input); });
+  } else if (options.bot && !replay) {
     bot.emplace(world, options.map);
     backend->SetInputSource([&bot](platform::Input& input) { bot->Act(input); });
   }
 
   long long run = 0;
+  int status = 0;
   if (options.screenshot && frames == 1) backend->RequestScreenshot(*options.screenshot);
   // Without a window the first frame is only drawn for a screenshot; the timing is of a drawn
   // frame, so draw it off-screen then (a window draws it anyway).
@@ -449,7 +475,25 @@ int main(int argc, char** argv) {
     std::printf("first_frame_ms: %.1f\n", ms);
     std::fflush(stdout);
   }
-  if (bot) {
+  if (soaker) {
+    const auto soakStart = std::chrono::steady_clock::now();
+    while (run < frames && !soaker->Broken() && backend->Step()) ++run;
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - soakStart).count();
+    if (const auto& broken = soaker->Broken()) {
+      std::printf("soak: broken after %.1f s of play: %s; the run's replay is %s\n",
+                  static_cast<double>(run) / 60, broken->c_str(), options.record->c_str());
+      soakReplay.reset();  // kept
+      status = 1;
+    } else {
+      std::printf(
+          "soak: %.1f minutes of play (%lld taps, %d turns of raiding, %d times in the background) "
+          "in %.1f "
+          "s of wall clock: every rule held\n",
+          static_cast<double>(run) / 3600, soaker->Taps(), soaker->Raids(), soaker->Suspends(),
+          wall);
+    }
+  } else if (bot) {
     const auto botStart = std::chrono::steady_clock::now();
     while (run < frames && bot->GetOutcome() == RaidBot::Outcome::Playing && backend->Step()) ++run;
     const double wall =
@@ -462,7 +506,6 @@ int main(int argc, char** argv) {
     if (options.screenshot) backend->RequestScreenshot(*options.screenshot);
     backend->Run(1);
   }
-  int status = 0;
   if (!dumper.Finish()) {
     std::fprintf(stderr, "raidline: the state dump %s could not be written in full\n",
                  options.dumpState->c_str());
@@ -496,6 +539,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "raidline: %s\n", error.c_str());
       status = 1;
     }
+  }
+  if (soakReplay) {
+    std::error_code ec;
+    std::filesystem::remove(*soakReplay, ec);
   }
   if (!store.Flush()) return 1;
   if (options.screenshot && !backend->LastScreenshotWritten()) {

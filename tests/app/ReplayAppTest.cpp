@@ -183,4 +183,13 @@ TEST_F(ReplayApp, ABotRunReplaysAloneAndAChangedInputChangesTheGame) {
   EXPECT_NE(other.err.find("went another way at frame 21:"), std::string::npos) << other.err;
 }
 
+TEST_F(ReplayApp, AMinuteOfSoakKeepsEveryRuleAndKeepsNoReplayUnasked) {
+  const GameRun run =
+      Game({"--bot", "soak", "--minutes", "1", "--seed", "2", "--data-dir", data_.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("soak: 1.0 minutes of play ("), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("every rule held"), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "raidline-soak-2.rpl"));
+}
+
 }  // namespace
