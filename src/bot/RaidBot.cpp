@@ -125,23 +125,23 @@ void RaidBot::Act(platform::Input& input) {
   if (!panels) return;
   const PanelType open = panels->nowOpenPanel;
   if (inRaid_) raidTime_ = world_.GetTime().GameTime() - raidStart_;
-  if (open == PanelType::GameClearPanel) {
-    outcome_ = Outcome::Extracted;
-  } else if (open == PanelType::GameOverPanel) {
-    outcome_ = Outcome::Died;
-  }
-  if (outcome_ != Outcome::Playing) {
-    input.SetGamepadSticks({}, {});
-    return;
-  }
   GameManager* gm = GameManager::instance.Get();
   LevelBase* level = gm ? gm->nowPlayLevel.Get() : nullptr;
   platform::Node* playerNode = level ? level->PlayerNode() : nullptr;
   Player* player = playerNode ? playerNode->GetComponent<Player>() : nullptr;
-  if (player && player->nowState == CharacterState::死亡) {
-    if (inRaid_ && lastHp_ > 0) damageTaken_ += lastHp_;
-    lastHp_ = 0;
+  // Hits taken count up to the end, the one that killed included.
+  if (inRaid_ && player) {
+    const int hp = std::max(0, player->HP());
+    if (lastHp_ >= 0 && hp < lastHp_) damageTaken_ += lastHp_ - hp;
+    lastHp_ = hp;
+  }
+  if (open == PanelType::GameClearPanel) {
+    outcome_ = Outcome::Extracted;
+  } else if (open == PanelType::GameOverPanel ||
+             (player && player->nowState == CharacterState::死亡)) {
     outcome_ = Outcome::Died;
+  }
+  if (outcome_ != Outcome::Playing) {
     input.SetGamepadSticks({}, {});
     return;
   }
@@ -419,8 +419,6 @@ void RaidBot::Raid(platform::Input& input, Player& player) {
 
   const Vec2 at = Flat(player.GetNode().Position());
   const int hp = player.HP();
-  if (lastHp_ >= 0 && hp < lastHp_) damageTaken_ += lastHp_ - hp;
-  lastHp_ = hp;
 
   // The enemies: kills are enemies the bot saw hurt that died.
   CountKills();
