@@ -11,6 +11,7 @@
 #include "combat/Player.h"
 #include "core/GameManager.h"
 #include "core/panels/PanelManager.h"
+#include "inventory/BackPackPanel.h"
 #include "inventory/MainMenuPanel.h"
 #include "levels/DarkLevelChoosePanel.h"
 #include "levels/RewardBox.h"
@@ -181,8 +182,12 @@ void RaidBot::Menu(platform::Input& input) {
     } else if (choose->startBtn) {
       Tap(input, choose->startBtn->GetNode());
     }
-  } else if (open == PanelType::BackpackPanel || open == PanelType::SmallMapPanel) {
-    // A container's loot (or a panel opened by chance): B closes it as on a pad.
+  } else if (open == PanelType::BackpackPanel) {
+    // A container's loot: looked at, then back to the raid by the panel's return button.
+    auto* backpack = dynamic_cast<BackPackPanel*>(panelOf(PanelType::BackpackPanel));
+    if (backpack && backpack->returnBtn) Tap(input, backpack->returnBtn->GetNode());
+  } else if (open == PanelType::SmallMapPanel) {
+    // Opened by chance: B returns to the raid.
     PressPad(input, static_cast<int>(platform::PadButton::B));
     nextMenuAction_ = frame_ + kMenuPause;
   }
@@ -519,8 +524,18 @@ void RaidBot::Raid(platform::Input& input, Player& player) {
   }
 
   // The goal: a container, else the leave point (or, without one, wherever the enemies are).
+  // A map with no way out (the deathmatch): the hunt, toward the nearest enemy.
   Vec2 goal = hasLeavePoint_ ? leavePoint_ : at;
-  if (!hasLeavePoint_ && target) goal = Flat(target->GetNode().Position());
+  if (!hasLeavePoint_) {
+    float nearest = std::numeric_limits<float>::max();
+    for (Enemy* e : Live<Enemy>(world_)) {
+      const float d = Vec2::Distance(at, Flat(e->GetNode().Position()));
+      if (e->HP() > 0 && d < nearest) {
+        nearest = d;
+        goal = Flat(e->GetNode().Position());
+      }
+    }
+  }
   if (box) goal = Flat(box->GetNode().Position());
   if (frame_ >= nextPlan_ || Vec2::Distance(goal, goal_) > 0.5f) {
     goal_ = goal;

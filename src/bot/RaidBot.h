@@ -3,18 +3,19 @@
 // input a player's devices give, and nothing else. It reads the game's state (the open panel,
 // where its buttons are on screen, the player, the enemies, the walls, the leave point, the
 // containers) and acts only by touching the screen (menu buttons, at their centre, one press and
-// lift each) and by a gamepad in the raid (left stick walks, right stick aims and fires, X
-// reloads, the shoulders step through the slots, A picks up and opens, B closes a panel). So
-// whatever it does, a player can do.
+// lift each: the map choice, a container's loot panel closed by its return button) and by a
+// gamepad in the raid (left stick walks, right stick aims and fires, X reloads, the shoulders
+// step through the slots, A opens a container in reach, B leaves a small map opened by chance).
+// So whatever it does, a player can do.
 //
 // In the raid, every frame:
 //   - the walls of the level become a grid of 0.5-unit cells, blocked where a wall would touch
 //     the player's body; A* over it (eight ways, no corner cutting) gives the way to the goal,
 //     straightened where the grid sees through; the way is planned again every second, and when
 //     the player has not moved for a while (a jam: a few steps aside, then again);
-//   - the goal is the nearest container not yet opened that is close to the way (opened with A
-//     once in reach; its loot panel is closed again), or else the leave point (stood on until
-//     the countdown ends);
+//   - the goal is the nearest container not yet opened within 9 units (opened with A once in
+//     reach, given up after 12 s; its loot panel is looked at and closed again), or else the
+//     leave point (stood on until the countdown ends);
 //   - the nearest live enemy in sight (no wall between) within reach of the weapon is aimed at
 //     with the right stick, which fires; one closer than its own attack range is backed away
 //     from, and the bot steps sideways now and then while it fires (cover taken by moving);
