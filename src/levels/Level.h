@@ -78,7 +78,7 @@ class Level : public LevelBase {
   // carried over), full hit points, at originalPointer, its camera made the raid's camera.
   void PlayerInit();
   // A teammate; only the rogue level makes one ("类型错误" here).
-  virtual void InsTeammate();
+  void InsTeammate() override;
   void DeleteEnmeyData(Enemy& dieEnemy) override;
   void DeleteTeammateData(Character& tm);
   // Distances are between world positions. A tie goes to the later teammate / enemy.

@@ -8,6 +8,7 @@
 #include "core/GameManager.h"
 #include "core/localization/LocalizationManager.h"
 #include "core/localization/LocalizationText.h"
+#include "core/panels/BackPackPanelBase.h"
 #include "core/panels/MainHintPanel.h"
 #include "core/panels/PanelManager.h"
 #include "levels/Level.h"
@@ -44,13 +45,19 @@ LevelBase* LoadedLevel(const platform::SceneOperationPtr& op) {
   return level;
 }
 
-// The HUD loads every weapon from the stock when it next opens.
+// The HUD loads every weapon from the stock when it next opens: the backpack panel's weapon
+// change marks, all three set.
 void MarkWeaponsChanged(LevelBase& level) {
+  PanelManager* panels = PanelManager::instance.Get();
+  if (BackPackPanelBase* backpack = panels ? panels->backPackPanel.Get() : nullptr) {
+    backpack->ResetWeaponChangeMark(true);
+    return;
+  }
+  // Without a backpack panel to carry the marks the weapons are loaded here, as the HUD would.
   GameManager* game = GameManager::instance.Get();
   platform::Node* node = level.PlayerNode();
   Player* player = node ? node->GetComponent<Player>() : nullptr;
   if (!game || !player) return;
-  // No backpack panel carries the marks yet: the weapons are loaded here, as the HUD would.
   player->LoadBullet(NowUseWeaponType::主武器, game->nowUseMainWeapon, true);
   player->LoadBullet(NowUseWeaponType::副武器, game->nowUseSupWeapon, true);
   player->LoadBullet(NowUseWeaponType::手枪, game->nowUseHandGun, true);

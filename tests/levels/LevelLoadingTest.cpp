@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "combat/Player.h"
+#include "core/panels/BackPackPanelBase.h"
 #include "core/panels/MainHintPanel.h"
 #include "levels/ControllerPanel.h"
 #include "levels/LevelFixture.h"
@@ -123,10 +124,19 @@ TEST_F(LevelLoadingTest, TheLevelIsSavedWhenItIsSetUpAndTheWeaponsAreLoaded) {
   Register(FixtureMap{});
   game().coinNum = 777;  // changed, not saved
   ASSERT_NE(prefs().GetInt("coinNum", 0), 777);
-  ASSERT_TRUE(StartRaid(MapName::Frontier));
+  game().InsLevel(MapName::Frontier);
+  // Set up and saved; the magazines are still empty in the 0.2 s before the HUD.
+  ASSERT_TRUE(StepUntil([&] { return Live() && Live()->m_player; }, 5));
   EXPECT_EQ(prefs().GetInt("coinNum", 0), 777);
+  EXPECT_EQ(Live()->m_player->mainWeaponBulletNum, 0);
+  EXPECT_EQ(OpenPanel(), PanelType::LoadingPanel);
+  ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::ControllerPanel; }, 1));
   Player* player = Live()->m_player.Get();
   ASSERT_NE(player, nullptr);
+  // The HUD loaded every weapon as marked and cleared the marks.
+  if (BackPackPanelBase* backpack = panels().backPackPanel.Get()) {
+    EXPECT_FALSE(backpack->mainHasChange || backpack->supHasChange || backpack->handgunHasChange);
+  }
   // The new game's rifle, loaded from the stock; the saved stock counts the magazine too.
   EXPECT_GT(player->mainWeaponBulletNum, 0);
   EXPECT_EQ(prefs().GetInt("ARBulletNum", 0), game().ARBulletNum + player->mainWeaponBulletNum);
