@@ -276,18 +276,18 @@ void BackPackPanel::InitSkin() {
   GameManager* gm = Game();
   if (!gm) return;
   const char* path = nullptr;
-  const char* name = nullptr;
+  std::string name;
   switch (gm->nowSkin) {
     case PlayerSkin::悟空:
       path = "物品Icon/刀/金箍棒";
-      name = "金箍棒";
+      name = LocalizedText("hud.knifeMonkey", "金箍棒");
       break;
     case PlayerSkin::修狗:
     case PlayerSkin::猫:
     case PlayerSkin::卡嘉:
     case PlayerSkin::奥八嘎:
       path = "物品Icon/刀/M3军刀";
-      name = "M3军刀";
+      name = LocalizedText("hud.knifeM3", "M3军刀");
       break;
   }
   if (!path) return;

@@ -8,7 +8,7 @@
 
 class ItemDetailsTip final : public PropShowBase {
  public:
-  static constexpr platform::Vec2 kSize{960, 480};
+  static constexpr platform::Vec2 kSize{960, 410};
 
   // Shows `item`'s details next to canvas point `near` (kept inside the canvas).
   void ShowFor(const ItemDataBase& item, platform::Vec2 near);

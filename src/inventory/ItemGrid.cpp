@@ -163,8 +163,10 @@ void ItemGrid::ScrollTo(int index) {
 
 void ItemGrid::KeepFocusInSight() {
   if (!scroll) return;
-  const ui::Button* focused = ui::EventSystem::Of(GetWorld()).Focused();
-  if (!focused) return;
+  // Only while the keys or the pad move the focus: a wheel or a finger scrolls freely.
+  const ui::EventSystem& events = ui::EventSystem::Of(GetWorld());
+  const ui::Button* focused = events.Focused();
+  if (!focused || !events.FocusVisible()) return;
   for (const Slot& slot : slots_) {
     if (slot.index >= 0 && slot.tile && &slot.tile->GetNode() == &focused->GetNode()) {
       ScrollTo(slot.index);

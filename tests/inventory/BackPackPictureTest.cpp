@@ -7,6 +7,7 @@
 
 #include "core/localization/LocalizationManager.h"
 #include "inventory/InventoryFixture.h"
+#include "inventory/ItemDetailsTip.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Snapshot.h"
 
@@ -72,6 +73,26 @@ TEST_F(BackPackPictureTest, WarehouseOfTwoThousandItemsWithAFullBackpack) {
   EXPECT_GT(InkIn(viewport, ui::style::kPanel), 500);
   const ui::Rect header{viewport.x, viewport.y - 8, viewport.w, 6};
   EXPECT_EQ(InkIn(header, ui::style::kPanel), 0);
+}
+
+TEST_F(BackPackPictureTest, DetailsUnderTheMouse) {
+  FillWarehouse(40);
+  OpenWarehouse();
+  PropItem* tile = bag().wareHourseGrid->Tiles()[7];
+  MoveMouse(ScreenCentre(tile->GetNode()));
+  Shoot("details_tip.png");
+  ASSERT_TRUE(bag().detailsTip->Showing());
+  const ui::Rect tip = RectOf(bag().detailsTip->GetNode());
+  EXPECT_GT(InkIn(tip, ui::style::kPanelRaised), 200);
+  // Inside the screen.
+  EXPECT_GE(tip.x, 0);
+  EXPECT_LE(tip.x + tip.w, 1920);
+}
+
+TEST_F(BackPackPictureTest, EmptyWarehouseInChinese) {
+  OpenWarehouse();
+  Shoot("warehouse_empty.png");
+  EXPECT_EQ(bag().wareHourseCountText->GetText(), "0");
 }
 
 TEST_F(BackPackPictureTest, EmptyWarehouseInEnglish) {

@@ -167,5 +167,38 @@ TEST_F(ConservationTest, ATapWhileThePanelIsBeingLeftOpensNoWindow) {
   EXPECT_FALSE(window().IsOpen());
 }
 
+TEST_F(ConservationTest, ARecordWhoseKindDoesNotFitTheActionMovesNothing) {
+  const ItemPtr gold = Item(2101);
+  const ItemPtr rifle = Item(101);
+  auto odd = std::make_shared<ItemDataBase>();  // a kind in no group
+  odd->itemIndex = 999;
+  odd->itemType = static_cast<ItemType>(9);
+  odd->price = 100;
+  gm().backpackItems = {gold, rifle, odd};
+  OpenWarehouse();
+  const auto before = Places(nullptr);
+  const int coins = gm().coinNum;
+  struct Case {
+    const ItemPtr* record;
+    void (ItemShowPanel::*action)();
+  };
+  const Case cases[] = {
+      {&gold, &ItemShowPanel::EquipOrChangeMain}, {&gold, &ItemShowPanel::EquipOrChangeSup},
+      {&rifle, &ItemShowPanel::UseProp},          {&odd, &ItemShowPanel::SellItem},
+      {&gold, &ItemShowPanel::RemoveEquip},       {&gold, &ItemShowPanel::SetItemToBackPack},
+  };
+  for (const Case& c : cases) {
+    PropItem* tile = bag().backpackGrid->TileOf(c.record->get());
+    ASSERT_NE(tile, nullptr);
+    log().Clear();
+    window().Choose(*tile);
+    (window().*c.action)();
+    EXPECT_TRUE(log().Contains(platform::LogLevel::Error, "类型错误")) << (*c.record)->itemName;
+    EXPECT_EQ(Places(nullptr), before);
+    EXPECT_EQ(gm().coinNum, coins);
+    EXPECT_FALSE(window().IsOpen());
+  }
+}
+
 }  // namespace
 }  // namespace inventory_test
