@@ -654,7 +654,7 @@ void BackPackPanel::Update() {
   }
   for (ItemGrid* grid : {backpackGrid.Get(), wareHourseGrid.Get(), enemyGrid.Get()}) {
     if (!grid || !grid->GetNode().ActiveInHierarchy() || hovered) continue;
-    for (PropItem* tile : grid->Tiles()) look(tile);
+    grid->ForEachTile([&](PropItem& tile) { look(&tile); });
   }
   if (!hovered) {
     tip->Hide();

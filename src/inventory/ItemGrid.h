@@ -49,6 +49,14 @@ class ItemGrid final : public platform::Component, public platform::ui::LayoutCo
   int TileCount() const;
   // The active tiles, in list order.
   std::vector<PropItem*> Tiles() const;
+  // Calls `f(PropItem&)` for every tile bound to a record, in no particular order, allocating
+  // nothing (for work done every frame).
+  template <class F>
+  void ForEachTile(F&& f) const {
+    for (const Slot& slot : slots_) {
+      if (PropItem* tile = slot.tile.Get(); tile && slot.index >= 0) f(*tile);
+    }
+  }
   // The tile bound to `record`, or nullptr (not in the list, or scrolled out of sight).
   PropItem* TileOf(const ItemDataBase* record) const;
   // Scrolls so that the row of list position `index` can be seen.
