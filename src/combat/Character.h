@@ -7,6 +7,8 @@
 // then one subscription per handler, the character's own handler first, so that it runs before
 // the level's scoring handler. Re-initialising clears the event first, so handlers never pile up.
 
+#include <array>
+
 #include "combat/ActionEvent.h"
 #include "core/Enums.h"
 #include "platform/scene/Component.h"
@@ -43,10 +45,13 @@ class Character : public platform::Component {
   // applies its own rules (ignored while dead, the player's invincibility, armour wear).
   virtual void Hurt(int damage, CharacterType from) = 0;
 
-  // A short flash of the body when a hit lands, so the player sees every hit. `body` is the
-  // sprite that flashes (template); FlashStep runs the flash down (the subclass's frame tick).
-  static constexpr float kHitFlashTime = 0.08f;  // seconds
+  // A short flash of the body when a hit lands, so the player sees every hit: the body sprite
+  // (flashSprite, template) turns red and the whole figure (with flashOverlays) glows red, which
+  // shows on dark pictures too; FlashStep runs the flash down (the subclass's frame tick).
+  static constexpr float kHitFlashTime = 0.1f;  // seconds
   platform::Ref<platform::SpriteRenderer> flashSprite;
+  // The other sprites of the figure that light up with it (helmet, body armour; template).
+  std::array<platform::Ref<platform::SpriteRenderer>, 2> flashOverlays;
   void HitFlash();
   void FlashStep(float dt);
 
@@ -54,6 +59,7 @@ class Character : public platform::Component {
   static const ActionEvent& NoAction();
 
  private:
+  void SetGlow(bool on);
   float flashLeft_ = 0;
   platform::Color flashRestore_{};
 };

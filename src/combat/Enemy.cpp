@@ -103,6 +103,8 @@ void Enemy::RegisterTemplate(platform::Templates& templates) {
     arm.shotAnim->character = enemy;
     enemy->dogT = look.dog;
     enemy->flashSprite = look.look;
+    enemy->flashOverlays = {platform::Ref<platform::SpriteRenderer>(look.head),
+                            platform::Ref<platform::SpriteRenderer>(look.body)};
     enemy->headArmorSprite = look.head;
     enemy->bodyArmorSprite = look.body;
     enemy->weaponRotT = arm.arm;

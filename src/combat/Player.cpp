@@ -143,6 +143,8 @@ void Player::RegisterTemplate(platform::Templates& templates) {
     player->dogT = look.dog;
     player->playerSkin = look.look;
     player->flashSprite = look.look;
+    player->flashOverlays = {platform::Ref<platform::SpriteRenderer>(look.head),
+                             platform::Ref<platform::SpriteRenderer>(look.body)};
     player->headSprite = look.head;
     player->bodySprite = look.body;
     player->weaponTrans = &weapon;

@@ -283,10 +283,17 @@ TEST_F(EnemyTest, AHitFlashesTheBodyBrieflyAndShotsFadeWithDistance) {
   const platform::Color normal = e.flashSprite->GetColor();
   e.Hurt(1, CharacterType::Teammate);
   EXPECT_NE(e.flashSprite->GetColor(), normal);
+  // The whole figure lights up, helmet and armour too, and goes back to no glow.
+  for (const auto& part : {e.flashSprite, e.flashOverlays[0], e.flashOverlays[1]}) {
+    ASSERT_TRUE(part);
+    EXPECT_GT(part->GetFlash().a, 0);
+  }
   e.Hurt(1,
          CharacterType::Teammate);  // a second hit during the flash keeps the colour to go back to
   StepSeconds(0.15);
   EXPECT_EQ(e.flashSprite->GetColor(), normal);
+  for (const auto& part : {e.flashSprite, e.flashOverlays[0], e.flashOverlays[1]})
+    EXPECT_EQ(part->GetFlash(), platform::SpriteRenderer::kNoFlash);
 
   player->GetNode().SetPosition({2, 0, 0});
   e.Shot();

@@ -156,4 +156,39 @@ TEST_F(CombatPictureTest, TheHudInChineseOnTouchAndInEnglishWithTheGamepadsHints
   LocalizationManager::GetInstance().setLang("zh");
 }
 
+TEST_F(CombatPictureTest, AHitFlashesTheWholeCharacterItLands) {
+  // The enemy nearest the player, and how red its figure is on screen before and after a hit.
+  std::vector<Enemy*> enemies;
+  arena->GetNode().GetScene().Root().GetComponentsInChildren<Enemy>(enemies, false);
+  ASSERT_FALSE(enemies.empty());
+  Enemy* e = enemies.front();
+  player->muteki = true;
+  e->GetNode().SetPosition({2, 0, 0});
+  e->atkDeviation = 0;
+  e->moveSpeed = 0;
+  Step(2);
+  platform::Camera* camera = platform::Camera::Main(world());
+  const Vec2 at = camera->WorldToScreen(e->GetNode().Position().xy(), {1920, 1080});
+  auto redness = [&](const std::string& file) {
+    platform::ui::Snapshot shot(1920, 1080);
+    shot.Render(world());
+    shot.SavePng(std::filesystem::path(RAIDLINE_PICTURES_DIR) / file);
+    // Red over the other two channels, summed over the figure's box (body and helmet).
+    double sum = 0;
+    for (int y = static_cast<int>(at.y) - 45; y < static_cast<int>(at.y) + 40; ++y)
+      for (int x = static_cast<int>(at.x) - 30; x < static_cast<int>(at.x) + 30; ++x) {
+        const platform::Color c = shot.PixelColor(x, y);
+        sum += c.r - (c.g + c.b) / 2;
+      }
+    return sum;
+  };
+  const double before = redness("combat-before-hit.png");
+  e->Hurt(1, CharacterType::Player);
+  const double flashed = redness("combat-hit-flash.png");
+  EXPECT_GT(flashed, before + 300) << "the hit shows as a red flash over the figure";
+  StepSeconds(0.3);
+  EXPECT_NEAR(redness("combat-after-hit.png"), before, std::abs(before) * 0.2 + 50)
+      << "and goes away";
+}
+
 }  // namespace

@@ -68,7 +68,7 @@ int SpriteRenderer::Draw(const WorldView& view) {
   // A bound of the turned rectangle around the pivot (no square root: most sprites are culled).
   const float reach = std::max(px, 1 - px) * w + std::max(py, 1 - py) * h;
   if (!view.Touches(at, reach)) return 0;
-  if (!view.sdl) return 1;  // culling only
+  if (!view.sdl) return flash_.a > 0 ? 2 : 1;  // culling only
 
   const TextureRegion region = view.textures->Region(*sprite_, static_cast<int>(std::ceil(w)),
                                                      static_cast<int>(std::ceil(h)));
@@ -116,7 +116,16 @@ int SpriteRenderer::Draw(const WorldView& view) {
   // Our angles turn counter-clockwise with y up; SDL's turn clockwise with y down.
   SDL_RenderCopyExF(view.sdl, region.texture, &source, &dst, -drawRotation_, &pivot,
                     static_cast<SDL_RendererFlip>(flip));
-  return 1;
+  if (flash_.a <= 0) return 1;
+  // The glow: the same picture again, added onto what is drawn (the texture is shared, so its
+  // blending goes back at once).
+  SDL_SetTextureBlendMode(region.texture, SDL_BLENDMODE_ADD);
+  SDL_SetTextureColorMod(region.texture, ToByte(flash_.r * flash_.a), ToByte(flash_.g * flash_.a),
+                         ToByte(flash_.b * flash_.a));
+  SDL_RenderCopyExF(view.sdl, region.texture, &source, &dst, -drawRotation_, &pivot,
+                    static_cast<SDL_RendererFlip>(flip));
+  SDL_SetTextureBlendMode(region.texture, SDL_BLENDMODE_BLEND);
+  return 2;
 }
 
 }  // namespace platform

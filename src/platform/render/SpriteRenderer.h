@@ -28,6 +28,12 @@ class SpriteRenderer final : public Component, public Drawable {
 
   Color GetColor() const { return color_; }
   void SetColor(Color color) { color_ = color; }
+  // A glow: the picture drawn once more onto itself through this colour (alpha is the strength;
+  // 0, the default, for none), so it brightens toward the colour inside its own shape. What a
+  // tint (which only darkens) cannot do: a hit flash.
+  static constexpr Color kNoFlash{0, 0, 0, 0};
+  Color GetFlash() const { return flash_; }
+  void SetFlash(Color flash) { flash_ = flash; }
 
   int SortingOrder() const { return sortingOrder_; }
   void SetSortingOrder(int order) { sortingOrder_ = order; }
@@ -78,6 +84,7 @@ class SpriteRenderer final : public Component, public Drawable {
  private:
   SpritePtr sprite_;
   Color color_ = Color::White();
+  Color flash_ = kNoFlash;
   int sortingOrder_ = 0;
   Vec2 size_;
   bool hasSize_ = false;

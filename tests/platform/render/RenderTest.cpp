@@ -149,6 +149,27 @@ TEST_F(RenderTest, ColourTintsAndAlphaFades) {
   EXPECT_TRUE(IsColor(At(960, 540), kBlack));
 }
 
+TEST_F(RenderTest, AFlashBrightensThePictureInItsShapeAndGoesWithoutATrace) {
+  constexpr Rgba kDim{100, 60, 20, 255};
+  assets_.WritePng("Test/dim", 20, 20, kDim, kDim);
+  SpriteRenderer* s = AddSprite("Test/dim", {0, 0, 0});
+  s->SetFlash({1, 1, 1, 1});  // the picture added onto itself: twice as bright
+  Render();
+  EXPECT_TRUE(IsColor(At(960, 540), {200, 120, 40, 255}));
+  EXPECT_TRUE(IsColor(At(960 + 30, 540), kBlack)) << "only the picture's own shape lights up";
+  s->SetFlash({1, 0, 0, 0.5f});  // half of its red again
+  Render();
+  EXPECT_TRUE(IsColor(At(960, 540), {150, 60, 20, 255}));
+  s->SetFlash(SpriteRenderer::kNoFlash);
+  Render();
+  EXPECT_TRUE(IsColor(At(960, 540), kDim));
+  // The texture is shared: another sprite of the same picture is drawn as usual.
+  s->SetFlash({1, 1, 1, 1});
+  AddSprite("Test/dim", {1, 0, 0});
+  Render();
+  EXPECT_TRUE(IsColor(At(960 + 100, 540), kDim));
+}
+
 TEST_F(RenderTest, SizeInWorldUnitsAndNodeScale) {
   SpriteRenderer* s = AddSprite("Test/red", {0, 0, 0});
   s->SetSize({1, 0.5f});                  // 100 x 50 px
