@@ -16,12 +16,15 @@
 //   - the goal is the nearest container not yet opened within 9 units (opened with A once in
 //     reach, given up after 12 s; its loot panel is looked at and closed again), or else the
 //     leave point (stood on until the countdown ends);
-//   - the nearest live enemy in sight (no wall between) within reach of the weapon is aimed at
-//     with the right stick, which fires; one closer than its own attack range is backed away
-//     from, and the bot steps sideways now and then while it fires (cover taken by moving);
-//   - an empty magazine with rounds in stock is reloaded; the slot is chosen by the distance of
-//     the enemy (the handgun or knife up close, the main weapon otherwise) among the weapons that
-//     have rounds.
+//   - the nearest live enemy in sight (no wall between) within 10 units is aimed at with the
+//     right stick, which fires; one nearer than 6 units (8 when the player is badly hurt) is
+//     backed away from along the free direction that leads farthest from it (enemies walk
+//     slower than the player and shoot from closer), and the bot steps sideways now and then
+//     while it fires; there is no cover-seeking beyond that;
+//   - on a map with no leave point (the deathmatch) it hunts the nearest enemy;
+//   - an empty magazine with rounds in stock is reloaded (a half-empty one too while nobody is
+//     in sight); the slot is chosen by the distance of the enemy among the weapons that have
+//     rounds (the handgun up close, the main weapon, else the secondary), the knife when none.
 // It uses the shared random source for nothing, so that a run with a fixed seed is the game's
 // own randomness only.
 //
