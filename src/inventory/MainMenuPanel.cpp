@@ -10,8 +10,8 @@
 #include "core/audio/AudioManager.h"
 #include "core/audio/SettingPanel.h"
 #include "core/items/ItemDicManager.h"
-#include "core/localization/LocalizationText.h"
 #include "core/panels/PanelManager.h"
+#include "core/panels/PanelWidgets.h"
 #include "platform/log/Log.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Node.h"
@@ -21,6 +21,9 @@
 
 namespace ui = platform::ui;
 namespace style = platform::ui::style;
+using panel_widgets::AddIconButton;
+using panel_widgets::AddLabel;
+using panel_widgets::AddStyledButton;
 using platform::Color;
 using platform::Vec2;
 
@@ -47,63 +50,8 @@ platform::SpritePtr ItemIcon(int itemIndex) {
   return ItemDicManager::instance->TryToFindItemImg(itemIndex);
 }
 
-// ------------------------------------------------------------------ layout helpers
-
-constexpr float kSliceBorder = 40;  // of btn_primary / btn_secondary / panel
-
-// A label from the language table on the child "Text" of a button (or any text node).
-void Localize(ui::Text& text, std::string key) {
-  text.GetNode().AddComponent<LocalizationText>(std::move(key));
-}
-
-ui::Text& AddLabel(platform::Node& parent, std::string name, std::string key, Vec2 point,
-                   Vec2 offset, Vec2 size, float fontSize, platform::Color color,
-                   ui::TextAlign align) {
-  ui::Text& text =
-      ui::AddText(parent, std::move(name), "", point, offset, size, fontSize, color, align);
-  text.SetRaycastTarget(false);
-  Localize(text, std::move(key));
-  return text;
-}
-
-// A button in the game's one style: the bevelled sprite of its kind stretched over the
-// rectangle, the label from the language table (no label with an empty key).
-ui::Button& AddStyledButton(platform::Node& parent, std::string name, std::string key, Vec2 point,
-                            Vec2 offset, Vec2 size, bool primary) {
-  const style::ButtonLook& look = primary ? style::kPrimaryButton : style::kSecondaryButton;
-  ui::Button& button = ui::AddButton(parent, std::move(name), "", point, offset, size, look);
-  auto* image = button.GetNode().GetComponent<ui::Image>();
-  image->SetSprite(platform::Sprite::Load(primary ? "UI/btn_primary" : "UI/btn_secondary"));
-  image->SetSliceBorder(kSliceBorder);
-  image->SetColor(platform::Color::White());
-  image->SetOutline(platform::Color::White(), 0);
-  if (ui::Text* text = ui::LabelOf(button)) {
-    // The bevel is at the bottom of the sprite: lift the label a little off it.
-    text->GetRectTransform()->Stretch({16, 6, 16, 14});
-    text->SetRaycastTarget(false);
-    if (key.empty()) {
-      text->GetNode().SetActive(false);
-    } else {
-      Localize(*text, std::move(key));
-    }
-  }
-  return button;
-}
-
-// A round icon button (btn_round with a glyph on it).
-ui::Button& AddIconButton(platform::Node& parent, std::string name, std::string_view icon,
-                          Vec2 point, Vec2 offset, float side) {
-  ui::Button& button = ui::AddButton(parent, std::move(name), "", point, offset, {side, side},
-                                     style::kSecondaryButton);
-  auto* image = button.GetNode().GetComponent<ui::Image>();
-  image->SetSprite(platform::Sprite::Load("UI/btn_round"));
-  image->SetColor(platform::Color::White());
-  image->SetOutline(platform::Color::White(), 0);
-  if (ui::Text* label = ui::LabelOf(button)) label->GetNode().SetActive(false);
-  ui::AddIcon(button.GetNode(), "Icon", icon, ui::anchor::kCenter, {0, -3},
-              {side * 0.62f, side * 0.62f});
-  return button;
-}
+// The menu's buttons keep their labels a little further from the sides than the shared default.
+constexpr ui::Insets kMenuLabelInsets{16, 6, 16, 14};
 
 // An image over the portrait, fitted into one of its overlay squares (portrait pixels from its
 // top-left corner), hidden until DogEquipInit shows it.
@@ -459,12 +407,13 @@ MainMenuPanel& MainMenuPanel::Build(platform::Node& parent) {
   const float rowY = 3 * (cardH + style::kGap) + 8;
   const float btnW = (rightW - 2 * style::kGap) / 3;
   panel->shopBtn = &AddStyledButton(modesNode, "ShopBtn", "menu.shop", ui::anchor::kTopLeft,
-                                    {0, rowY}, {btnW, 140}, false);
-  panel->marketBtn = &AddStyledButton(modesNode, "MarketBtn", "menu.market", ui::anchor::kTopLeft,
-                                      {btnW + style::kGap, rowY}, {btnW, 140}, false);
+                                    {0, rowY}, {btnW, 140}, false, 0, kMenuLabelInsets);
+  panel->marketBtn =
+      &AddStyledButton(modesNode, "MarketBtn", "menu.market", ui::anchor::kTopLeft,
+                       {btnW + style::kGap, rowY}, {btnW, 140}, false, 0, kMenuLabelInsets);
   panel->wareHourseBtn =
       &AddStyledButton(modesNode, "WareHourseBtn", "menu.warehouse", ui::anchor::kTopLeft,
-                       {2 * (btnW + style::kGap), rowY}, {btnW, 140}, true);
+                       {2 * (btnW + style::kGap), rowY}, {btnW, 140}, true, 0, kMenuLabelInsets);
 
   // Keys and the gamepad move between the menu's buttons, starting on the first mode.
   node.AddComponent<ui::FocusScope>()->SetFirstSelected(cardButtons[0]);

@@ -8,7 +8,7 @@
 #include "core/items/ItemKinds.h"
 #include "core/panels/PanelManager.h"
 #include "inventory/MarketItem.h"
-#include "inventory/PanelWidgets.h"
+#include "core/panels/PanelWidgets.h"
 #include "inventory/PropBuyPanel.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"

@@ -11,7 +11,7 @@
 #include "core/panels/MainHintPanel.h"
 #include "core/panels/PanelManager.h"
 #include "inventory/MarketItem.h"
-#include "inventory/PanelWidgets.h"
+#include "core/panels/PanelWidgets.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/FocusScope.h"

@@ -2,7 +2,7 @@
 
 #include "core/audio/AudioManager.h"
 #include "core/items/ItemDicManager.h"
-#include "inventory/PanelWidgets.h"
+#include "core/panels/PanelWidgets.h"
 #include "inventory/ShopPanel.h"
 #include "platform/scene/Node.h"
 #include "platform/services/Publisher.h"

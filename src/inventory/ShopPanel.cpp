@@ -8,7 +8,7 @@
 #include "core/items/ItemDicManager.h"
 #include "core/items/ItemKinds.h"
 #include "core/panels/PanelManager.h"
-#include "inventory/PanelWidgets.h"
+#include "core/panels/PanelWidgets.h"
 #include "inventory/ShopItem.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"

@@ -8,6 +8,7 @@
 #include "core/GameManager.h"
 #include "core/localization/LocalizationText.h"
 #include "core/panels/PanelManager.h"
+#include "core/panels/PanelWidgets.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/EventSystem.h"
@@ -16,6 +17,8 @@
 
 namespace ui = platform::ui;
 namespace style = platform::ui::style;
+using panel_widgets::AddLabel;
+using panel_widgets::AddStyledButton;
 using platform::Color;
 using platform::Vec2;
 
@@ -42,32 +45,9 @@ int IndexOf(MapName map) {
   return -1;
 }
 
-ui::Text& AddLabel(platform::Node& parent, std::string name, const char* key, Vec2 point,
-                   Vec2 offset, Vec2 size, float fontSize, Color color, ui::TextAlign align) {
-  ui::Text& text =
-      ui::AddText(parent, std::move(name), "", point, offset, size, fontSize, color, align);
-  text.SetRaycastTarget(false);
-  text.GetNode().AddComponent<LocalizationText>(key);
-  return text;
-}
-
-// A button in one of the game's two bevelled looks, its label from the language table.
-ui::Button& AddStyledButton(platform::Node& parent, std::string name, const char* key, Vec2 point,
-                            Vec2 offset, Vec2 size, bool primary) {
-  const style::ButtonLook& look = primary ? style::kPrimaryButton : style::kSecondaryButton;
-  ui::Button& button = ui::AddButton(parent, std::move(name), "", point, offset, size, look);
-  auto* image = button.GetNode().GetComponent<ui::Image>();
-  image->SetSprite(platform::Sprite::Load(primary ? "UI/btn_primary" : "UI/btn_secondary"));
-  image->SetSliceBorder(kCardSlice);
-  image->SetColor(Color::White());
-  image->SetOutline(Color::White(), 0);
-  if (ui::Text* text = ui::LabelOf(button)) {
-    text->GetRectTransform()->Stretch({16, 6, 16, 14});
-    text->SetRaycastTarget(false);
-    text->GetNode().AddComponent<LocalizationText>(key);
-  }
-  return button;
-}
+// The map choice's buttons keep their labels a little further from the sides than the shared
+// default.
+constexpr ui::Insets kChoiceLabelInsets{16, 6, 16, 14};
 
 // A map card: the map's picture on the left, its name beside it.
 ui::Button& AddMapCard(platform::Node& parent, const MapEntry& entry, Vec2 offset, Vec2 size,
@@ -255,7 +235,7 @@ DarkLevelChoosePanel& DarkLevelChoosePanel::Build(platform::Node& uiRoot) {
                68, style::kText, ui::TextAlign::MiddleLeft);
   title.SetShadow(true);
   panel->homeBtn = &AddStyledButton(node, "HomeBtn", "mapChoice.home", ui::anchor::kTopRight,
-                                    {-m, m + 10}, {260, 110}, false);
+                                    {-m, m + 10}, {260, 110}, false, 0, kChoiceLabelInsets);
 
   // --- the three cards ----------------------------------------------------------------------
   const float top = 186, cardW = 640, cardH = 236;
@@ -293,8 +273,9 @@ DarkLevelChoosePanel& DarkLevelChoosePanel::Build(platform::Node& uiRoot) {
                             style::kText, ui::TextAlign::MiddleLeft);
   name.SetShadow(true);
   panel->nowChooseText = &name;
-  panel->startBtn = &AddStyledButton(node, "StartBtn", "mapChoice.start", ui::anchor::kTopLeft,
-                                     {1920 - m - 460, rowY}, {460, 140}, true);
+  panel->startBtn =
+      &AddStyledButton(node, "StartBtn", "mapChoice.start", ui::anchor::kTopLeft,
+                       {1920 - m - 460, rowY}, {460, 140}, true, 0, kChoiceLabelInsets);
   if (ui::Text* label = ui::LabelOf(*panel->startBtn)) label->SetFontSize(style::kTitleSize * 0.8f);
 
   // Keys and the pad: the focus starts on the start button; Escape / B go back to the menu.

@@ -6,7 +6,7 @@
 #include "core/LevelBase.h"
 #include "core/audio/AudioManager.h"
 #include "core/panels/PanelManager.h"
-#include "inventory/PanelWidgets.h"
+#include "core/panels/PanelWidgets.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"
 #include "platform/services/Publisher.h"

@@ -1,4 +1,4 @@
-#include "inventory/PanelWidgets.h"
+#include "core/panels/PanelWidgets.h"
 
 #include "core/localization/LocalizationText.h"
 #include "platform/render/Sprite.h"
@@ -27,7 +27,8 @@ ui::Text& AddLabel(platform::Node& parent, std::string name, std::string key, Ve
 }
 
 ui::Button& AddStyledButton(platform::Node& parent, std::string name, std::string key, Vec2 point,
-                            Vec2 offset, Vec2 size, bool primary, float fontSize) {
+                            Vec2 offset, Vec2 size, bool primary, float fontSize,
+                            ui::Insets labelInsets) {
   const style::ButtonLook& look = primary ? style::kPrimaryButton : style::kSecondaryButton;
   ui::Button& button = ui::AddButton(parent, std::move(name), "", point, offset, size, look);
   auto* image = button.GetNode().GetComponent<ui::Image>();
@@ -36,8 +37,7 @@ ui::Button& AddStyledButton(platform::Node& parent, std::string name, std::strin
   image->SetColor(Color::White());
   image->SetOutline(Color::White(), 0);
   if (ui::Text* text = ui::LabelOf(button)) {
-    // The bevel is at the bottom of the sprite: lift the label a little off it.
-    text->GetRectTransform()->Stretch({12, 6, 12, 14});
+    text->GetRectTransform()->Stretch(labelInsets);
     text->SetRaycastTarget(false);
     if (fontSize > 0) text->SetFontSize(fontSize);
     if (key.empty()) {

@@ -1,5 +1,5 @@
 #pragma once
-// Layout pieces shared by the market and the weapon shop, in the look of the main menu: the
+// Layout pieces shared by the game's panels, in the look of the main menu: the
 // bevelled buttons, labels from the language table, and the top bar with its return button,
 // title and (for the market) the coin counter with its video button. Sizes are reference pixels.
 
@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/scene/Math.h"
+#include "platform/ui/Geometry.h"
 #include "platform/ui/Text.h"
 
 namespace platform {
@@ -23,11 +24,17 @@ platform::ui::Text& AddLabel(platform::Node& parent, std::string name, std::stri
                              platform::Vec2 point, platform::Vec2 offset, platform::Vec2 size,
                              float fontSize, platform::Color color, platform::ui::TextAlign align);
 
+// The label's room inside a styled button: the bevel is at the bottom of the sprite, so the label
+// sits a little higher than the middle.
+inline constexpr platform::ui::Insets kButtonLabelInsets{12, 6, 12, 14};
+
 // A button in the game's one style (btn_primary or btn_secondary stretched over its rectangle),
-// labelled with the language table's text of `key` (no label for an empty key).
+// labelled with the language table's text of `key` (no label for an empty key). A `fontSize` of 0
+// keeps the look's size.
 platform::ui::Button& AddStyledButton(platform::Node& parent, std::string name, std::string key,
                                       platform::Vec2 point, platform::Vec2 offset,
-                                      platform::Vec2 size, bool primary, float fontSize = 0);
+                                      platform::Vec2 size, bool primary, float fontSize = 0,
+                                      platform::ui::Insets labelInsets = kButtonLabelInsets);
 
 // A round button with the picture `icon` on it.
 platform::ui::Button& AddIconButton(platform::Node& parent, std::string name, std::string_view icon,
