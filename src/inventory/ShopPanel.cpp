@@ -50,6 +50,15 @@ void ShopPanel::Init() {
       }
     }
     if (auto* grid = list->GetComponent<ui::GridLayout>()) grid->Apply();
+    // Keys and the pad start on the first weapon's video button.
+    if (auto* scope = GetNode().GetComponent<ui::FocusScope>()) {
+      for (const auto& child : list->Children()) {
+        if (auto* tile = child->GetComponent<ShopItem>(); tile && tile->vedioBtn) {
+          scope->SetFirstSelected(tile->vedioBtn.Get());
+          break;
+        }
+      }
+    }
   }
   CloseHint();
 }

@@ -86,7 +86,9 @@ TEST_F(ChickenLevelTest, TheTenthKillOpensTheClearPanelAndTheNinthDoesNot) {
   Enter();
   const int enemies = level().enemyInsNum;
   for (int kill = 1; kill <= 9; ++kill) {
+    const std::size_t boxes = level().boxInsT->Children().size();
     KillAnEnemy();
+    EXPECT_EQ(level().boxInsT->Children().size(), boxes + 1) << "the dead enemy's container";
     EXPECT_EQ(level().playerScore, kill);
     EXPECT_EQ(PlayerScoreText(), std::to_string(kill));
     // Replaced at once, and still listed.

@@ -15,6 +15,7 @@
 #include "platform/input/Keys.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
@@ -142,6 +143,29 @@ TEST_F(ShopTest, AVideoNotCompletedGivesNothingAndALateOneGivesItsWeaponOnce) {
   EXPECT_EQ(CountInWarehouse(108), 0);
   EXPECT_EQ(gm().RFBulletNum, rf + ItemDicManager::instance->GetGunByIndex(401)->saveBulletsNum);
   EXPECT_TRUE(ShopHintOpen());
+}
+
+TEST_F(ShopTest, KeysEarnTheFirstWeaponAndCloseItsRewardWindow) {
+  OpenShop();
+  auto& events = platform::ui::EventSystem::Of(world());
+  Step(1);
+  ASSERT_EQ(events.Focused(), ShopTiles().front()->vedioBtn.Get()) << "the focus starts on 107";
+  PressKey(platform::Key::Enter);  // the first key only shows where the focus is
+  EXPECT_EQ(CountInWarehouse(107), 0);
+  PressKey(platform::Key::Enter);
+  EXPECT_EQ(CountInWarehouse(107), 1);
+  ASSERT_TRUE(ShopHintOpen());
+  EXPECT_EQ(events.Focused(), shop().closeHint.Get());
+  PressKey(platform::Key::Enter);
+  EXPECT_FALSE(ShopHintOpen());
+  EXPECT_EQ(CountInWarehouse(107), 1);
+  // Right moves on to the next weapon, Escape goes home.
+  EXPECT_EQ(events.Focused(), ShopTiles().front()->vedioBtn.Get()) << "back where it was";
+  PressKey(platform::Key::Right);
+  ASSERT_NE(events.Focused(), nullptr);
+  EXPECT_EQ(events.Focused(), ShopTiles()[1]->vedioBtn.Get());
+  PressKey(platform::Key::Escape);
+  EXPECT_EQ(pm().nowOpenPanel, PanelType::MainMenuPanel);
 }
 
 TEST_F(ShopTest, AnIndexThatIsNoWeaponOfTheTableMakesNoTile) {
