@@ -9,6 +9,7 @@
 #include "core/audio/AudioManager.h"
 #include "core/localization/LocalizationText.h"
 #include "core/panels/PanelManager.h"
+#include "core/panels/PanelWidgets.h"
 #include "platform/assets/MapBuilder.h"
 #include "platform/input/ActionMap.h"
 #include "platform/log/Log.h"
@@ -24,6 +25,7 @@
 
 namespace ui = platform::ui;
 namespace style = platform::ui::style;
+using panel_widgets::AddLabel;
 using platform::Color;
 using platform::Node;
 using platform::Vec2;
@@ -61,15 +63,6 @@ platform::MapScene* MapOfScene(platform::Scene& scene) {
 LevelBase* LiveLevel() {
   GameManager* gm = GameManager::instance.Get();
   return gm ? gm->nowPlayLevel.Get() : nullptr;
-}
-
-ui::Text& AddLabel(Node& parent, std::string name, const char* key, Vec2 point, Vec2 offset,
-                   Vec2 size, float fontSize, Color color, ui::TextAlign align) {
-  ui::Text& text =
-      ui::AddText(parent, std::move(name), "", point, offset, size, fontSize, color, align);
-  text.SetRaycastTarget(false);
-  text.GetNode().AddComponent<LocalizationText>(key);
-  return text;
 }
 
 }  // namespace
