@@ -1,6 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,6 +6,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "app/GameProcess.h"
 
 // The bot plays a raid on each dark-zone map from the main menu, through the player's own
 // input, with a fixed seed, and must extract; and the recorded raids replay to the state stored
@@ -17,22 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct GameRun {
-  int exitCode = -1;
-  std::string out, err;
-  std::string StateHash() const {
-    const auto at = out.find("state_hash: ");
-    return at == std::string::npos ? std::string() : out.substr(at + 12, 16);
-  }
-};
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class BotRaid : public ::testing::TestWithParam<const char*> {
  protected:
@@ -45,29 +29,7 @@ class BotRaid : public ::testing::TestWithParam<const char*> {
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
-  GameRun Game(std::vector<std::string> args) {
-    const fs::path outFile = root_ / "stdout.txt", errFile = root_ / "stderr.txt";
-    args.insert(args.begin(), {RAIDLINE_EXE, "--headless"});
-    const pid_t child = ::fork();
-    if (child == 0) {
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      const int out = ::creat(outFile.c_str(), 0644), err = ::creat(errFile.c_str(), 0644);
-      if (out >= 0) ::dup2(out, 1);
-      if (err >= 0) ::dup2(err, 2);
-      ::execv(RAIDLINE_EXE, argv.data());
-      ::_exit(127);
-    }
-    GameRun run;
-    int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-      run.exitCode = WEXITSTATUS(status);
-    }
-    run.out = ReadAll(outFile);
-    run.err = ReadAll(errFile);
-    return run;
-  }
+  GameRun Game(std::vector<std::string> args) { return RunGame(root_, args); }
   fs::path root_;
 };
 

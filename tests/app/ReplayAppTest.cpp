@@ -1,6 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,28 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/GameProcess.h"
+
 #include "platform/replay/ReplayFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct GameRun {
-  int exitCode = -1;
-  std::string out, err;
-  // The value printed after "state_hash: ", or empty.
-  std::string StateHash() const {
-    const auto at = out.find("state_hash: ");
-    return at == std::string::npos ? std::string() : out.substr(at + 12, 16);
-  }
-};
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class ReplayApp : public ::testing::Test {
  protected:
@@ -48,28 +31,7 @@ class ReplayApp : public ::testing::Test {
   }
 
   GameRun Game(std::initializer_list<std::string> args) {
-    const fs::path outFile = root_ / "stdout.txt", errFile = root_ / "stderr.txt";
-    std::vector<std::string> all = {RAIDLINE_EXE, "--headless"};
-    all.insert(all.end(), args);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      std::vector<char*> argv;
-      for (std::string& a : all) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      const int out = ::creat(outFile.c_str(), 0644), err = ::creat(errFile.c_str(), 0644);
-      if (out >= 0) ::dup2(out, 1);
-      if (err >= 0) ::dup2(err, 2);
-      ::execv(RAIDLINE_EXE, argv.data());
-      ::_exit(127);
-    }
-    GameRun run;
-    int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-      run.exitCode = WEXITSTATUS(status);
-    }
-    run.out = ReadAll(outFile);
-    run.err = ReadAll(errFile);
-    return run;
+    return RunGame(root_, std::vector<std::string>(args));
   }
 
   // Records `frames` frames of the test fight with seed 11; returns the recording run.
