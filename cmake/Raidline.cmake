@@ -16,6 +16,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND RAIDLINE_WARNINGS -Wno-error=restrict)
 endif()
 
+# A unity build (CMAKE_UNITY_BUILD, what CI runs) compiles several .cpp files of a target as one;
+# GCC then takes the included ones for headers and reports the test fixtures and coroutine frames
+# of their anonymous namespaces, which would only be a fault in a real header.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND RAIDLINE_WARNINGS -Wno-subobject-linkage)
+endif()
+
 # The assets folder the game reads at run time; baked in as the default, overridable by --assets-dir.
 set(RAIDLINE_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)
 

@@ -6,6 +6,10 @@
 //
 // Each iteration is one load of the map, from GameManager::InsLevel to the HUD, then the home
 // button's unload; the time reported is the level's work (manual time).
+//
+// BM_RogueMapChange: the same for the rogue run's change to the other map after a clear (the
+// squad handed over to the new level, then its InitLevel), the run started from RougeMap1; the
+// counter "squad" is the teammates carried over.
 
 #include <benchmark/benchmark.h>
 
@@ -18,13 +22,16 @@
 #include "core/FirstScene.h"
 #include "core/GameManager.h"
 #include "core/panels/PanelManager.h"
+#include "levels/Level.h"
 #include "levels/LevelScenes.h"
 #include "levels/LoadingPanel.h"
+#include "levels/rouge/RougeManager.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
 #include "platform/scene/World.h"
 #include "platform/store/PrefStore.h"
 #include "platform/time/Time.h"
+#include "support/BenchGame.h"
 
 namespace {
 
@@ -33,41 +40,62 @@ constexpr float kStep = 1.0f / 60;
 void BM_LevelLoad(benchmark::State& state) {
   const auto map = static_cast<MapName>(state.range(0));
   state.SetLabel(std::string(EnumName(map)));
-  platform::Log::SetEcho(false);
-  platform::Random::Shared().Seed(20240517);
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("raidline-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  {
-    platform::PrefStore store(folder);
-    platform::PrefStore::SetShared(&store);
-    platform::World world;
-    FirstSceneParts parts = BuildFirstScene(world);
-    world.Frame(kStep);
-    world.Frame(kStep);
-    double workMs = -1;
-    parts.loadingPanel->levelReady = [&](std::string_view, double ms) { workMs = ms; };
-    for (auto _ : state) {
-      workMs = -1;
-      GameManager::instance->InsLevel(map);
-      for (int i = 0; i < 600 && PanelManager::instance->nowOpenPanel != PanelType::ControllerPanel;
-           ++i)
-        world.Frame(kStep);
-      if (workMs < 0) {
-        state.SkipWithError("the map did not load");
-        break;
-      }
-      state.SetIterationTime(workMs / 1000.0);
-      // Back to the menu, the map unloaded, before the next load.
-      const LevelBase* level = GameManager::instance->nowPlayLevel.Get();
-      if (level) GameManager::instance->UnLoadLevel(EnumName(level->thisMapName));
-      PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
-      for (int i = 0; i < 3; ++i) world.Frame(kStep);
+  BenchGame game;
+  platform::World& world = game.world;
+  FirstSceneParts& parts = game.parts;
+  world.Frame(kStep);
+  world.Frame(kStep);
+  double workMs = -1;
+  parts.loadingPanel->levelReady = [&](std::string_view, double ms) { workMs = ms; };
+  for (auto _ : state) {
+    workMs = -1;
+    GameManager::instance->InsLevel(map);
+    for (int i = 0; i < 600 && PanelManager::instance->nowOpenPanel != PanelType::ControllerPanel;
+         ++i)
+      world.Frame(kStep);
+    if (workMs < 0) {
+      state.SkipWithError("the map did not load");
+      break;
     }
-    platform::PrefStore::SetShared(nullptr);
+    state.SetIterationTime(workMs / 1000.0);
+    // Back to the menu, the map unloaded, before the next load.
+    const LevelBase* level = GameManager::instance->nowPlayLevel.Get();
+    if (level) GameManager::instance->UnLoadLevel(EnumName(level->thisMapName));
+    PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
+    for (int i = 0; i < 3; ++i) world.Frame(kStep);
   }
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
+}
+
+void BM_RogueMapChange(benchmark::State& state) {
+  BenchGame game;
+  platform::World& world = game.world;
+  FirstSceneParts& parts = game.parts;
+  world.Frame(kStep);
+  world.Frame(kStep);
+  double workMs = -1;
+  parts.loadingPanel->levelReady = [&](std::string_view, double ms) { workMs = ms; };
+  auto hudOpen = [&] {
+    for (int i = 0; i < 600 && PanelManager::instance->nowOpenPanel != PanelType::ControllerPanel;
+         ++i)
+      world.Frame(kStep);
+    return PanelManager::instance->nowOpenPanel == PanelType::ControllerPanel;
+  };
+  RougeManager::StartRun();
+  if (!hudOpen()) state.SkipWithError("the run did not start");
+  std::size_t squad = 0;
+  for (auto _ : state) {
+    workMs = -1;
+    ++RougeManager::instance->mapLevel;
+    GameManager::instance->LevelClear(MapType::RougeZone);
+    if (!hudOpen() || workMs < 0) {
+      state.SkipWithError("the next map did not load");
+      break;
+    }
+    state.SetIterationTime(workMs / 1000.0);
+    if (const auto* level = dynamic_cast<const Level*>(GameManager::instance->nowPlayLevel.Get()))
+      squad = level->teammatesList.size();
+  }
+  state.counters["squad"] = static_cast<double>(squad);
 }
 
 void ShippedMaps(benchmark::internal::Benchmark* b) {
@@ -81,4 +109,5 @@ BENCHMARK(BM_LevelLoad)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+BENCHMARK(BM_RogueMapChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_MAIN();

@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "bot/CareerBot.h"
 #include "bot/RaidBot.h"
+#include "bot/RogueRunBot.h"
 #include "bot/RunRecording.h"
 #include "bot/SoakBot.h"
 #include "bot/StateDump.h"
@@ -63,7 +65,8 @@ constexpr const char* kUsage =
     "                      other starts in English; later runs report \"none\")\n"
     "  --test-arena        open a test fight (the player and five enemies in a walled yard)\n"
     "  --level MAP         skip the menu and start a raid on MAP: Frontier, Arena,\n"
-    "                      ForbiddenZone or ChickenZone (the loading panel, then the map)\n"
+    "                      ForbiddenZone, ChickenZone, RougeMap1 or RougeMap2 (the loading\n"
+    "                      panel, then the map; a rogue map starts a new run)\n"
     "  --input-device NAME touch, keys or pad: the device taken as used last at the start\n"
     "                      (the HUD's key hints follow it; a real input changes it)\n"
     "  --record FILE       write a replay of this run to FILE (seed, the settings that change\n"
@@ -75,14 +78,30 @@ constexpr const char* kUsage =
     "  --dump-every N      with --dump-state: also every N frames (one JSON line each)\n"
     "  --bot raid          a bot plays a dark-zone raid from the main menu through the player's\n"
     "                      own input (touches, a gamepad) until it extracts (exit status 0) or\n"
-    "                      dies (1); prints one line with the outcome. Runs as fast as it can\n"
+    "                      dies (1), looting containers through the item window on its way;\n"
+    "                      prints one line with the outcome. Runs as fast as it can\n"
     "                      headless; --frames N stops it after N frames (default 36000)\n"
-    "  --map NAME          with --bot raid: Frontier (default), Arena or ForbiddenZone\n"
-    "  --bot soak          a bot plays at random (every panel's buttons, raids, keys at odd\n"
-    "                      moments, the app losing focus) and checks every second that every item\n"
-    "                      is in one place, no stock is negative and no panel is stuck; stops at\n"
-    "                      the first broken rule with a replay of the run (exit status 1)\n"
+    "  --map NAME          with --bot raid: Frontier (default), Arena or ForbiddenZone, or\n"
+    "                      ChickenZone: the deathmatch, won at 10 kills (exit status 0)\n"
+    "  --bot soak          a bot plays at random (every panel's buttons, raids, item moves\n"
+    "                      through the item window, purchases, keys at odd moments, the app\n"
+    "                      losing focus) and checks every frame that every item is in one place\n"
+    "                      and none is lost or made from nothing, no stock is negative, sales pay\n"
+    "                      and purchases arrive once and are saved, the save reads back and no\n"
+    "                      panel is stuck; stops at the first broken rule with a replay of the\n"
+    "                      run (exit status 1)\n"
     "  --minutes M         with --bot soak: minutes of play (default 1)\n"
+    "  --bot career        the raid bot raid after raid (--map, --raids N, default 3): after\n"
+    "                      each raid it sells its valuables in the warehouse, buys armour and\n"
+    "                      ammunition in the market with its coins, packs for the next raid, and\n"
+    "                      prints a line per turn (coins before and after, items); exit status 0\n"
+    "                      when every turn was played, 1 when one went wrong\n"
+    "  --raids N           with --bot career: the number of raids (default 3)\n"
+    "  --bot rogue         a bot plays a rogue run from the main menu's entry (fights each map,\n"
+    "                      stands the countdown at the leave point, takes the buff cards) until\n"
+    "                      it dies or has cleared --maps N maps (default 3); prints one line\n"
+    "                      with the maps cleared, kills, teammates alive and the game time; exit\n"
+    "                      status 0 when it reached N maps; --frames N stops it (default 1 h)\n"
     "  --help              show this text\n"
     "Exit status 2: bad options, or a replay file that is damaged, cut short or of another\n"
     "version. Exit status 3: another copy of the game is running on the same data folder.\n";
@@ -111,6 +130,8 @@ struct Options {
   std::optional<std::string> bot;
   MapName map = MapName::Frontier;
   long long minutes = 1;
+  int raids = 3;
+  int maps = 3;
 };
 
 template <class T>
@@ -151,7 +172,8 @@ std::optional<std::string> Parse(int argc, char** argv, Options& o) {
       auto v = value();
       for (MapName map : LevelScenes::kShippedMaps)
         if (v && *v == EnumName(map)) o.level = map;
-      if (!o.level) return needs("a map: Frontier, Arena, ForbiddenZone or ChickenZone");
+      if (!o.level)
+        return needs("a map: Frontier, Arena, ForbiddenZone, ChickenZone, RougeMap1 or RougeMap2");
     } else if (flag == "--input-device") {
       auto v = value();
       if (v && *v == "touch") {
@@ -171,12 +193,21 @@ std::optional<std::string> Parse(int argc, char** argv, Options& o) {
                             : o.dumpState) = std::string(*v);
     } else if (flag == "--bot") {
       auto v = value();
-      if (!v || (*v != "raid" && *v != "soak")) return needs("a kind of play: raid or soak");
+      if (!v || (*v != "raid" && *v != "soak" && *v != "career" && *v != "rogue"))
+        return needs("a kind of play: raid, soak, career or rogue");
       o.bot = std::string(*v);
+    } else if (flag == "--maps") {
+      auto v = value();
+      if (!v || !ParseNumber(*v, o.maps) || o.maps <= 0 || o.maps > 10000)
+        return needs("a positive number of maps");
     } else if (flag == "--minutes") {
       auto v = value();
       if (!v || !ParseNumber(*v, o.minutes) || o.minutes <= 0 || o.minutes > 100000)
         return needs("a positive number of minutes");
+    } else if (flag == "--raids") {
+      auto v = value();
+      if (!v || !ParseNumber(*v, o.raids) || o.raids <= 0 || o.raids > 10000)
+        return needs("a positive number of raids");
     } else if (flag == "--map") {
       auto v = value();
       if (v && *v == "Frontier") {
@@ -185,8 +216,10 @@ std::optional<std::string> Parse(int argc, char** argv, Options& o) {
         o.map = MapName::Arena;
       } else if (v && *v == "ForbiddenZone") {
         o.map = MapName::ForbiddenZone;
+      } else if (v && *v == "ChickenZone") {
+        o.map = MapName::ChickenZone;
       } else {
-        return needs("Frontier, Arena or ForbiddenZone");
+        return needs("Frontier, Arena, ForbiddenZone or ChickenZone");
       }
     } else if (flag == "--dump-every") {
       auto v = value();
@@ -390,6 +423,10 @@ int main(int argc, char** argv) {
     options.record = soakReplay->string();
   }
   if (soak && frames == 0) frames = options.minutes * 60 * 60;
+  const bool career = options.bot && *options.bot == "career" && !replay;
+  if (career && frames == 0) frames = static_cast<long long>(options.raids) * 60 * 60 * 15;
+  const bool rogue = options.bot && *options.bot == "rogue" && !replay;
+  if (rogue && frames == 0) frames = 60 * 60 * 60;
   if (options.bot && frames == 0) frames = 36000;
   backendOptions.realTimeHeadless = frames == 0 && !replay;
   std::string message;
@@ -447,9 +484,17 @@ int main(int argc, char** argv) {
   // The bot plays through the input, as a device would (a recording of its run replays alone).
   std::optional<RaidBot> bot;
   std::optional<SoakBot> soaker;
-  if (soak) {
+  std::optional<CareerBot> careerBot;
+  std::optional<RogueRunBot> rogueBot;
+  if (career) {
+    careerBot.emplace(world, options.map, options.raids);
+    backend->SetInputSource([&careerBot](platform::Input& input) { careerBot->Act(input); });
+  } else if (soak) {
     soaker.emplace(world, *backend, *options.seed);
     backend->SetInputSource([&soaker](platform::Input& input) { soaker->Act(input); });
+  } else if (rogue) {
+    rogueBot.emplace(world, options.maps);
+    backend->SetInputSource([&rogueBot](platform::Input& input) { rogueBot->Act(input); });
   } else if (options.bot && !replay) {
     bot.emplace(world, options.map);
     backend->SetInputSource([&bot](platform::Input& input) { bot->Act(input); });
@@ -487,18 +532,54 @@ int main(int argc, char** argv) {
       status = 1;
     } else {
       std::printf(
-          "soak: %.1f minutes of play (%lld taps, %d turns of raiding, %d times in the background) "
-          "in %.1f "
-          "s of wall clock: every rule held\n",
+          "soak: %.1f minutes of play (%lld taps, %d turns of raiding, %d times in the background, "
+          "%d rogue map changes, %d run resets, %d item moves, %d sales, %d purchases, %d "
+          "refused) in %.1f s of wall clock: every rule held\n",
           static_cast<double>(run) / 3600, soaker->Taps(), soaker->Raids(), soaker->Suspends(),
-          wall);
+          soaker->Rogue().MapChangesSeen(), soaker->Rogue().ResetsSeen(), soaker->ItemMoves(),
+          soaker->Sales(), soaker->Purchases(), soaker->Refusals(), wall);
     }
+  } else if (careerBot) {
+    const auto careerStart = std::chrono::steady_clock::now();
+    while (run < frames && !careerBot->Finished() && backend->Step()) {
+      ++run;
+      for (const std::string& line : careerBot->TakeLines()) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+      }
+    }
+    for (const std::string& line : careerBot->TakeLines()) std::printf("%s\n", line.c_str());
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - careerStart).count();
+    const int coins = GameManager::instance ? GameManager::instance->coinNum : 0;
+    std::printf(
+        "career: %d of %d raids played, %d extracted; coins %d -> %d; %lld frames in %.1f s "
+        "of wall clock%s%s\n",
+        careerBot->Turns(), options.raids, careerBot->Extractions(), careerBot->CoinsAtStart(),
+        coins, run, wall,
+        careerBot->Failure().empty() ? "" : "; stopped: ", careerBot->Failure().c_str());
+    if (careerBot->Turns() < options.raids || !careerBot->Failure().empty()) status = 1;
+  } else if (rogueBot) {
+    const auto botStart = std::chrono::steady_clock::now();
+    // With --screenshot, the last frame of the run is drawn (the one it ended on, or frame N).
+    const long long last = options.screenshot ? frames - 1 : frames;
+    while (run < last && rogueBot->GetOutcome() == RogueRunBot::Outcome::Playing && backend->Step())
+      ++run;
+    if (options.screenshot) {
+      backend->RequestScreenshot(*options.screenshot);
+      if (backend->Step()) ++run;
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - botStart).count();
+    std::printf("%s, %lld frames in %.2f s of wall clock\n", rogueBot->Report().c_str(), run, wall);
+    if (rogueBot->GetOutcome() != RogueRunBot::Outcome::Reached) status = 1;
   } else if (bot) {
     const auto botStart = std::chrono::steady_clock::now();
     while (run < frames && bot->GetOutcome() == RaidBot::Outcome::Playing && backend->Step()) ++run;
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - botStart).count();
-    std::printf("%s, %lld frames in %.2f s of wall clock\n", bot->Report().c_str(), run, wall);
+    std::printf("%s, %lld frames in %.2f s of wall clock; items: %s\n", bot->Report().c_str(), run,
+                wall, bot->Items().Counts().c_str());
   } else if (frames == 0) {
     backend->Run(0);
   } else if (run < frames) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <queue>
 
+#include "bot/ItemWorth.h"
 #include "combat/CombatLayers.h"
 #include "combat/Enemy.h"
 #include "combat/Player.h"
@@ -13,6 +14,8 @@
 #include "core/panels/PanelManager.h"
 #include "inventory/BackPackPanel.h"
 #include "inventory/MainMenuPanel.h"
+#include "levels/Chicken_Level.h"
+#include "levels/ControllerPanel.h"
 #include "levels/DarkLevelChoosePanel.h"
 #include "levels/RewardBox.h"
 #include "platform/backend/Input.h"
@@ -30,21 +33,16 @@ using platform::Vec2;
 
 constexpr int kTouchId = 7;              // the finger the bot taps menus with
 constexpr int kMenuPause = 20;           // frames between two menu taps (the menus settle)
+constexpr int kItemPause = 6;            // frames between two taps on the item window
 constexpr float kBodyClearance = 0.45f;  // world units kept from walls when planning
 constexpr float kFightRange = 10;        // world units: enemies nearer than this are fought
 constexpr float kBackAway = 6.0f;        // world units: nearer enemies are backed away from
 constexpr float kWaypointReach = 0.35f;
+constexpr float kKnifeReach = 1.5f;  // world units: an unarmed bot fights only this close
 constexpr float kBoxDetour = 9;  // world units: containers nearer than this are opened on the way
 
 Vec2 Flat(platform::Vec3 v) {
   return {v.x, v.y};
-}
-
-template <class T>
-std::vector<T*> Live(platform::World& world) {
-  std::vector<T*> found;
-  for (const auto& scene : world.Scenes()) scene->Root().GetComponentsInChildren<T>(found);
-  return found;
 }
 
 int Magazine(const Player& p, NowUseWeaponType slot) {
@@ -95,13 +93,25 @@ Vec2 Thumb(Vec2 v) {
 
 }  // namespace
 
-RaidBot::RaidBot(platform::World& world, MapName map) : world_(world), map_(map) {}
+RaidBot::RaidBot(platform::World& world, MapName map)
+    : world_(world), map_(map), hands_(kTouchId) {}
 
 std::string RaidBot::Report() const {
+  char line[256];
+  if (Deathmatch()) {
+    const char* what = outcome_ == Outcome::Extracted ? "won"
+                       : outcome_ == Outcome::Died    ? "lost"
+                                                      : "still playing";
+    std::snprintf(line, sizeof line,
+                  "deathmatch %s: %s %d:%d after %.1f s of game time, damage taken %d, "
+                  "containers opened %d",
+                  std::string(EnumName(map_)).c_str(), what, score_, deaths_, raidTime_,
+                  damageTaken_, containersOpened_);
+    return line;
+  }
   const char* what = outcome_ == Outcome::Extracted ? "extracted"
                      : outcome_ == Outcome::Died    ? "died"
                                                     : "still playing";
-  char line[256];
   std::snprintf(line, sizeof line,
                 "raid %s: %s after %.1f s of game time, kills %d, damage taken %d, containers "
                 "opened %d",
@@ -113,10 +123,7 @@ std::string RaidBot::Report() const {
 void RaidBot::Act(platform::Input& input) {
   ++frame_;
   // What was pressed last frame is let go in this one, as a finger or thumb does.
-  if (tapHeld_) {
-    input.PushPointer({kTouchId, platform::PointerPhase::Up, tapAt_, false});
-    tapHeld_ = false;
-  }
+  hands_.Begin(input);
   if (padRelease_ >= 0) {
     input.SetPadButton(static_cast<platform::PadButton>(padRelease_), false);
     padRelease_ = -1;
@@ -139,8 +146,13 @@ void RaidBot::Act(platform::Input& input) {
   if (open == PanelType::GameClearPanel) {
     outcome_ = Outcome::Extracted;
   } else if (open == PanelType::GameOverPanel ||
-             (player && player->nowState == CharacterState::死亡)) {
+             (player && player->nowState == CharacterState::死亡 && !Deathmatch())) {
+    // In the deathmatch a death respawns at once; only the enemies' tenth point ends it.
     outcome_ = Outcome::Died;
+  }
+  if (auto* chicken = dynamic_cast<Chicken_Level*>(level)) {
+    score_ = chicken->playerScore;
+    deaths_ = chicken->enemyScore;
   }
   if (outcome_ != Outcome::Playing) {
     input.SetGamepadSticks({}, {});
@@ -161,16 +173,22 @@ void RaidBot::Act(platform::Input& input) {
 }
 
 void RaidBot::Menu(platform::Input& input) {
-  if (frame_ < nextMenuAction_) return;
   PanelManager* panels = PanelManager::instance.Get();
   const PanelType open = panels->nowOpenPanel;
+  if (open != PanelType::BackpackPanel) lootOpen_ = false;
+  if (frame_ < nextMenuAction_ || hands_.Busy()) return;
   auto panelOf = [&](PanelType type) -> PanelBase* {
     auto it = panels->panelDic.find(type);
     return it == panels->panelDic.end() ? nullptr : it->second.Get();
   };
   if (open == PanelType::MainMenuPanel) {
     auto* menu = dynamic_cast<MainMenuPanel*>(panelOf(PanelType::MainMenuPanel));
-    if (menu && menu->darkZoneEnter) Tap(input, menu->darkZoneEnter->GetNode());
+    const bool rogue = map_ == MapName::RougeMap1 || map_ == MapName::RougeMap2;
+    platform::ui::Button* entry = !menu                          ? nullptr
+                                  : rogue                        ? menu->rougeZoneEnter.Get()
+                                  : map_ == MapName::ChickenZone ? menu->chickenZoneEnter.Get()
+                                                                 : menu->darkZoneEnter.Get();
+    if (entry) Tap(input, entry->GetNode());
   } else if (open == PanelType::DarkLevelChoosePanel) {
     auto* choose = dynamic_cast<DarkLevelChoosePanel*>(panelOf(PanelType::DarkLevelChoosePanel));
     if (!choose) return;
@@ -183,9 +201,23 @@ void RaidBot::Menu(platform::Input& input) {
       Tap(input, choose->startBtn->GetNode());
     }
   } else if (open == PanelType::BackpackPanel) {
-    // A container's loot: looked at, then back to the raid by the panel's return button.
+    // A container's loot, or the backpack opened to heal: the item moves worth making, then
+    // back to the raid by the panel's return button.
     auto* backpack = dynamic_cast<BackPackPanel*>(panelOf(PanelType::BackpackPanel));
-    if (backpack && backpack->returnBtn) Tap(input, backpack->returnBtn->GetNode());
+    if (!backpack) return;
+    if (!lootOpen_) {
+      looter_.Reset();
+      lootOpen_ = true;
+    }
+    GameManager* gm = GameManager::instance.Get();
+    LevelBase* level = gm ? gm->nowPlayLevel.Get() : nullptr;
+    platform::Node* node = level ? level->PlayerNode() : nullptr;
+    const Player* player = node ? node->GetComponent<Player>() : nullptr;
+    if (looter_.Act(input, *backpack, Looter::Mode::Raid, player)) {
+      nextMenuAction_ = frame_ + kItemPause;
+      return;
+    }
+    if (backpack->returnBtn) Tap(input, backpack->returnBtn->GetNode());
   } else if (open == PanelType::SmallMapPanel) {
     // Opened by chance: B returns to the raid.
     PressPad(input, static_cast<int>(platform::PadButton::B));
@@ -194,14 +226,7 @@ void RaidBot::Menu(platform::Input& input) {
 }
 
 void RaidBot::Tap(platform::Input& input, const platform::Node& widget) {
-  auto* rect = widget.GetComponent<platform::ui::RectTransform>();
-  platform::ui::Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
-  if (!canvas) return;
-  const platform::ui::Rect r = rect->WorldRect();
-  tapAt_ = canvas->CanvasToScreen({r.x + r.w * 0.5f, r.y + r.h * 0.5f});
-  input.PushPointer({kTouchId, platform::PointerPhase::Down, tapAt_, false});
-  tapHeld_ = true;
-  nextMenuAction_ = frame_ + kMenuPause;
+  if (hands_.Tap(input, widget)) nextMenuAction_ = frame_ + kMenuPause;
 }
 
 void RaidBot::PressPad(platform::Input& input, int button) {
@@ -418,6 +443,12 @@ void RaidBot::Raid(platform::Input& input, Player& player) {
     gridScene_ = &scene;
     BuildGrid(scene);
     nextPlan_ = 0;
+    // A new map (the rogue run goes on from map to map): the hurt enemies of the one left
+    // behind were not killed, and its containers are gone.
+    seen_.clear();
+    seenHp_.clear();
+    openedBoxes_.clear();
+    boxTarget_ = nullptr;
   }
   input.SetGamepadConnected(true);
   input.SetLastDevice(platform::InputDevice::Gamepad);
@@ -429,7 +460,7 @@ void RaidBot::Raid(platform::Input& input, Player& player) {
   CountKills();
   Enemy* target = nullptr;
   float targetDistance = kFightRange;
-  for (Enemy* e : Live<Enemy>(world_)) {
+  for (Enemy* e : world_.FindAll<Enemy>()) {
     if (e->HP() <= 0) continue;
     const Vec2 p = Flat(e->GetNode().Position());
     const float d = Vec2::Distance(at, p);
@@ -462,6 +493,9 @@ void RaidBot::Raid(platform::Input& input, Player& player) {
   } else {
     want = NowUseWeaponType::近战武器;
   }
+  // Nothing left to fire: an enemy out of the knife's reach is no fight to stand in (a stand-off
+  // with one behind cover never ends); the way goes on, to the containers' ammunition or out.
+  if (want == NowUseWeaponType::近战武器 && targetDistance > kKnifeReach) target = nullptr;
   const bool reloading = player.nowState == CharacterState::换弹;
   if (want != now && !reloading) {
     PressPad(input, static_cast<int>(platform::PadButton::RightShoulder));
@@ -492,7 +526,7 @@ void RaidBot::Raid(platform::Input& input, Player& player) {
     }
     if (!current) {
       float best = kBoxDetour;
-      for (RewardBox* b : Live<RewardBox>(world_)) {
+      for (RewardBox* b : world_.FindAll<RewardBox>()) {
         if (b->isOpening) continue;
         if (std::any_of(
                 openedBoxes_.begin(), openedBoxes_.end(),
@@ -523,12 +557,29 @@ void RaidBot::Raid(platform::Input& input, Player& player) {
     }
   }
 
+  // Out of a fight, the backpack (the HUD's button) when something in it helps now: its own
+  // ammunition, medicine while hurt, a better gun or armour.
+  if (!target && frame_ >= nextBagLook_ && frame_ >= nextMenuAction_ && !hands_.Busy()) {
+    nextBagLook_ = frame_ + 60;
+    bool helps = false;
+    for (const ItemPtr& i : gm.backpackItems) {
+      if (i && (worth::UseNow(gm, *i, hp, player.CurrentHPMax()) || worth::BetterSlot(gm, *i)))
+        helps = true;
+    }
+    PanelManager* panels = PanelManager::instance.Get();
+    auto* hud = panels ? dynamic_cast<ControllerPanel*>(panels->controllerPanel.Get()) : nullptr;
+    if (helps && hud && hud->backpackBtn && hud->backpackBtn->GetNode().ActiveInHierarchy()) {
+      Tap(input, hud->backpackBtn->GetNode());
+      nextBagLook_ = frame_ + 600;  // not again at once if nothing came of it
+    }
+  }
+
   // The goal: a container, else the leave point (or, without one, wherever the enemies are).
   // A map with no way out (the deathmatch): the hunt, toward the nearest enemy.
   Vec2 goal = hasLeavePoint_ ? leavePoint_ : at;
   if (!hasLeavePoint_) {
     float nearest = std::numeric_limits<float>::max();
-    for (Enemy* e : Live<Enemy>(world_)) {
+    for (Enemy* e : world_.FindAll<Enemy>()) {
       const float d = Vec2::Distance(at, Flat(e->GetNode().Position()));
       if (e->HP() > 0 && d < nearest) {
         nearest = d;
@@ -536,7 +587,11 @@ void RaidBot::Raid(platform::Input& input, Player& player) {
       }
     }
   }
-  if (box) goal = Flat(box->GetNode().Position());
+  if (box) {
+    goal = Flat(box->GetNode().Position());
+  } else if (detour_ && !target) {
+    if (const std::optional<Vec2> detour = detour_(at)) goal = *detour;
+  }
   if (frame_ >= nextPlan_ || Vec2::Distance(goal, goal_) > 0.5f) {
     goal_ = goal;
     Plan(at, goal);

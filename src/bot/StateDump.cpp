@@ -7,11 +7,13 @@
 #include "combat/Bullet.h"
 #include "combat/Enemy.h"
 #include "combat/Player.h"
+#include "combat/Teammate.h"
 #include "core/GameManager.h"
 #include "core/panels/PanelManager.h"
 #include "core/save/SaveCodec.h"
 #include "levels/RewardBox.h"
 #include "levels/RewardProp.h"
+#include "levels/rouge/RougeManager.h"
 #include "platform/scene/World.h"
 
 namespace {
@@ -31,13 +33,6 @@ json Position(const platform::Node& node) {
 json Items(const std::vector<ItemPtr>& items) {
   // The save's own form of each record: every field of its kind.
   return json::parse(SaveCodec::WriteList(items), nullptr, false);
-}
-
-template <class T>
-std::vector<T*> Live(platform::World& world) {
-  std::vector<T*> found;
-  for (const auto& scene : world.Scenes()) scene->Root().GetComponentsInChildren<T>(found);
-  return found;
 }
 
 }  // namespace
@@ -71,7 +66,7 @@ nlohmann::json StateDump::Collect(platform::World& world) {
     }
   }
   json players = json::array();
-  for (Player* p : Live<Player>(world)) {
+  for (Player* p : world.FindAll<Player>()) {
     players.push_back(
         {{"hp", p->HP()},
          {"position", Position(p->GetNode())},
@@ -81,13 +76,29 @@ nlohmann::json StateDump::Collect(platform::World& world) {
   }
   s["players"] = std::move(players);
   json enemies = json::array();
-  for (Enemy* e : Live<Enemy>(world)) {
+  for (Enemy* e : world.FindAll<Enemy>()) {
     enemies.push_back(
         {{"name", e->enemyName}, {"hp", e->HP()}, {"position", Position(e->GetNode())}});
   }
   s["enemies"] = std::move(enemies);
+  // The rogue run's squad and values, only where there are any (other states keep their form).
+  json teammates = json::array();
+  for (Teammate* t : world.FindAll<Teammate>())
+    teammates.push_back({{"hp", t->HP()}, {"position", Position(t->GetNode())}});
+  if (!teammates.empty()) s["teammates"] = std::move(teammates);
+  const GameManager* game = GameManager::instance.Get();
+  const LevelBase* live = game ? game->nowPlayLevel.Get() : nullptr;
+  if (const RougeManager* rogue = RougeManager::instance.Get();
+      rogue && live && live->thisMapType == MapType::RougeZone) {
+    s["rogue"] = {
+        {"mapLevel", rogue->mapLevel},
+        {"damageUp", {rogue->playerFinalDamageUp, rogue->teammateFinalDamageUp}},
+        {"hpMaxUp", {rogue->playerHPMaxUp, rogue->teammateHPMaxUp}},
+        {"shotSpeed", {Round(rogue->playerShotSpeedRatio), Round(rogue->teammateShotSpeedRatio)}},
+        {"moveSpeed", {Round(rogue->playerMoveSpeedRatio), Round(rogue->teammateMoveSpeedRatio)}}};
+  }
   json containers = json::array();
-  for (RewardBox* b : Live<RewardBox>(world)) {
+  for (RewardBox* b : world.FindAll<RewardBox>()) {
     containers.push_back({{"kind", std::string(RewardBox::KindName(b->boxType))},
                           {"opened", b->isOpening},
                           {"position", Position(b->GetNode())},
@@ -95,13 +106,13 @@ nlohmann::json StateDump::Collect(platform::World& world) {
   }
   s["containers"] = std::move(containers);
   json dropped = json::array();
-  for (RewardProp* r : Live<RewardProp>(world)) {
+  for (RewardProp* r : world.FindAll<RewardProp>()) {
     dropped.push_back({{"position", Position(r->GetNode())},
                        {"item", r->saveProp ? Items({r->saveProp}) : json()}});
   }
   s["dropped"] = std::move(dropped);
   json bullets = json::array();
-  for (Bullet* b : Live<Bullet>(world)) bullets.push_back(Position(b->GetNode()));
+  for (Bullet* b : world.FindAll<Bullet>()) bullets.push_back(Position(b->GetNode()));
   s["bullets"] = std::move(bullets);
   return s;
 }

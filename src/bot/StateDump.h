@@ -3,7 +3,8 @@
 // stocks, the equipment, backpack and warehouse, the live level and its map, the player (hit
 // points, position, slot, magazines), every live enemy (name, hit points, position), every
 // container (kind, opened, position, contents) and dropped item, the bullets in flight and the
-// game time.
+// game time; on a rogue map also the run's values, and every teammate (hit points, position)
+// while there are any.
 //
 // The canonical form is one JSON object with sorted keys, positions rounded to 1/1000 of a world
 // unit and times to 1/1000 s, so that the same game gives the same text whatever build runs it;

@@ -247,6 +247,22 @@ void CharacterRig::ShowBody(platform::SpriteRenderer& renderer, const platform::
   FitSprite(renderer, look ? look : skin, kBodyBox);
 }
 
+const char* CharacterRig::SkinPicture(PlayerSkin skin) {
+  switch (skin) {
+    case PlayerSkin::悟空:
+      return "PlayerSkin/猴";
+    case PlayerSkin::修狗:
+      return "PlayerSkin/狗";
+    case PlayerSkin::猫:
+      return "PlayerSkin/猫";
+    case PlayerSkin::卡嘉:
+      return "PlayerSkin/卡嘉";
+    case PlayerSkin::奥八嘎:
+      return "PlayerSkin/奥八嘎";
+  }
+  return nullptr;
+}
+
 void CharacterRig::WearArmor(platform::SpriteRenderer& renderer, Armor piece, std::string_view name,
                              const platform::SpritePtr& icon) {
   if (name.empty()) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/Enums.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Math.h"
 
@@ -99,6 +100,9 @@ struct CharacterRig {
   // Shows the body of the skin whose picture is `skin` ("PlayerSkin/猫" shows "Body/猫") on
   // `renderer`, fitted to kBodyBox; without a raid body picture, `skin` itself.
   static void ShowBody(platform::SpriteRenderer& renderer, const platform::SpritePtr& skin);
+  // The picture of a skin ("PlayerSkin/猴" for 悟空 ...), nullptr for a value outside 0..4. The
+  // player and its teammates show the same skin.
+  static const char* SkinPicture(PlayerSkin skin);
   // Shows the armour piece `name` worn on the body: its worn picture over the whole body box,
   // or, without one, `icon` in kArmorBox at the head or the chest. An empty name shows nothing.
   static void WearArmor(platform::SpriteRenderer& renderer, Armor piece, std::string_view name,

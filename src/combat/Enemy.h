@@ -17,8 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "combat/Character.h"
-#include "core/items/GunItemData.h"
+#include "combat/ArmedBot.h"
 #include "core/items/ItemDataBase.h"
 #include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
@@ -53,51 +52,27 @@ struct EnemyTuning {
   static constexpr std::string_view kConfigName = "enemy";
 };
 
-class Enemy final : public Character {
+class Enemy final : public ArmedBot {
  public:
   static constexpr std::string_view kTemplatePath = "Prefabs/GameCore/Enemy";
-  static constexpr float kSniperInterval = 1.2f;  // seconds between sniper shots, whatever the rate
-  static constexpr platform::Vec3 kHandGunMuzzle{1.3f, 0.6f, 0};
-  static constexpr platform::Vec3 kGunMuzzle{1.3f, 0.24f, 0};
 
   Enemy() { thisType = CharacterType::Enemy; }
 
   platform::Ref<platform::Node> insPointT;  // its spawn point (the level's slot key)
-  GunPtr useWeapon;
   std::vector<ItemPtr> backpackForDie;  // loot: weapon, helmet, body armour, ammunition, valuable
-  platform::Ref<platform::ui::Image> enemySlider;
-  platform::Ref<platform::ui::Text> nameText;  // shows enemyName over the head
-  platform::Ref<platform::SpriteRenderer> headArmorSprite, bodyArmorSprite, weaponSprite;
-  platform::Ref<platform::Node> weaponRotT;
-  platform::Ref<platform::Node> shotT;
-  platform::Ref<platform::Node> dogT;
-  std::string enemyName;
-  int hp = 0;
+  std::string enemyName;                // shown by nameText over the head
   int HPmax = 1000;
-  float moveSpeed = 0;  // world units per second
-  int defense = 0;
-  platform::Ref<platform::Node> atkTarget;  // a destroyed target counts as none
   float hateCheckDis = 8, atkCheckDis = 4.8f, playerDismin = 3.5f, moveSpeedRatio = 0.6f;
-  float atkInterval = 1;  // seconds
-  float loadIntervalNum = 0;
-  float loadIntervalRatio = 0.5f;
-  float atkDeviation = 36;                       // degrees
   float thinkingTime = 1.5f, thinkTimeMark = 0;  // seconds
   bool runAway = false;
   float disToTarget = 0;
-  float shotJoyAngle = 0;  // degrees
-  float shotInterval = 0;  // seconds
-  float gunScaleRatio = 0.5f;
-  float haveShotNum = 0;
   float enemyFindCD = 0, enemyFindCDFull = 2;  // seconds
 
-  int HP() const { return hp; }
-  // Sets hp and the bar to value / HPmax (the bar clamps, so a rogue bonus shows a full bar).
-  void SetHP(int value);
+  // The bar shows hit points against HPmax (so a rogue bonus shows a full bar at first).
+  int CurrentHPMax() const override { return HPmax; }
 
   // Called by the level right after it made the enemy from the template.
   void InitEnemy(platform::Node& point, std::string rdName, MapType mapType);
-  void Shot();
   void Hurt(int hurtNum, CharacterType from) override;
   void EnemyDie();
 
@@ -106,8 +81,4 @@ class Enemy final : public Character {
 
  protected:
   void Update() override;
-
- private:
-  std::vector<int> pelletIndexes_;  // reused by every shotgun shot
-  void FireBullet(platform::Vec2 dir, platform::Vec3 rotation);
 };

@@ -59,10 +59,6 @@ int ClampedSum(int a, int b) {
                                                    std::numeric_limits<int>::max()));
 }
 
-GameManager* Game() {
-  return GameManager::instance.Get();
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------------------------- tuning
@@ -326,24 +322,7 @@ void Player::CloseHint() {
 void Player::UpdateSkin() {
   const GameManager* game = Game();
   const PlayerSkin skin = game ? game->nowSkin : PlayerSkin::悟空;
-  const char* path = nullptr;
-  switch (skin) {
-    case PlayerSkin::悟空:
-      path = "PlayerSkin/猴";
-      break;
-    case PlayerSkin::修狗:
-      path = "PlayerSkin/狗";
-      break;
-    case PlayerSkin::猫:
-      path = "PlayerSkin/猫";
-      break;
-    case PlayerSkin::卡嘉:
-      path = "PlayerSkin/卡嘉";
-      break;
-    case PlayerSkin::奥八嘎:
-      path = "PlayerSkin/奥八嘎";
-      break;
-  }
+  const char* path = CharacterRig::SkinPicture(skin);
   if (!path) {
     TypeError();
     return;

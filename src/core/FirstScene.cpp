@@ -193,6 +193,9 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
     gameManager->hooks.insLevelScene = [loader](std::string_view levelName) {
       if (loader) loader->InsLevelScene(std::string(levelName));
     };
+    gameManager->hooks.startRougeLevelChange = [loader](std::string_view nowLevelName) {
+      if (loader) loader->InsRougeLevelScene(std::string(nowLevelName));
+    };
     // What the game state must tell during a raid goes on the live player's hint line.
     gameManager->hooks.showPlayerHint = [](std::string_view hint) {
       GameManager* state = GameManager::instance.Get();

@@ -206,3 +206,13 @@ class GameManager final : public platform::Component {
   std::vector<std::string> wrongKinds_;  // keys read at creation that held the wrong kind
   std::vector<std::string> negatives_;   // keys read at creation that held a negative count
 };
+
+// The one manager (nullptr before the first scene builds it and after it is gone), and the level
+// being played through it (nullptr outside a raid): what game code asks for most.
+inline GameManager* Game() {
+  return GameManager::instance.Get();
+}
+inline LevelBase* LiveLevel() {
+  GameManager* game = Game();
+  return game ? game->nowPlayLevel.Get() : nullptr;
+}

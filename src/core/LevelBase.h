@@ -16,6 +16,7 @@ namespace platform {
 class Node;
 }
 class Enemy;
+class Teammate;
 
 class LevelBase : public platform::Component {
  public:
@@ -55,6 +56,17 @@ class LevelBase : public platform::Component {
   virtual platform::Vec3 OriginalPointerPosition() const { return {}; }
   // The player stands on the leave point, or left it.
   virtual void TryToSetOnTarget(bool /*on*/) {}
+  // The enemy a teammate at `teammate` shoots at: the nearest live enemy (a later one wins a
+  // tie), or nullptr when there is none or it is farther than `radius` world units.
+  virtual platform::Node* TeammateHateCheck(const platform::Node& /*teammate*/, float /*radius*/) {
+    return nullptr;
+  }
+  // A dead teammate leaves: out of the level's teammates and destroyed; no loot, no score. (The
+  // teammate destroys itself too, so a level without teammates of its own needs nothing here.)
+  virtual void DeleteTeammateData(Teammate& /*tm*/) {}
+  // The parent of the teammates (a teammate called back to the player goes there again);
+  // nullptr: the level's own node.
+  virtual platform::Node* TeammateRoot() { return nullptr; }
   // One more teammate beside the player (the rogue mode's summon); nothing elsewhere.
   virtual void InsTeammate() {}
   // Adds to each live teammate's hit points the amount `gain` gives for that teammate's own

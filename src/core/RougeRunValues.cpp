@@ -2,13 +2,13 @@
 
 namespace {
 const RougeRunValues kDefaults{};
-const RougeRunValues* current = &kDefaults;
+const RougeRunValues* currentValues = &kDefaults;
 }  // namespace
 
 const RougeRunValues& RougeRunValues::Current() {
-  return *current;
+  return *currentValues;
 }
 
 void RougeRunValues::SetCurrent(const RougeRunValues* values) {
-  current = values ? values : &kDefaults;
+  currentValues = values ? values : &kDefaults;
 }

@@ -31,10 +31,6 @@ using platform::Vec2;
 
 namespace {
 
-GameManager* Game() {
-  return GameManager::instance.Get();
-}
-
 // Layout (reference pixels).
 constexpr float kTopBarH = 110;
 constexpr float kSideTop = 150;

@@ -28,10 +28,6 @@ using platform::Vec2;
 
 namespace {
 
-GameManager* Game() {
-  return GameManager::instance.Get();
-}
-
 void SetActive(const platform::Ref<ui::Button>& button, bool on) {
   if (button && button->GetNode().ActiveSelf() != on) button->GetNode().SetActive(on);
 }

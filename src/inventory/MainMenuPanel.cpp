@@ -6,12 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "combat/CharacterRig.h"
 #include "core/GameManager.h"
 #include "core/audio/AudioManager.h"
 #include "core/audio/SettingPanel.h"
 #include "core/items/ItemDicManager.h"
 #include "core/panels/PanelManager.h"
 #include "core/panels/PanelWidgets.h"
+#include "levels/rouge/RougeManager.h"
 #include "platform/log/Log.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Node.h"
@@ -118,19 +120,8 @@ ui::Button& AddModeCard(platform::Node& parent, const ModeCard& card, Vec2 offse
 MainMenuPanel::MainMenuPanel() : body400List{1204, 1207, 1209} {}
 
 const char* MainMenuPanel::SkinPath(PlayerSkin skin) {
-  switch (skin) {
-    case PlayerSkin::悟空:
-      return "PlayerSkin/猴";
-    case PlayerSkin::修狗:
-      return "PlayerSkin/狗";
-    case PlayerSkin::猫:
-      return "PlayerSkin/猫";
-    case PlayerSkin::卡嘉:
-      return "PlayerSkin/卡嘉";
-    case PlayerSkin::奥八嘎:
-      return "PlayerSkin/奥八嘎";
-  }
-  return "";
+  const char* picture = CharacterRig::SkinPicture(skin);
+  return picture ? picture : "";
 }
 
 void MainMenuPanel::Init() {
@@ -273,10 +264,14 @@ void MainMenuPanel::EnterLevel(MapName map) {
 }
 
 void MainMenuPanel::EnterRogue() {
-  // The rogue run's data (RougeManager) is reset here before its first map is loaded, once both
-  // exist; until then nothing is touched.
-  platform::Log::Info("主菜单: 无尽突围(RougeManager)尚未加入游戏, 无法进入 " +
-                      std::string(EnumName(MapName::RougeMap1)));
+  // A new run: the run's values reset, then its first map. While the run's manager or its first
+  // map is not in the game nothing is touched.
+  if (!RougeManager::RunReady()) {
+    platform::Log::Info("主菜单: 无尽突围尚未加入游戏, 无法进入 " +
+                        std::string(EnumName(MapName::RougeMap1)));
+    return;
+  }
+  RougeManager::StartRun();
 }
 
 // ------------------------------------------------------------------ layout

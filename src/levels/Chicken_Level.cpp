@@ -6,11 +6,6 @@
 
 namespace {
 
-ControllerPanel* Hud() {
-  PanelManager* panels = PanelManager::instance.Get();
-  return panels ? dynamic_cast<ControllerPanel*>(panels->controllerPanel.Get()) : nullptr;
-}
-
 void Open(PanelType type) {
   if (PanelManager* panels = PanelManager::instance.Get()) panels->OpenPanel(type);
 }
@@ -25,7 +20,10 @@ void Chicken_Level::InitLevel() {
 }
 
 void Chicken_Level::ShowScores() const {
-  if (ControllerPanel* hud = Hud()) hud->UpdateChickenScore(enemyScore, playerScore);
+  if (ControllerPanel* hud = Hud()) {
+    hud->ShowChickenGoal(fullScore);
+    hud->UpdateChickenScore(enemyScore, playerScore);
+  }
 }
 
 void Chicken_Level::PlayerDieEvent() {

@@ -11,6 +11,7 @@
 #include "core/items/ItemDicManager.h"
 #include "core/localization/LocalizationManager.h"
 #include "core/localization/LocalizationText.h"
+#include "core/localization/LocalizedText.h"
 #include "core/panels/PanelManager.h"
 #include "levels/HudKeys.h"
 #include "levels/RewardBase.h"
@@ -28,13 +29,6 @@
 namespace ui = platform::ui;
 
 namespace {
-GameManager* Game() {
-  return GameManager::instance.Get();
-}
-LevelBase* Level() {
-  return Game() ? Game()->nowPlayLevel.Get() : nullptr;
-}
-
 // The HUD's layout in reference pixels (1920 x 1080, landscape).
 namespace layout {
 constexpr float kMargin = ui::style::kSafeMargin;
@@ -53,6 +47,8 @@ constexpr float kAmmoFont = 28;
 constexpr platform::Vec2 kReloadButton{130, 130};
 constexpr platform::Vec2 kGetButton{200, 120};
 constexpr platform::Vec2 kSkillButton{190, 120};
+constexpr platform::Vec2 kScoreBoard{600, 124};
+constexpr float kScoreFont = 64;
 }  // namespace layout
 }  // namespace
 
@@ -196,12 +192,40 @@ ControllerPanel& ControllerPanel::Build(platform::Node& uiRoot) {
   panel->mapLevelText = &ui::AddText(node, "MapLevelText", "", ui::anchor::kTop, {0, top},
                                      {400, 60}, ui::style::kBodySize, ui::style::kText);
   panel->mapLevelText->GetNode().SetActive(false);
-  platform::Node& chicken =
-      ui::AddRect(node, "ChickenZoneObjs", ui::anchor::kTop, {0, top + 70}, {420, 70}).GetNode();
-  panel->chickenPlayerScore = &ui::AddText(chicken, "PlayerScore", "0", ui::anchor::kLeft, {0, 0},
-                                           {200, 70}, ui::style::kNumberSize, ui::style::kGood);
-  panel->chickenEnemyScore = &ui::AddText(chicken, "EnemyScore", "0", ui::anchor::kRight, {0, 0},
-                                          {200, 70}, ui::style::kNumberSize, ui::style::kBad);
+  // The deathmatch scoreboard, top centre between the button groups: "我方 3 : 1 敌方" in the
+  // sides' colours on a dark plate that reads over any floor, the winning score under it.
+  platform::Node& chicken = ui::AddImage(node, "ChickenZoneObjs", ui::anchor::kTop, {0, top},
+                                         L::kScoreBoard, ui::style::kBarTrack, ui::style::kCorner)
+                                .GetNode();
+  chicken.GetComponent<ui::Image>()->SetRaycastTarget(false);
+  {
+    // Columns: label, score, colon, score, label; the labels wide enough for "Enemy".
+    const float labelW = 150, scoreW = 110, colonW = L::kScoreBoard.x - 2 * (labelW + scoreW);
+    const float rowH = 84;
+    auto add = [&](const char* name, std::string_view text, float x, float w, float size,
+                   platform::Color color) -> ui::Text& {
+      ui::Text& t =
+          ui::AddText(chicken, name, text, ui::anchor::kTopLeft, {x, 6}, {w, rowH}, size, color);
+      t.SetRaycastTarget(false);
+      return t;
+    };
+    add("PlayerLabel", "我方", 0, labelW, ui::style::kBodySize, ui::style::kGood)
+        .GetNode()
+        .AddComponent<LocalizationText>("hud.ourScore");
+    panel->chickenPlayerScore =
+        &add("PlayerScore", "0", labelW, scoreW, L::kScoreFont, ui::style::kGood);
+    add("Colon", ":", labelW + scoreW, colonW, L::kScoreFont, ui::style::kText);
+    panel->chickenEnemyScore =
+        &add("EnemyScore", "0", labelW + scoreW + colonW, scoreW, L::kScoreFont, ui::style::kBad);
+    add("EnemyLabel", "敌方", L::kScoreBoard.x - labelW, labelW, ui::style::kBodySize,
+        ui::style::kBad)
+        .GetNode()
+        .AddComponent<LocalizationText>("hud.enemyScore");
+    ui::Text& goal = ui::AddText(chicken, "Goal", "", ui::anchor::kBottom, {0, -6},
+                                 {L::kScoreBoard.x - 20, 34}, 24, ui::style::kTextDim);
+    goal.SetRaycastTarget(false);
+    panel->chickenGoalText = &goal;
+  }
   panel->chickenZoneObjs = &chicken;
   chicken.SetActive(false);
 
@@ -268,12 +292,17 @@ void ControllerPanel::Start() {
     stick->PointerUpEvent().AddListener([self] {
       if (self) self->EventTriggerUp();
     });
+    // The frame the HUD first opens routes input before anything starts: a stick already held
+    // then (the fire trigger kept down through the loading panel, a thumb landing at once)
+    // raised its press before these listeners were there. That press counts now, or the stick
+    // would not fire until lifted.
+    if (stick->IsHeld() && !shotJoyOnDrag) EventTriggerDown();
   }
 }
 
 void ControllerPanel::Init() {
   PanelBase::Init();
-  LevelBase* level = Level();
+  LevelBase* level = LiveLevel();
   platform::Node* playerNode = level ? level->PlayerNode() : nullptr;
   currentPlayer = playerNode ? playerNode->GetComponent<Player>() : nullptr;
   if (Player* player = currentPlayer.Get()) {
@@ -287,7 +316,7 @@ void ControllerPanel::Init() {
   CheckBullet(NowUseWeaponType::主武器);
   CheckBullet(NowUseWeaponType::副武器);
   UpdateWeaponImage();
-  if (const LevelBase* live = Level()) ChangeUIMode(live->thisMapType);
+  if (const LevelBase* live = LiveLevel()) ChangeUIMode(live->thisMapType);
   InitSkin();
   SetAutoShot(false);
   shotJoyOnDrag = false;
@@ -402,7 +431,7 @@ void ControllerPanel::ResetAtkTime() {
   if (atkTime > 0) return;
   const Player* player = currentPlayer.Get();
   atkTime = player ? player->atkSpeed : 0;
-  const LevelBase* level = Level();
+  const LevelBase* level = LiveLevel();
   if (level && level->thisMapType == MapType::RougeZone) {
     const float ratio = RougeRunValues::Current().playerShotSpeedRatio;
     if (ratio > 0) atkTime /= ratio;
@@ -448,7 +477,7 @@ void ControllerPanel::Reload() {
 
 void ControllerPanel::Summon() {
   platform::Publisher::Get().RequestRewardedVideo([] {
-    LevelBase* level = Level();
+    LevelBase* level = LiveLevel();
     if (!level || level->thisMapType != MapType::RougeZone) {
       platform::Log::Error("类型错误");
       return;
@@ -635,7 +664,7 @@ void ControllerPanel::UpdateWeaponImage() {
 }
 
 void ControllerPanel::ChangeUIMode(MapType mapType) {
-  const LevelBase* live = Level();
+  const LevelBase* live = LiveLevel();
   auto shown = [](const platform::Ref<ui::Button>& b, bool on) {
     if (b) b->GetNode().SetActive(on);
   };
@@ -655,6 +684,15 @@ void ControllerPanel::ChangeUIMode(MapType mapType) {
   }
   if (platform::Node* n = chickenZoneObjs.Get())
     n->SetActive(live && live->thisMapType == MapType::ChickenZone);
+  // The backpack closes up to the leave button where the small-map button is hidden, instead of
+  // leaving a hole in the top row.
+  if (backpackBtn) {
+    const bool map = mapBtn && mapBtn->GetNode().ActiveSelf();
+    const float step = layout::kTopButton.x + layout::kGap;
+    backpackBtn->GetNode().GetComponent<ui::RectTransform>()->Place(
+        ui::anchor::kTopLeft, {layout::kMargin + (map ? 2 : 1) * step, layout::kMargin},
+        layout::kTopButton);
+  }
 }
 
 void ControllerPanel::InitSkin() {
@@ -690,4 +728,15 @@ void ControllerPanel::LevelNumTextSwtich(bool open) {
 void ControllerPanel::UpdateChickenScore(int enemy, int player) {
   if (ui::Text* t = chickenEnemyScore.Get()) t->SetText(std::to_string(enemy));
   if (ui::Text* t = chickenPlayerScore.Get()) t->SetText(std::to_string(player));
+}
+
+void ControllerPanel::ShowChickenGoal(int fullScore) {
+  const std::string score = std::to_string(fullScore);
+  if (ui::Text* t = chickenGoalText.Get())
+    t->SetText(LocalizedText("hud.chickenGoal", "先得%1分获胜", {score}));
+}
+
+ControllerPanel* Hud() {
+  PanelManager* panels = PanelManager::instance.Get();
+  return panels ? dynamic_cast<ControllerPanel*>(panels->controllerPanel.Get()) : nullptr;
 }

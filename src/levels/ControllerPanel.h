@@ -13,7 +13,8 @@
 //
 // Displays: each weapon button shows its slot's icon, name and ammunition ("24/120": rounds
 // loaded / rounds of that kind in stock); the knife's name and the skill's label follow the
-// skin; the small-map button only on extraction maps; the deathmatch scores; the wave counter.
+// skin; the small-map button only on extraction maps; the deathmatch scoreboard (top centre: the
+// two sides' labels and scores and the winning score); the wave counter.
 //
 // Built by Build() under the UI root (layout in reference pixels, touch targets at least
 // 110 x 110 with gaps): each stick's press area is the lower-left or lower-right part of the
@@ -60,6 +61,8 @@ class ControllerPanel final : public ControllerPanelBase {
   platform::Ref<platform::ui::Text> mapLevelText, mutekiLabel;
   platform::Ref<platform::Node> chickenZoneObjs;
   platform::Ref<platform::ui::Text> chickenPlayerScore, chickenEnemyScore;
+  // Under the scores: the score that wins the match ("先得10分获胜").
+  platform::Ref<platform::ui::Text> chickenGoalText;
   platform::Ref<Player> currentPlayer;
   float mutekiFullTime = kMutekiFullTime;
 
@@ -82,6 +85,8 @@ class ControllerPanel final : public ControllerPanelBase {
   void LevelNumTextSwtich(bool open);
   // Note the order: the enemies' score first.
   void UpdateChickenScore(int enemy, int player);
+  // Writes the winning score under the deathmatch scores.
+  void ShowChickenGoal(int fullScore);
   void MutekiOn(float buffTime, bool needShow) override;
   void MutekiOff();
   float MutekiTime() const { return mutekiTime_; }
@@ -117,3 +122,6 @@ class ControllerPanel final : public ControllerPanelBase {
   int shownMutekiSeconds_ = -1;
   platform::Ref<platform::ui::Button> highlighted_;
 };
+
+// The HUD of the first scene (nullptr before the panels are built and after they are gone).
+ControllerPanel* Hud();

@@ -1,7 +1,9 @@
 #include "levels/GameClearPanel.h"
 
 #include <functional>
+#include <string>
 
+#include "core/GameManager.h"
 #include "core/LevelBase.h"
 #include "core/audio/AudioManager.h"
 #include "levels/ResultPanelKit.h"
@@ -30,7 +32,14 @@ GameClearPanel& GameClearPanel::Build(platform::Node& uiRoot) {
 
 void GameClearPanel::Init() {
   PanelBase::Init();
-  if (const LevelBase* level = kit::LiveLevel()) {
+  // The deathmatch ends on a score, not on a way out: its own title and the final score.
+  const LevelBase* played = LiveLevel();
+  if (played && played->thisMapType == MapType::ChickenZone) {
+    kit::SetHeading(GetNode(), "clear.chickenTitle", "clear.subtitle", kit::ChickenScoreLine());
+  } else {
+    kit::SetHeading(GetNode(), "clear.title", "clear.subtitle");
+  }
+  if (const LevelBase* level = LiveLevel()) {
     switch (level->thisMapType) {
       case MapType::DarkZone:
         kit::Show(jumpToRougeModeBtn, true);
@@ -63,7 +72,7 @@ void GameClearPanel::Start() {
   // The rounds in the magazines go back to the stock before the save, so the save holds them,
   // and before the unload, which takes the player away.
   on(tryAgainBtn, [] {
-    const LevelBase* level = kit::LiveLevel();
+    const LevelBase* level = LiveLevel();
     if (!level) return;
     const MapName map = level->thisMapName;
     kit::ReturnRounds();

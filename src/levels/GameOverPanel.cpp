@@ -1,8 +1,10 @@
 #include "levels/GameOverPanel.h"
 
 #include <functional>
+#include <string>
 
 #include "combat/Player.h"
+#include "core/GameManager.h"
 #include "core/LevelBase.h"
 #include "core/audio/AudioManager.h"
 #include "core/panels/ControllerPanelBase.h"
@@ -35,7 +37,14 @@ GameOverPanel& GameOverPanel::Build(platform::Node& uiRoot) {
 
 void GameOverPanel::Init() {
   PanelBase::Init();
-  if (const LevelBase* level = kit::LiveLevel()) {
+  // The deathmatch ends on a score, not on a way out: its own title and the final score.
+  const LevelBase* played = LiveLevel();
+  if (played && played->thisMapType == MapType::ChickenZone) {
+    kit::SetHeading(GetNode(), "over.chickenTitle", "over.subtitle", kit::ChickenScoreLine());
+  } else {
+    kit::SetHeading(GetNode(), "over.title", "over.subtitle");
+  }
+  if (const LevelBase* level = LiveLevel()) {
     // revive, retry, rogue, dark zone, deathmatch
     auto show = [this](bool revive, bool retry, bool rogue, bool dark, bool chicken) {
       kit::Show(reviveBtn, revive);
@@ -92,7 +101,7 @@ void GameOverPanel::Start() {
   // The rounds in the magazines go back to the stock before the save, so the save holds them,
   // and before the unload, which takes the player away.
   on(retryBtn, [] {
-    const LevelBase* level = kit::LiveLevel();
+    const LevelBase* level = LiveLevel();
     if (!level) return;
     const MapName map = level->thisMapName;
     kit::ReturnRounds();

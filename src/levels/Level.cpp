@@ -1,9 +1,13 @@
 #include "levels/Level.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
 
 #include "combat/Enemy.h"
 #include "combat/Player.h"
+#include "combat/Teammate.h"
 #include "core/GameManager.h"
 #include "core/RougeRunValues.h"
 #include "core/panels/LevelHintPanel.h"
@@ -19,15 +23,6 @@
 #include "platform/scene/World.h"
 
 namespace {
-
-GameManager* Game() {
-  return GameManager::instance.Get();
-}
-
-ControllerPanel* Hud() {
-  PanelManager* panels = PanelManager::instance.Get();
-  return panels ? dynamic_cast<ControllerPanel*>(panels->controllerPanel.Get()) : nullptr;
-}
 
 bool FirstRougeMap() {
   return RougeRunValues::Current().mapLevel == 0;
@@ -227,10 +222,20 @@ void Level::DeleteEnmeyData(Enemy& dieEnemy) {
   dieEnemy.GetNode().Destroy();
 }
 
-void Level::DeleteTeammateData(Character& tm) {
+void Level::DeleteTeammateData(Teammate& tm) {
   std::erase_if(teammatesList,
-                [&](const platform::Ref<Character>& t) { return !t || t.Get() == &tm; });
+                [&](const platform::Ref<Teammate>& t) { return !t || t.Get() == &tm; });
   tm.GetNode().Destroy();
+}
+
+void Level::AddTeammatesHP(const std::function<int(int hpMax)>& gain) {
+  for (const platform::Ref<Teammate>& ref : teammatesList) {
+    Teammate* tm = ref.Get();
+    if (!tm || tm->nowState == CharacterState::死亡) continue;
+    const std::int64_t sum = std::int64_t{tm->HP()} + gain(tm->HPMax);
+    tm->SetHP(static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
+                                                        std::numeric_limits<int>::max())));
+  }
 }
 
 platform::Node* Level::EnemyHateCheck(const platform::Node& enemyTrans, float checkDis) {
@@ -238,7 +243,7 @@ platform::Node* Level::EnemyHateCheck(const platform::Node& enemyTrans, float ch
   platform::Node* candidate = player ? &player->GetNode() : nullptr;
   const platform::Vec3 at = enemyTrans.Position();
   float best = candidate ? platform::Vec3::Distance(at, candidate->Position()) : 0;
-  for (const platform::Ref<Character>& tm : teammatesList) {
+  for (const platform::Ref<Teammate>& tm : teammatesList) {
     if (!tm) continue;
     const float d = platform::Vec3::Distance(tm->GetNode().Position(), at);
     if (!candidate || d <= best) {

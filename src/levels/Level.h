@@ -35,6 +35,7 @@ class Node;
 class Character;
 class Enemy;
 class Player;
+class Teammate;
 
 class Level : public LevelBase {
  public:
@@ -69,7 +70,7 @@ class Level : public LevelBase {
   platform::Ref<Player> m_player;
   std::string enemyPrefab;                       // the enemy template, found when the level starts
   std::vector<platform::Ref<Enemy>> enemysList;  // live enemies; rogue maps and deathmatch
-  std::vector<platform::Ref<Character>> teammatesList;  // live teammates (rogue maps only)
+  std::vector<platform::Ref<Teammate>> teammatesList;  // live teammates (rogue maps only)
 
   // Populates the map: the player, the enemies, the ten containers; ends any invincibility and
   // shows the wave counter on rogue maps only. Called once by the loading panel.
@@ -80,10 +81,13 @@ class Level : public LevelBase {
   // A teammate; only the rogue level makes one ("类型错误" here).
   void InsTeammate() override;
   void DeleteEnmeyData(Enemy& dieEnemy) override;
-  void DeleteTeammateData(Character& tm);
+  // Drops `tm` from teammatesList and destroys it (no container, no score).
+  void DeleteTeammateData(Teammate& tm) override;
   // Distances are between world positions. A tie goes to the later teammate / enemy.
   platform::Node* EnemyHateCheck(const platform::Node& enemyTrans, float checkDis) override;
-  platform::Node* TeammateHateCheck(const platform::Node& tmTrans, float disMin);
+  platform::Node* TeammateHateCheck(const platform::Node& tmTrans, float disMin) override;
+  // Every live teammate's hit points += gain(its HPMax), uncapped (saturating).
+  void AddTeammatesHP(const std::function<int(int hpMax)>& gain) override;
   // The goal is met: the player becomes invincible, then the rogue cards or the game state's
   // clear (the clear panel on an extraction map).
   virtual void LevelClear();

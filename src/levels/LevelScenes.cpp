@@ -10,6 +10,7 @@
 #include "levels/Chicken_Level.h"
 #include "levels/Dark_Level.h"
 #include "levels/Level.h"
+#include "levels/rouge/Rouge_Level.h"
 #include "platform/assets/MapBuilder.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/scene/Node.h"
@@ -87,8 +88,15 @@ void AddLevel(const platform::MapScene& map) {
     case MapType::ChickenZone:
       Author(*root.AddComponent<Chicken_Level>(), map);
       return;
-    case MapType::RougeZone:
-      break;
+    case MapType::RougeZone: {
+      auto* level = root.AddComponent<Rouge_Level>();
+      Author(*level, map);
+      level->vedioPoints = map.PointsOfType(LevelScenes::kVedioPointType);
+      level->vedioT = map.FindPoint("vedioT");
+      level->teammateInsT = map.FindPoint("teammateInsT");
+      level->BuildCountdown();
+      return;
+    }
   }
   Author(*root.AddComponent<Level>(), map);
 }
@@ -185,7 +193,12 @@ std::vector<std::string> LevelScenes::Problems(const platform::Map& map,
 
   std::vector<std::string_view> named = {"originalPointer", "enemyInsT", "boxInsT", "propInsT"};
   const bool extraction = type && *type == static_cast<std::int64_t>(MapType::DarkZone);
+  const bool rogue = type && *type == static_cast<std::int64_t>(MapType::RougeZone);
   if (extraction) named.push_back("enterBoxT");
+  if (rogue) {
+    named.push_back("vedioT");
+    named.push_back("teammateInsT");
+  }
   for (std::string_view object : named)
     if (!FindObject(map, object)) problem("the object \"" + std::string(object) + "\" is missing");
 
@@ -199,7 +212,9 @@ std::vector<std::string> LevelScenes::Problems(const platform::Map& map,
     problem(std::to_string(boxPoints) + " objects of type BoxPoint, " +
             std::to_string(kBoxPointsNeeded) + " needed");
   }
-  if (extraction) {
+  if (rogue && CountOfType(map, kVedioPointType) == 0)
+    problem("no object of type VedioPoint (the video pick-ups)");
+  if (extraction || rogue) {
     bool leave = false;
     ForEachObject(map, [&](const platform::MapObject& o) {
       if (o.type != kLeavePointType) return;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "combat/Player.h"
+#include "combat/Teammate.h"
 #include "core/GameManager.h"
 #include "core/localization/LocalizationManager.h"
 #include "core/localization/LocalizationText.h"
@@ -13,7 +14,10 @@
 #include "core/panels/PanelManager.h"
 #include "levels/Level.h"
 #include "levels/LevelScenes.h"
+#include "levels/rouge/Rouge_Level.h"
 #include "platform/log/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/random/Random.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
@@ -29,6 +33,8 @@ namespace style = platform::ui::style;
 namespace {
 
 constexpr int kFillTween = 1;
+// The rogue maps, in value order.
+constexpr RougeMapName kRougeMaps[] = {RougeMapName::RougeMap1, RougeMapName::RougeMap2};
 
 // The percent text of a fill: truncated toward zero, never above 100.
 int Percent(float fill) {
@@ -69,7 +75,97 @@ void LoadingPanel::InsLevelScene(std::string levelName) {
   StopAllTasks();
   platform::World& world = GetWorld();
   world.Tweens().Kill(*this, kFillTween);
-  StartTask(LoadTask(std::move(levelName)));
+  StartTask(LoadTask(std::move(levelName), nullptr));
+}
+
+std::string LoadingPanel::NextRougeMap(std::string_view nowLevelName) {
+  std::vector<std::string_view> candidates;
+  for (RougeMapName map : kRougeMaps)
+    if (EnumName(map) != nowLevelName) candidates.push_back(EnumName(map));
+  if (candidates.size() == std::size(kRougeMaps))
+    platform::Log::Error("key值错误: " + std::string(nowLevelName) + " 不是无尽突围的地图");
+  const int pick = platform::Random::Shared().Range(0, static_cast<int>(candidates.size()));
+  return std::string(candidates[pick]);
+}
+
+void LoadingPanel::InsRougeLevelScene(std::string nowLevelName) {
+  StopAllTasks();
+  platform::World& world = GetWorld();
+  world.Tweens().Kill(*this, kFillTween);
+
+  // 1. The next map.
+  std::string next = NextRougeMap(nowLevelName);
+
+  // 2. The squad, then the player, out of the old scene into the first scene's game manager.
+  GameManager* game = GameManager::instance.Get();
+  Level* level = game ? dynamic_cast<Level*>(game->nowPlayLevel.Get()) : nullptr;
+  auto carried = std::make_shared<Carried>();
+  if (game && level) {
+    platform::Node& keeper = game->GetNode();
+    for (const platform::Ref<Teammate>& mate : level->teammatesList) {
+      if (!mate) {
+        platform::Log::Error("数据错误: 换图时队友已不在, 跳过");
+        continue;
+      }
+      mate->GetNode().SetParent(&keeper);
+      carried->teammates.push_back(mate);
+    }
+    if (Player* player = level->m_player.Get()) {
+      player->GetNode().SetParent(&keeper);
+      carried->player = player;
+    }
+
+    // 3. The old scene goes (its own name, whatever the caller called it).
+    const std::string oldScene = level->GetNode().GetScene().Name();
+    if (oldScene != nowLevelName)
+      platform::Log::Error("数据错误: 换图的旧场景 " + nowLevelName + " 不是 " + oldScene);
+    game->UnLoadLevel(oldScene);
+
+    // 4. The formation, in the player's frame.
+    const platform::Vec3 at =
+        carried->player ? carried->player->GetNode().Position() : platform::Vec3{};
+    for (const platform::Ref<Teammate>& mate : carried->teammates)
+      carried->offsets.push_back(mate->GetNode().Position() - at);
+  } else {
+    platform::Log::Error("数据错误: 换图时没有正在进行的关卡");
+  }
+
+  // 5-8.
+  StartTask(LoadTask(std::move(next), std::move(carried)));
+}
+
+void LoadingPanel::HandOver(LevelBase& base, Carried& carried) {
+  auto* level = dynamic_cast<Level*>(&base);
+  Player* player = carried.player.Get();
+  if (!level || !player) {
+    platform::Log::Error("数据错误: 换图后没有可接手的玩家");
+    return;
+  }
+  // 7.1-7.2 The new level takes over the kept player and places it.
+  player->GetNode().SetParent(&level->GetNode());
+  level->m_player = player;
+  level->PlayerInit();
+
+  // 7.3 Each teammate at its offset from the player, taken in the player's frame.
+  auto* rogue = dynamic_cast<Rouge_Level*>(level);
+  platform::Node* root = rogue && rogue->TeammateRoot() ? rogue->TeammateRoot() : &level->GetNode();
+  std::vector<platform::Ref<Teammate>> kept;
+  for (std::size_t i = 0; i < carried.teammates.size(); ++i) {
+    Teammate* mate = carried.teammates[i].Get();
+    if (!mate) {
+      platform::Log::Error("数据错误: 换图时队友已不在, 跳过");
+      continue;
+    }
+    platform::Node& node = mate->GetNode();
+    node.SetParent(&player->GetNode());
+    node.SetLocalPosition(carried.offsets[i]);
+    node.SetParent(root);
+    if (auto* body = node.GetComponent<platform::Collider>()) body->ResetSweep();
+    mate->StartReset();
+    kept.push_back(mate);
+  }
+  // 7.4 The level's squad is the one carried over.
+  level->teammatesList = std::move(kept);
 }
 
 void LoadingPanel::ShowProgress(float fill) {
@@ -77,7 +173,7 @@ void LoadingPanel::ShowProgress(float fill) {
   if (ui::Text* text = loadValue.Get()) text->SetNumber(Percent(fill));
 }
 
-platform::Task LoadingPanel::LoadTask(std::string levelName) {
+platform::Task LoadingPanel::LoadTask(std::string levelName, std::shared_ptr<Carried> carried) {
   loading_ = true;
   platform::World& world = GetWorld();
   // The map's picture (the map choice's, so the extraction maps have one) behind the bar; the
@@ -103,7 +199,7 @@ platform::Task LoadingPanel::LoadTask(std::string levelName) {
     co_await platform::NextFrame{};
   }
   if (op->Failed()) {
-    LoadFailed(levelName, op, op->Error());
+    LoadFailed(levelName, op, op->Error(), carried.get());
     co_return;
   }
 
@@ -121,7 +217,7 @@ platform::Task LoadingPanel::LoadTask(std::string levelName) {
   // 4. The number follows the bar until it reads 100.
   while (!loadValue || loadValue->GetText() != "100") {
     if (op->Failed()) {
-      LoadFailed(levelName, op, op->Error());
+      LoadFailed(levelName, op, op->Error(), carried.get());
       co_return;
     }
     if (ui::Text* text = loadValue.Get())
@@ -132,13 +228,15 @@ platform::Task LoadingPanel::LoadTask(std::string levelName) {
   if (!op->IsDone()) co_await platform::Until{[op] { return op->IsDone(); }};
   LevelBase* level = op->Failed() ? nullptr : LoadedLevel(op);
   if (!level) {
-    LoadFailed(levelName, op,
-               op->Failed() ? op->Error() : levelName + ": the scene holds no level");
+    LoadFailed(levelName, op, op->Failed() ? op->Error() : levelName + ": the scene holds no level",
+               carried.get());
     co_return;
   }
 
-  // 5. The level populates its map; the state is saved.
+  // 5. The level populates its map (on a rogue change, first takes over the carried squad); the
+  // state is saved.
   const auto initStart = std::chrono::steady_clock::now();
+  if (carried) HandOver(*level, *carried);
   level->InitLevel();
   const double initMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - initStart)
@@ -148,16 +246,23 @@ platform::Task LoadingPanel::LoadTask(std::string levelName) {
   platform::Ref<LevelBase> live = level;
   co_await platform::Seconds{kHudDelay};
 
-  // 6. Every weapon is loaded when the HUD opens.
-  if (LevelBase* l = live.Get()) MarkWeaponsChanged(*l);
+  // 6. Every weapon is loaded when the HUD opens; after a rogue change they keep their rounds.
+  if (LevelBase* l = live.Get(); l && !carried) MarkWeaponsChanged(*l);
   loading_ = false;
   if (PanelManager* panels = PanelManager::instance.Get())
     panels->OpenPanel(PanelType::ControllerPanel);
 }
 
 void LoadingPanel::LoadFailed(const std::string& levelName, const platform::SceneOperationPtr& op,
-                              const std::string& why) {
+                              const std::string& why, Carried* carried) {
   loading_ = false;
+  // A run whose next map cannot be loaded ends here: what it carried would stay in the first
+  // scene, drawn over the menu.
+  if (carried) {
+    for (const platform::Ref<Teammate>& mate : carried->teammates)
+      if (mate) mate->GetNode().Destroy();
+    if (Player* player = carried->player.Get()) player->GetNode().Destroy();
+  }
   GetWorld().Tweens().Kill(*this, kFillTween);
   platform::Log::Error("地图无法加载: " + levelName + "\n" + why);
   if (platform::Scene* scene = op->GetScene().Get())

@@ -12,6 +12,22 @@
 //   5. the new level's InitLevel, the save, 0.2 s of game time;
 //   6. the three weapon slots are marked as changed (the HUD loads every weapon) and the HUD
 //      opens.
+// The rogue map change (InsRougeLevelScene, after a cleared rogue map's buff cards):
+//   1. the next map is the rogue map (RougeMapName order) other than the current one, drawn
+//      from the shared random source (with two maps they alternate);
+//   2. the teammates of the live level, in list order, then the player are re-parented under
+//      the game manager's node (first scene), keeping their world positions;
+//   3. the old scene starts unloading (not waited for);
+//   4. each teammate's offset from the player is recorded;
+//   5-6. the next map loads as in the load task, steps 1-4;
+//   7. the new level takes the kept player under its node and places it (PlayerInit); each kept
+//      teammate is put at its offset in the player's frame under the level's teammate root and
+//      restarts (StartReset); the level takes the kept list; InitLevel, the save, 0.2 s;
+//   8. the HUD opens, the weapons NOT marked: they keep the rounds in their magazines.
+// A teammate destroyed during the change is logged and left out; the run goes on. A current
+// map that is not a rogue map is logged and both rogue maps are candidates. A failed load of the
+// next map destroys the carried player and teammates (the run cannot go on) and fails as below.
+//
 // A load that fails (a map that cannot be read, or that lacks what its level needs; a scene
 // that does not register a level) never reaches step 5: nothing is saved, a scene already
 // built is unloaded, the main menu opens and the main hint panel tells the player that the map
@@ -22,11 +38,14 @@
 // tip.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/panels/PanelBase.h"
 #include "platform/assets/SceneLoader.h"
+#include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 
 namespace platform {
@@ -37,6 +56,9 @@ class Image;
 class Text;
 }  // namespace ui
 }  // namespace platform
+class Teammate;
+class LevelBase;
+class Player;
 
 class LoadingPanel final : public PanelBase {
  public:
@@ -60,16 +82,30 @@ class LoadingPanel final : public PanelBase {
 
   // Starts the load task for the scene `levelName` (a running load task is dropped first).
   void InsLevelScene(std::string levelName);
+  // Starts the rogue map change from the scene `nowLevelName` (see above); a running load task is
+  // dropped first.
+  void InsRougeLevelScene(std::string nowLevelName);
+  // The rogue map the change from `nowLevelName` loads (step 1).
+  static std::string NextRougeMap(std::string_view nowLevelName);
   // True while a load task runs.
   bool Loading() const { return loading_; }
 
   static LoadingPanel& Build(platform::Node& uiRoot);
 
  private:
-  platform::Task LoadTask(std::string levelName);
+  // What the rogue map change carries to the next map.
+  struct Carried {
+    platform::Ref<Player> player;
+    std::vector<platform::Ref<Teammate>> teammates;
+    std::vector<platform::Vec3> offsets;  // each teammate's offset from the player (world)
+  };
+  // The load task; with `carried`, the rogue change's steps 7-8 instead of the load's 5-6.
+  platform::Task LoadTask(std::string levelName, std::shared_ptr<Carried> carried);
+  // Step 7's hand-over of the carried player and teammates to the new level.
+  void HandOver(LevelBase& level, Carried& carried);
   // What a failed load leaves: the menu and the message; a built scene goes again.
   void LoadFailed(const std::string& levelName, const platform::SceneOperationPtr& op,
-                  const std::string& why);
+                  const std::string& why, Carried* carried = nullptr);
   void ShowProgress(float fill);
 
   bool loading_ = false;

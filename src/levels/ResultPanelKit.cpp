@@ -6,10 +6,12 @@
 #include "combat/Player.h"
 #include "core/GameManager.h"
 #include "core/LevelBase.h"
+#include "core/localization/LocalizationManager.h"
 #include "core/localization/LocalizationText.h"
+#include "core/localization/LocalizedText.h"
 #include "core/panels/PanelManager.h"
+#include "levels/Chicken_Level.h"
 #include "levels/rouge/RougeManager.h"
-#include "platform/assets/SceneLoader.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Widgets.h"
@@ -25,11 +27,6 @@ constexpr float kCardHeight = 900;  // before the first Arrange
 constexpr float kCardMargin = (kCardWidth - kButtonSize.x) / 2;
 constexpr float kColumnTop = 240;  // from the card's top
 }  // namespace
-
-LevelBase* LiveLevel() {
-  GameManager* game = GameManager::instance.Get();
-  return game ? game->nowPlayLevel.Get() : nullptr;
-}
 
 Player* LivePlayer() {
   LevelBase* level = LiveLevel();
@@ -67,17 +64,13 @@ void LoadMap(MapName map) {
 }
 
 bool RogueRunPresent(std::string_view what) {
-  const GameManager* game = GameManager::instance.Get();
-  if (RougeManager::instance && game &&
-      platform::SceneLoader::Of(game->GetWorld()).IsRegistered(EnumName(MapName::RougeMap1)))
-    return true;
+  if (RougeManager::RunReady()) return true;
   platform::Log::Info("结算: 无尽突围尚未加入游戏, 无法" + std::string(what));
   return false;
 }
 
 void StartRogueRun() {
-  if (RougeManager* rogue = RougeManager::instance.Get()) rogue->ResetRougeData();
-  LoadMap(MapName::RougeMap1);
+  RougeManager::StartRun();
 }
 
 void OpenPanel(PanelType type) {
@@ -151,6 +144,34 @@ void Arrange(platform::Node& column) {
 
 void Show(const platform::Ref<ui::Button>& button, bool shown) {
   if (ui::Button* b = button.Get()) b->GetNode().SetActive(shown);
+}
+
+void SetHeading(platform::Node& panel, std::string_view titleKey, std::string_view subtitleKey,
+                const std::string& line) {
+  auto table = [](std::string_view key) {
+    return std::string(LocalizationManager::GetInstance().GetValue(key).value_or(""));
+  };
+  // Each text is written at once too, so that the very frame of the opening shows it.
+  if (platform::Node* title = panel.Find("Card/Title")) {
+    if (auto* localized = title->GetComponent<LocalizationText>()) localized->key = titleKey;
+    if (auto* text = title->GetComponent<ui::Text>()) text->SetText(table(titleKey));
+  }
+  if (platform::Node* subtitle = panel.Find("Card/Subtitle")) {
+    if (auto* localized = subtitle->GetComponent<LocalizationText>()) {
+      localized->key = subtitleKey;
+      // A line of the panel's own stays as written; the table's would overwrite it every frame.
+      localized->SetEnabled(line.empty());
+    }
+    if (auto* text = subtitle->GetComponent<ui::Text>())
+      text->SetText(line.empty() ? table(subtitleKey) : line);
+  }
+}
+
+std::string ChickenScoreLine() {
+  const auto* level = dynamic_cast<const Chicken_Level*>(LiveLevel());
+  if (!level) return {};
+  return LocalizedText("result.chickenScore", "比分　我方 %1 : %2 敌方",
+                       {std::to_string(level->playerScore), std::to_string(level->enemyScore)});
 }
 
 }  // namespace ResultPanelKit

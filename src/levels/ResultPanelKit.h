@@ -4,6 +4,7 @@
 // level, a card with a title, a line under it and a column of buttons, of which only those shown
 // take a place (Arrange, after each opening).
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,8 +24,7 @@ class Player;
 namespace ResultPanelKit {
 
 // --- the steps of the buttons ---
-// The live level, and its player (nullptr without one).
-LevelBase* LiveLevel();
+// The live level's player (nullptr without one; the level itself is LiveLevel()).
 Player* LivePlayer();
 // The rounds in the live player's magazines back to the stock.
 void ReturnRounds();
@@ -62,6 +62,14 @@ platform::ui::Button& AddButton(const Card& card, std::string_view name, std::st
 void Arrange(platform::Node& column);
 // Shows or hides a button.
 void Show(const platform::Ref<platform::ui::Button>& button, bool shown);
+// The heading of the card under `panel` (made by BuildCard): the title of `titleKey` and under it
+// the line of `subtitleKey` or, when `line` is not empty, `line` as it is (a text the panel
+// writes itself, such as a final score). Each opening sets it for the mode just played.
+void SetHeading(platform::Node& panel, std::string_view titleKey, std::string_view subtitleKey,
+                const std::string& line = {});
+// The deathmatch's final score in the player's language ("比分　我方 10 : 4 敌方"), empty when
+// the live level is not a deathmatch.
+std::string ChickenScoreLine();
 
 // Reference pixels.
 inline constexpr platform::Vec2 kButtonSize{640, 118};

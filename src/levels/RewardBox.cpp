@@ -17,7 +17,7 @@
 
 namespace {
 // Under the characters (bodies draw from 10), over the map.
-constexpr int kSortingOrder = 4;
+constexpr int kBoxSortingOrder = 4;
 }  // namespace
 
 std::string_view RewardBox::KindName(BoxType type) {
@@ -47,7 +47,7 @@ void RewardBox::RegisterTemplate(platform::Templates& templates) {
     reach->SetStatic(true);
     platform::Node& look = root.CreateChild("Look");
     auto* render = look.AddComponent<platform::SpriteRenderer>();
-    render->SetSortingOrder(kSortingOrder);
+    render->SetSortingOrder(kBoxSortingOrder);
     auto* box = root.AddComponent<RewardBox>();
     box->thisRender = render;
     return root;

@@ -60,11 +60,6 @@ platform::MapScene* MapOfScene(platform::Scene& scene) {
   return nullptr;
 }
 
-LevelBase* LiveLevel() {
-  GameManager* gm = GameManager::instance.Get();
-  return gm ? gm->nowPlayLevel.Get() : nullptr;
-}
-
 }  // namespace
 
 platform::Camera* SmallMapPanel::MapCamera() const {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,27 +19,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BotRaid : public ::testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "raidline-bot-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    root_ = templ;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  GameRun Game(std::vector<std::string> args) { return RunGame(root_, args); }
-  fs::path root_;
-};
+class BotRun : public GameProcessTest<> {};
+class BotRaid : public GameProcessTest<::testing::TestWithParam<const char*>> {};
 
 TEST_P(BotRaid, ExtractsFromTheMainMenuOn) {
   const std::string map = GetParam();
   const GameRun run =
-      Game({"--bot", "raid", "--map", map, "--seed", "1", "--data-dir", (root_ / "data").string()});
+      Game({"--bot", "raid", "--map", map, "--seed", "1", "--data-dir", data_.string()});
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("raid " + map + ": extracted after "), std::string::npos) << run.out;
+  // On the way it opened containers and took from them through the item window.
+  EXPECT_EQ(run.out.find("items: taken 0,"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("items: taken "), std::string::npos) << run.out;
 }
 
 TEST_P(BotRaid, TheRecordedRaidReplaysToItsStoredStateOn) {
@@ -52,6 +44,48 @@ TEST_P(BotRaid, TheRecordedRaidReplaysToItsStoredStateOn) {
       << golden << " no longer replays to its stored state: " << run.err
       << "\nIf the game was changed on purpose, record the raids again with scripts/update-golden "
          "(and look at what changed in the dumps it prints).";
+}
+
+// The deathmatch from the main menu's entry, to the tenth kill (seeds 1 to 10 all won when this
+// was written).
+TEST_F(BotRun, WinsTheDeathmatchToTen) {
+  const GameRun run =
+      Game({"--bot", "raid", "--map", "ChickenZone", "--seed", "1", "--data-dir", data_.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("deathmatch ChickenZone: won 10:"), std::string::npos) << run.out;
+}
+
+// Two turns of raid and home: the first raid's valuables are sold and its coins buy armour and
+// ammunition, and each turn says so with the coins before and after.
+TEST_F(BotRun, ACareerSellsAtHomeAndBuysForTheNextRaid) {
+  const GameRun run = Game({"--bot", "career", "--raids", "2", "--map", "Frontier", "--seed", "1",
+                            "--data-dir", data_.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  const auto first = run.out.find("career turn 1/2: raid Frontier: extracted");
+  const auto second = run.out.find("career turn 2/2: raid Frontier: ");
+  ASSERT_NE(first, std::string::npos) << run.out;
+  ASSERT_NE(second, std::string::npos) << run.out;
+  const std::string turn1 = run.out.substr(first, second - first);
+  EXPECT_EQ(turn1.find("at home sold 0,"), std::string::npos) << turn1;
+  EXPECT_EQ(turn1.find("bought nothing"), std::string::npos) << turn1;
+  EXPECT_NE(turn1.find("coins 0 -> "), std::string::npos) << turn1;
+  EXPECT_NE(run.out.find("career: 2 of 2 raids played"), std::string::npos) << run.out;
+}
+
+// Two minutes of soak with a seed that moves items through the item window, sells and buys: the
+// ledger of every list held throughout.
+TEST_F(BotRun, AShortSoakMovesSellsAndBuysAndEveryRuleHolds) {
+  const GameRun run =
+      Game({"--bot", "soak", "--minutes", "2", "--seed", "4", "--data-dir", data_.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("every rule held"), std::string::npos) << run.out;
+  const auto count = [&](const std::string& what) {
+    const auto at = run.out.rfind(", ", run.out.find(" " + what));
+    return at == std::string::npos ? -1 : std::atoi(run.out.c_str() + at + 2);
+  };
+  EXPECT_GT(count("item moves"), 0) << run.out;
+  EXPECT_GT(count("sales"), 0) << run.out;
+  EXPECT_GT(count("purchases"), 0) << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, BotRaid, ::testing::Values("Frontier", "Arena", "ForbiddenZone"),

@@ -1,15 +1,19 @@
 #pragma once
 // Runs the built game as a separate process, headless, the way a player or a script starts it,
 // and keeps what it printed and how it ended. RAIDLINE_EXE is the executable (the build sets it).
+// GameProcessTest gives each test a fresh folder of its own for the game's data and output.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct GameRun {
@@ -22,6 +26,12 @@ struct GameRun {
   }
 };
 
+// Changes to the environment the game starts with (the rest is the test's own).
+struct GameEnv {
+  std::vector<std::pair<std::string, std::string>> set;
+  std::vector<std::string> unset;
+};
+
 inline std::string ReadAll(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
@@ -30,11 +40,14 @@ inline std::string ReadAll(const std::filesystem::path& p) {
 }
 
 // `raidline --headless <args>`, its output kept in files under `scratch`.
-inline GameRun RunGame(const std::filesystem::path& scratch, std::vector<std::string> args) {
+inline GameRun RunGame(const std::filesystem::path& scratch, std::vector<std::string> args,
+                       const GameEnv& env = {}) {
   const std::filesystem::path outFile = scratch / "stdout.txt", errFile = scratch / "stderr.txt";
   args.insert(args.begin(), {RAIDLINE_EXE, "--headless"});
   const pid_t child = ::fork();
   if (child == 0) {
+    for (const auto& [name, value] : env.set) ::setenv(name.c_str(), value.c_str(), 1);
+    for (const std::string& name : env.unset) ::unsetenv(name.c_str());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -52,3 +65,26 @@ inline GameRun RunGame(const std::filesystem::path& scratch, std::vector<std::st
   run.err = ReadAll(errFile);
   return run;
 }
+
+// A test with a fresh folder `root_` (removed after it) and the game's data folder `data_`
+// inside it, not yet made. Base is ::testing::Test or a ::testing::TestWithParam.
+template <class Base = ::testing::Test>
+class GameProcessTest : public Base {
+ protected:
+  void SetUp() override {
+    std::string templ = (std::filesystem::temp_directory_path() / "raidline-app-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    root_ = templ;
+    data_ = root_ / "data";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  // `raidline --headless <args>` with its output under root_.
+  GameRun Game(std::vector<std::string> args, const GameEnv& env = {}) {
+    return RunGame(root_, std::move(args), env);
+  }
+
+  std::filesystem::path root_, data_;
+};

@@ -17,30 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ReplayApp : public ::testing::Test {
+class ReplayApp : public GameProcessTest<> {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "raidline-replay-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    root_ = templ;
-    data_ = root_ / "data";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
-  GameRun Game(std::initializer_list<std::string> args) {
-    return RunGame(root_, std::vector<std::string>(args));
-  }
-
   // Records `frames` frames of the test fight with seed 11; returns the recording run.
   GameRun RecordArena(const fs::path& file, int frames) {
     return Game({"--test-arena", "--seed", "11", "--frames", std::to_string(frames), "--timing",
                  "--data-dir", data_.string(), "--record", file.string()});
   }
-
-  fs::path root_, data_;
 };
 
 TEST_F(ReplayApp, AReplayEndsInTheStateTheRecordedRunEndedIn) {

@@ -4,22 +4,31 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "combat/Enemy.h"
 #include "combat/Player.h"
+#include "core/localization/LocalizationManager.h"
 #include "core/panels/LevelHintPanel.h"
 #include "levels/Chicken_Level.h"
 #include "levels/ControllerPanel.h"
 #include "levels/GameClearPanel.h"
 #include "levels/GameOverPanel.h"
 #include "levels/LevelFixture.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Snapshot.h"
+#include "platform/ui/Style.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Widgets.h"
+
+#ifndef RAIDLINE_PICTURES_DIR
+#error "the build gives the folder the pictures are written to"
+#endif
 
 namespace {
 
@@ -171,35 +180,6 @@ TEST_F(ChickenLevelTest, TheLeavePointRuleChangesNothingHere) {
   EXPECT_EQ(OpenPanel(), PanelType::ControllerPanel);
 }
 
-// A match in progress as the player sees it, drawn off-screen; RAIDLINE_SNAPSHOT_DIR, when set,
-// keeps the picture (deathmatch.png) for a look.
-TEST_F(ChickenLevelTest, AMatchInProgressShowsBothScores) {
-  Enter();
-  KillAnEnemy();
-  KillAnEnemy();
-  PlayerDies();
-  KillAnEnemy();
-  parts().levelHint->CloseHintPanel();  // it closes by itself a few seconds into a match
-  StepSeconds(0.5);
-  platform::ui::Snapshot shot(1920, 1080);
-  ASSERT_TRUE(shot.Valid());
-  shot.Render(world());
-  if (const char* dir = std::getenv("RAIDLINE_SNAPSHOT_DIR"))
-    shot.SavePng(std::filesystem::path(dir) / "deathmatch.png");
-  // Each score is drawn in its colour where its text is.
-  for (platform::ui::Text* text : {hud().chickenPlayerScore.Get(), hud().chickenEnemyScore.Get()}) {
-    const platform::ui::Rect r = text->GetRectTransform()->WorldRect();
-    const platform::Color want = text->GetColor();
-    int inked = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
-      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
-        const platform::Color c = shot.PixelColor(x, y);
-        inked += std::abs(c.r - want.r) + std::abs(c.g - want.g) + std::abs(c.b - want.b) < 0.2f;
-      }
-    EXPECT_GT(inked, 40) << text->GetText();
-  }
-}
-
 // After a lost match the retry starts a new one on the same map, at nil to nil; after a won one
 // the clear panel's try-again does the same.
 TEST_F(ChickenLevelTest, RetryAndTryAgainStartAFreshMatch) {
@@ -271,49 +251,165 @@ TEST_F(ChickenLevelTest, TheResultPanelsDeathmatchButtonsLoadIt) {
   }
 }
 
-// How each end of a match looks, drawn off-screen (deathmatch-clear.png, deathmatch-over.png under
-// RAIDLINE_SNAPSHOT_DIR): the clear panel offers the other two modes, the game-over panel a retry
-// and no revive.
-TEST_F(ChickenLevelTest, EachEndOfAMatchShowsItsPanel) {
-  auto shoot = [&](const char* file) {
-    parts().levelHint->CloseHintPanel();  // it closes by itself a few seconds into a match
+// The deathmatch as the player sees it, in each language, drawn off-screen and kept next to the
+// test binary (deathmatch-<lang>.png, deathmatch-clear-<lang>.png, deathmatch-over-<lang>.png).
+// Each picture also checks what must be seen in it.
+class ChickenPictureTest : public ChickenLevelTest,
+                           public ::testing::WithParamInterface<const char*> {
+ protected:
+  ChickenPictureTest() {
+    if (const auto font = platform::ui::Fonts::Find())
+      platform::ui::Fonts::SetFileForTesting(*font);
+    LocalizationManager::GetInstance().setLang(GetParam());
+  }
+  ~ChickenPictureTest() override {
+    LocalizationManager::GetInstance().setLang(LocalizationManager::chinese);
+    platform::ui::Fonts::SetFileForTesting({});
+  }
+  bool English() const { return std::string(GetParam()) == "en"; }
+  std::string Zh(const char* zh, const char* en) const { return English() ? en : zh; }
+
+  void Draw(const std::string& name) {
     Step(2);
-    platform::ui::Snapshot shot(1920, 1080);
-    ASSERT_TRUE(shot.Valid());
-    shot.Render(world());
-    if (const char* dir = std::getenv("RAIDLINE_SNAPSHOT_DIR"))
-      shot.SavePng(std::filesystem::path(dir) / file);
-  };
-  auto shown = [](const platform::Ref<platform::ui::Button>& b) {
+    shot_ = std::make_unique<platform::ui::Snapshot>(1920, 1080);
+    ASSERT_TRUE(shot_->Valid());
+    shot_->Render(world());
+    shot_->SavePng(std::filesystem::path(RAIDLINE_PICTURES_DIR) /
+                   (name + "-" + GetParam() + ".png"));
+  }
+  // The pixels of `text`'s rectangle drawn in the text's own colour (its glyphs).
+  int Inked(const platform::ui::Text& text) const {
+    const platform::ui::Rect r = text.GetRectTransform()->WorldRect();
+    const platform::Color want = text.GetColor();
+    int inked = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
+        const platform::Color c = shot_->PixelColor(x, y);
+        inked += std::abs(c.r - want.r) + std::abs(c.g - want.g) + std::abs(c.b - want.b) < 0.2f;
+      }
+    return inked;
+  }
+  std::string TextAt(platform::Node& root, const char* path) {
+    platform::Node* node = root.Find(path);
+    auto* text = node ? node->GetComponent<platform::ui::Text>() : nullptr;
+    return text ? text->GetText() : std::string("<no text at ") + path + ">";
+  }
+  platform::ui::Text& TextNode(platform::Node& root, const char* path) {
+    return *root.Find(path)->GetComponent<platform::ui::Text>();
+  }
+  static bool Shown(const platform::Ref<platform::ui::Button>& b) {
     return b && b->GetNode().ActiveInHierarchy();
-  };
+  }
+  static platform::ui::Rect RectOf(const platform::Node& node) {
+    return node.GetComponent<platform::ui::RectTransform>()->WorldRect();
+  }
+  static bool Overlap(const platform::ui::Rect& a, const platform::ui::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  }
+
+  std::unique_ptr<platform::ui::Snapshot> shot_;
+};
+
+TEST_P(ChickenPictureTest, TheMatchStartsWithItsGoalOverTheFightBesideTheScoreboard) {
   Enter();
+  StepSeconds(0.5);
+  LevelHintPanel& banner = *parts().levelHint;
+  ASSERT_TRUE(banner.IsShown());
+  Draw("deathmatch-start");
+  EXPECT_EQ(banner.hintText->GetText(),
+            Zh("击败敌方获得一分\n最先获得10分的一方获得胜利",
+               "Every enemy defeated scores a point\nThe first side to 10 points wins"));
+  EXPECT_GT(Inked(*banner.hintText), 400) << "both lines drawn";
+  EXPECT_EQ(TextAt(banner.GetNode(), "Box/Title"), Zh("任务目标", "Objective"));
+  platform::Node& board = *hud().chickenZoneObjs;
+  EXPECT_EQ(TextAt(board, "PlayerScore"), "0");
+  EXPECT_EQ(TextAt(board, "EnemyScore"), "0");
+  EXPECT_GT(Inked(TextNode(board, "PlayerScore")), 40);
+  EXPECT_GT(Inked(TextNode(board, "EnemyScore")), 40);
+  EXPECT_FALSE(Overlap(RectOf(*banner.GetNode().Find("Box")), RectOf(board)))
+      << "the goal leaves the score in view";
+}
+
+TEST_P(ChickenPictureTest, AMatchInProgressShowsTheScoreboardTopCentre) {
+  Enter();
+  KillAnEnemy();
+  KillAnEnemy();
+  PlayerDies();
+  KillAnEnemy();
+  StepSeconds(4.5);  // the goal banner goes by itself
+  ASSERT_FALSE(parts().levelHint->IsOpen());
+  Draw("deathmatch");
+  platform::Node& board = *hud().chickenZoneObjs;
+  EXPECT_EQ(TextAt(board, "PlayerLabel"), Zh("我方", "Us"));
+  EXPECT_EQ(TextAt(board, "EnemyLabel"), Zh("敌方", "Enemy"));
+  EXPECT_EQ(TextAt(board, "Goal"), Zh("先得10分获胜", "First to 10 wins"));
+  EXPECT_EQ(PlayerScoreText(), "3");
+  EXPECT_EQ(EnemyScoreText(), "1");
+  // Our side left in its colour, the enemies right in theirs, each label beside its score.
+  for (const char* path : {"PlayerLabel", "PlayerScore", "EnemyScore", "EnemyLabel", "Goal"})
+    EXPECT_GT(Inked(TextNode(board, path)), 40) << path;
+  EXPECT_LT(RectOf(*board.Find("PlayerScore")).x, RectOf(*board.Find("EnemyScore")).x);
+  // No small map here: the backpack button closes up to the leave button, no hole between.
+  const platform::ui::Rect home = RectOf(hud().homeBtn->GetNode());
+  EXPECT_FALSE(hud().mapBtn->GetNode().ActiveInHierarchy());
+  EXPECT_NEAR(RectOf(hud().backpackBtn->GetNode()).x - (home.x + home.w), platform::ui::style::kGap,
+              1);
+  // Top centre, clear of every button of the top row.
+  const platform::ui::Rect r = RectOf(board);
+  EXPECT_NEAR(r.x + r.w / 2, 960, 1);
+  EXPECT_LT(r.y, 60);
+  for (auto* b : {hud().homeBtn.Get(), hud().mapBtn.Get(), hud().backpackBtn.Get(),
+                  hud().mutekiModeBtn.Get(), hud().freeTeammatesBtn.Get()}) {
+    if (b->GetNode().ActiveInHierarchy()) {
+      EXPECT_FALSE(Overlap(r, RectOf(b->GetNode()))) << b->GetNode().Name();
+    }
+  }
+}
+
+TEST_P(ChickenPictureTest, EachEndOfAMatchShowsItsPanelInTheMatchsOwnWords) {
+  Enter();
+  PlayerDies();
   for (int i = 0; i < 10; ++i) KillAnEnemy();
   ASSERT_EQ(OpenPanel(), PanelType::GameClearPanel);
-  if (auto* clear =
-          dynamic_cast<GameClearPanel*>(panels().panelDic[PanelType::GameClearPanel].Get())) {
-    EXPECT_FALSE(shown(clear->jumpToChickenModeBtn));
-    EXPECT_TRUE(shown(clear->jumpToDarkModeBtn));
-    EXPECT_TRUE(shown(clear->jumpToRougeModeBtn));
-  }
-  shoot("deathmatch-clear.png");
+  auto* clear = dynamic_cast<GameClearPanel*>(panels().panelDic[PanelType::GameClearPanel].Get());
+  ASSERT_NE(clear, nullptr);
+  EXPECT_FALSE(parts().levelHint->IsShown()) << "the goal banner is not drawn over the panel";
+  Draw("deathmatch-clear");
+  EXPECT_FALSE(Shown(clear->jumpToChickenModeBtn));
+  EXPECT_TRUE(Shown(clear->jumpToDarkModeBtn));
+  EXPECT_TRUE(Shown(clear->jumpToRougeModeBtn));
+  platform::Node& clearNode = clear->GetNode();
+  EXPECT_EQ(TextAt(clearNode, "Card/Title"), Zh("我方获胜", "Your team wins!"));
+  EXPECT_EQ(TextAt(clearNode, "Card/Subtitle"),
+            Zh("比分　我方 10 : 1 敌方", "Score   Us 10 : 1 Enemy"));
+  EXPECT_EQ(TextAt(clearNode, "Card/Buttons/TryAgainBtn/Text"), Zh("再来一局", "Play again"));
+  EXPECT_GT(Inked(TextNode(clearNode, "Card/Title")), 200);
+  EXPECT_GT(Inked(TextNode(clearNode, "Card/Subtitle")), 100);
 
   // Back to the menu by the panel's own button, and a new match, lost this time.
-  auto* clearPanelOf =
-      dynamic_cast<GameClearPanel*>(panels().panelDic[PanelType::GameClearPanel].Get());
-  ASSERT_NE(clearPanelOf, nullptr);
-  ASSERT_TRUE(Tap(clearPanelOf->backToMenuBtn->GetNode()));
+  ASSERT_TRUE(Tap(clear->backToMenuBtn->GetNode()));
   ASSERT_TRUE(StepUntil([&] { return !game().nowPlayLevel; }, 5));
   Enter();
+  for (int i = 0; i < 2; ++i) KillAnEnemy();
   for (int i = 0; i < 10; ++i) PlayerDies();
   ASSERT_EQ(OpenPanel(), PanelType::GameOverPanel);
-  if (auto* over =
-          dynamic_cast<GameOverPanel*>(panels().panelDic[PanelType::GameOverPanel].Get())) {
-    EXPECT_TRUE(shown(over->retryBtn));
-    EXPECT_FALSE(shown(over->reviveBtn));
-    EXPECT_FALSE(shown(over->jumpToChickenModeBtn));
-  }
-  shoot("deathmatch-over.png");
+  auto* over = dynamic_cast<GameOverPanel*>(panels().panelDic[PanelType::GameOverPanel].Get());
+  ASSERT_NE(over, nullptr);
+  EXPECT_FALSE(parts().levelHint->IsShown());
+  Draw("deathmatch-over");
+  EXPECT_TRUE(Shown(over->retryBtn));
+  EXPECT_FALSE(Shown(over->reviveBtn));
+  EXPECT_FALSE(Shown(over->jumpToChickenModeBtn));
+  platform::Node& overNode = over->GetNode();
+  EXPECT_EQ(TextAt(overNode, "Card/Title"), Zh("敌方获胜", "The enemy team wins"));
+  EXPECT_EQ(TextAt(overNode, "Card/Subtitle"),
+            Zh("比分　我方 2 : 10 敌方", "Score   Us 2 : 10 Enemy"));
+  EXPECT_EQ(TextAt(overNode, "Card/Buttons/RetryBtn/Text"), Zh("重新开始", "Retry"));
+  EXPECT_GT(Inked(TextNode(overNode, "Card/Title")), 200);
+  EXPECT_GT(Inked(TextNode(overNode, "Card/Subtitle")), 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ChickenPictureTest, ::testing::Values("zh", "en"),
+                         [](const auto& p) { return std::string(p.param); });
 
 }  // namespace

@@ -48,7 +48,7 @@ std::string FixtureMap::Json() const {
   walls.push_back(Rect(id++, "", "Wall", {w - 1, 1}, {1, h - 2}));
 
   nlohmann::json points = nlohmann::json::array();
-  if (startPoint) points.push_back(PointObject(id++, "originalPointer", "StartPoint", kStart));
+  if (startPoint) points.push_back(PointObject(id++, "originalPointer", "StartPoint", start));
   if (enterBox) points.push_back(PointObject(id++, "enterBoxT", "EnterBoxPoint", kEnterBox));
   if (leavePoint) {
     nlohmann::json leave =
@@ -66,6 +66,15 @@ std::string FixtureMap::Json() const {
   if (parents) {
     for (const char* parent : {"enemyInsT", "boxInsT", "propInsT"})
       points.push_back(PointObject(id++, parent, "Parent", {0, 0}));
+  }
+  if (type == 2) {
+    if (parents) {
+      for (const char* parent : {"vedioT", "teammateInsT"})
+        points.push_back(PointObject(id++, parent, "Parent", {0, 0}));
+    }
+    for (int i = 0; i < vedioPoints; ++i)
+      points.push_back(
+          PointObject(id++, "VedioPoint " + std::to_string(i + 1), "VedioPoint", VedioPoint(i)));
   }
 
   nlohmann::json map = {

@@ -6,7 +6,8 @@
 // A fixture map is 40 x 30 tiles of 64 pixels (one tile a world unit) with a closed border wall,
 // the start at world (10, 15), the leave point a 4 x 4 trigger centred on world (32, 15), the
 // extra box's point at (12, 15), the enemy points along y = 25 from x = 22 (two units apart) and
-// the container points along y = 5 from x = 4 (two units apart).
+// the container points along y = 5 from x = 4 (two units apart). A rogue map (type 2) also holds
+// the parents vedioT and teammateInsT and its video points along y = 10 from x = 14.
 
 #include <gtest/gtest.h>
 
@@ -36,13 +37,16 @@ struct FixtureMap {
   bool startPoint = true;  // originalPointer
   bool enterBox = true;    // enterBoxT
   bool leavePoint = true;
-  bool parents = true;  // enemyInsT, boxInsT, propInsT
+  bool parents = true;  // enemyInsT, boxInsT, propInsT (and vedioT, teammateInsT on a rogue map)
+  int vedioPoints = 1;  // rogue maps only
+  platform::Vec2 start = kStart;  // originalPointer's place
 
   static constexpr platform::Vec2 kStart{10, 15};
   static constexpr platform::Vec2 kLeave{32, 15};
   static constexpr platform::Vec2 kEnterBox{12, 15};
   static platform::Vec2 EnemyPoint(int i) { return {22.0f + 2.0f * static_cast<float>(i), 25}; }
   static platform::Vec2 BoxPoint(int i) { return {4.0f + 2.0f * static_cast<float>(i), 5}; }
+  static platform::Vec2 VedioPoint(int i) { return {14.0f + 3.0f * static_cast<float>(i), 10}; }
 
   // The map as Tiled saves it.
   std::string Json() const;

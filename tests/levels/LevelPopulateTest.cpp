@@ -12,10 +12,12 @@
 #include "combat/Character.h"
 #include "combat/Enemy.h"
 #include "combat/Player.h"
+#include "combat/Teammate.h"
 #include "levels/ControllerPanel.h"
 #include "levels/LevelFixture.h"
 #include "levels/RewardBox.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/Templates.h"
 #include "platform/ui/Button.h"
 
 namespace {
@@ -274,24 +276,17 @@ TEST_F(LevelPopulateTest, AnEnemyWhosePointIsNotHeldIsLeftAlone) {
   EXPECT_EQ(level.PendingReplacements(), 0);
 }
 
-// A teammate for the target checks: a character with no behaviour of its own.
-class Mate final : public Character {
- public:
-  Mate() { thisType = CharacterType::Teammate; }
-  void Hurt(int, CharacterType) override {}
-};
-
 TEST_F(LevelPopulateTest, EnemyHateCheckTakesTheNearestAndATieGoesToTheTeammate) {
   Dark_Level& level = HandLevel(0, 0, 10);
   level.InitLevel();
   platform::Node& enemy = level.GetNode().CreateChild("Enemy");
   enemy.SetPosition({FixtureMap::kStart + Vec2{8, 0}, 0});  // the player 8 away
   auto mate = [&](Vec2 at) {
-    platform::Node& n = level.GetNode().CreateChild("Mate");
-    n.SetPosition({at, 0});
-    auto* m = n.AddComponent<Mate>();
-    level.teammatesList.push_back(m);
-    return &n;
+    platform::Node* n =
+        world().GetTemplates().Instantiate(Teammate::kTemplatePath, level.GetNode());
+    n->SetPosition({at, 0});
+    level.teammatesList.push_back(n->GetComponent<Teammate>());
+    return n;
   };
   platform::Node* player = level.PlayerNode();
   EXPECT_EQ(level.EnemyHateCheck(enemy, 10), player);

@@ -20,6 +20,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "support/GameWorld.h"
 
 using platform::LogLevel;
@@ -136,6 +137,34 @@ TEST_F(ResultPanelTest, TheClearPanelOffersTheTwoModesNotJustPlayed) {
     ExpectLaidOut({clear->tryAgainBtn, clear->jumpToDarkModeBtn, clear->jumpToChickenModeBtn,
                    clear->jumpToRougeModeBtn, clear->backToMenuBtn});
     EXPECT_FLOAT_EQ(world().GetTime().TimeScale(), 1) << "the clear panel does not pause";
+  }
+}
+
+// Each panel is headed for the mode just played, also when the same panel object ends a raid
+// of another mode next: the deathmatch is won or lost by a side, the others are a way out.
+TEST_F(ResultPanelTest, EachPanelIsHeadedForTheModeJustPlayed) {
+  struct Case {
+    MapType type;
+    PanelType panel;
+    const char* title;
+  };
+  const Case cases[] = {{MapType::DarkZone, PanelType::GameClearPanel, "撤离成功"},
+                        {MapType::ChickenZone, PanelType::GameClearPanel, "我方获胜"},
+                        {MapType::DarkZone, PanelType::GameClearPanel, "撤离成功"},
+                        {MapType::DarkZone, PanelType::GameOverPanel, "行动失败"},
+                        {MapType::ChickenZone, PanelType::GameOverPanel, "敌方获胜"},
+                        {MapType::RougeZone, PanelType::GameOverPanel, "行动失败"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(EnumName(c.type)) + " " + std::string(EnumName(c.panel)));
+    level->thisMapType = c.type;
+    PanelManager::instance->OpenPanel(c.panel);
+    Step(2);
+    platform::Node& card = *PanelOf<PanelBase>(c.panel)->GetNode().Find("Card");
+    EXPECT_EQ(card.Find("Title")->GetComponent<platform::ui::Text>()->GetText(), c.title);
+    // A level that keeps no score (this stand-in) gets the panel's usual line under the title.
+    EXPECT_EQ(
+        card.Find("Subtitle")->GetComponent<platform::ui::Text>()->GetText(),
+        c.panel == PanelType::GameClearPanel ? "战利品已带回仓库与背包" : "装备和战利品都会保留");
   }
 }
 

@@ -18,6 +18,7 @@
 #include "core/localization/LocalizationManager.h"
 #include "levels/rouge/RougeManager.h"
 #include "levels/rouge/RougeRewardPanel.h"
+#include "platform/assets/SceneLoader.h"
 #include "platform/random/Random.h"
 #include "platform/services/Publisher.h"
 #include "platform/ui/Button.h"
@@ -205,11 +206,21 @@ TEST_F(RougePlayerTest, HealCardLiftsAboveTheMaximumAndMaxCardRaisesBoth) {
   EXPECT_EQ(player->HP(), 1 + 220);
 }
 
+// A scene load that never gets past half way.
+class EndlessLoad final : public platform::SceneJob {
+ public:
+  float Prepare(std::string&) override { return 0.5f; }
+  void Build(platform::Scene&) override {}
+};
+
 // The panel as a player meets it.
 class RougePanelTest : public GameWorld {
  protected:
   RougePanelTest() {
     platform::Publisher::Install(std::make_unique<platform::DeferredPublisher>());
+    // The next map keeps loading, so the loading panel stays up after a confirmation.
+    platform::SceneLoader::Of(world()).RegisterJob("RougeMap2",
+                                                   [] { return std::make_unique<EndlessLoad>(); });
     scene_ = &world().CreateScene("RougeMap1");
     level = scene_->CreateNode("Level").AddComponent<TeamLevel>();
     level->thisMapType = MapType::RougeZone;

@@ -21,25 +21,9 @@ namespace {
 
 using namespace map_checks;
 
-class ChickenZoneMapTest : public testing::Test {
+class ChickenZoneMapTest : public BuiltMapTest<testing::Test> {
  protected:
-  void SetUp() override {
-    platform::Log::SetEcho(false);
-    build_ = std::make_unique<MapBuild>(MapBuild::FromScene("ChickenZone"));
-    map_ = build_->Instantiate(world_.FirstScene());
-    ASSERT_NE(map_, nullptr) << build_->Error();
-    walls_ = WallsOf(*map_);
-  }
-  std::vector<Vec2> AllOfType(std::string_view type) const {
-    std::vector<Vec2> out;
-    for (const Ref<Node>& n : map_->PointsOfType(type)) out.push_back(n->Position().xy());
-    return out;
-  }
-
-  platform::World world_;
-  std::unique_ptr<MapBuild> build_;
-  MapScene* map_ = nullptr;
-  std::vector<Rect> walls_;
+  void SetUp() override { Build("ChickenZone"); }
 };
 
 TEST_F(ChickenZoneMapTest, HoldsWhatTheDeathmatchLevelNeedsAndNoLeavePoint) {

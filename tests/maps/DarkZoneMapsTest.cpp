@@ -52,49 +52,17 @@ struct ShippedMap {
 const ShippedMap kMaps[] = {
     {"Frontier", "对峙前线"}, {"Arena", "死斗竞技场"}, {"ForbiddenZone", "冰河禁区"}};
 
-// The tileset's tile names by gid (the maps' one tileset), from its "name" properties.
-std::map<std::uint32_t, std::string> TileNames(const platform::Map& map) {
-  std::map<std::uint32_t, std::string> names;
-  std::ifstream in(ScenesDir() / "RaidTiles.tsj");
-  const nlohmann::json tileset = nlohmann::json::parse(in, nullptr, false);
-  if (tileset.is_discarded() || map.tilesets.empty()) return names;
-  for (const auto& tile : tileset.value("tiles", nlohmann::json::array()))
-    for (const auto& prop : tile.value("properties", nlohmann::json::array()))
-      if (prop.value("name", "") == "name" && prop.contains("value") && prop["value"].is_string())
-        names[static_cast<std::uint32_t>(map.tilesets[0].firstGid + tile.value("id", 0))] =
-            prop["value"].get<std::string>();
-  return names;
-}
-
-class ShippedMapTest : public testing::TestWithParam<ShippedMap> {
+class ShippedMapTest : public BuiltMapTest<testing::TestWithParam<ShippedMap>> {
  protected:
   void SetUp() override {
-    platform::Log::SetEcho(false);
-    build_ = std::make_unique<MapBuild>(MapBuild::FromScene(GetParam().scene));
-    map_ = build_->Instantiate(world_.FirstScene());
-    ASSERT_NE(map_, nullptr) << build_->Error();
+    Build(GetParam().scene);
+    if (HasFatalFailure()) return;
     for (const Ref<Node>& n : map_->Points()) {
       if (n->Tag() == "Wall") {
         ASSERT_NE(n->GetComponent<platform::BoxCollider>(), nullptr) << "wall " << n->Name();
       }
     }
-    walls_ = WallsOf(*map_);
   }
-
-  Vec2 At(std::string_view name) const {
-    Ref<Node> n = map_->FindPoint(name);
-    return n ? n->Position().xy() : Vec2{-1, -1};
-  }
-  std::vector<Vec2> AllOfType(std::string_view type) const {
-    std::vector<Vec2> out;
-    for (const Ref<Node>& n : map_->PointsOfType(type)) out.push_back(n->Position().xy());
-    return out;
-  }
-
-  platform::World world_;
-  std::unique_ptr<MapBuild> build_;
-  MapScene* map_ = nullptr;
-  std::vector<Rect> walls_;
 };
 
 TEST_P(ShippedMapTest, HoldsWhatADarkZoneLevelNeeds) {
@@ -171,8 +139,8 @@ TEST_P(ShippedMapTest, StartReachesTheLeavePointAndEveryPointByWalking) {
 }
 
 // The checks above on a small map made to fail them: a wall across the middle seals off the leave
-// point and a container point, one enemy point stands in that wall, and (in the second build) the
-// left border has a gap.
+// point, a container point and a video pick-up's point, one enemy point stands in that wall, and
+// (in the second build) the left border has a gap.
 std::string SealedMap(bool gapInBorder) {
   auto rect = [](int x, int y, int w, int h) {
     return "{\"id\": 1, \"type\": \"Wall\", \"x\": " + std::to_string(x * 32) +
@@ -193,6 +161,8 @@ std::string SealedMap(bool gapInBorder) {
       point("EnemyPoint 1", "EnemyPoint", 10.5, 3.5) + "," +
       point("EnemyPoint 2", "EnemyPoint", 6.5, 2.5) + "," +
       point("BoxPoint 1", "BoxPoint", 7.5, 7.5) + "," + point("BoxPoint 2", "BoxPoint", 13.5, 7.5) +
+      "," + point("VedioPoint 1", "VedioPoint", 4.5, 2.5) + "," +
+      point("VedioPoint 2", "VedioPoint", 12.5, 2.5) +
       ",{\"id\": 3, \"name\": \"LeavePoint\", \"type\": \"LeavePoint\", \"x\": 384, \"y\": 128, "
       "\"width\": 64, \"height\": 64, \"properties\": [{\"name\": \"collider\", \"type\": "
       "\"bool\", \"value\": true}, {\"name\": \"trigger\", \"type\": \"bool\", \"value\": true}]}";
@@ -227,8 +197,8 @@ TEST(MapChecksTest, FindASealedLeavePointAPointInAWallAndAGapInTheBorder) {
     const Walk walk = WalkFromStart(*map, walls, 0.47f);
     EXPECT_TRUE(walk.startOpen);
     EXPECT_EQ(walk.leaked, gap);
-    EXPECT_EQ(walk.unreachable,
-              (std::vector<std::string>{"LeavePoint", "EnemyPoint 1", "BoxPoint 2"}));
+    EXPECT_EQ(walk.unreachable, (std::vector<std::string>{"LeavePoint", "EnemyPoint 1",
+                                                          "BoxPoint 2", "VedioPoint 2"}));
   }
 }
 TEST_P(ShippedMapTest, TiledDrawsItAndOurDrawingAgrees) {
@@ -243,113 +213,13 @@ TEST_P(ShippedMapTest, TheStartViewIsDrawnWhole) {
 // The way out reads at a glance: the exit pad lies under the whole leave point and nowhere else
 // on the map (no decoy), and in the game's own view it stands out from the ground around it.
 TEST_P(ShippedMapTest, TheWayOutIsMarkedOnTheFloorAndNowhereElse) {
-  const platform::Map& map = map_->GetMap();
-  std::uint32_t pad = 0;
-  for (const auto& [gid, name] : TileNames(map))
-    if (name == "exit_pad") pad = gid;
-  ASSERT_NE(pad, 0u) << "the tileset's exit pad";
-
-  const platform::MapLayer* points = map.FindLayer("Points");
-  const platform::MapLayer* decor = map.FindLayer("Decor");
-  ASSERT_NE(points, nullptr);
-  ASSERT_NE(decor, nullptr);
-  const platform::MapObject* leave = points->FindObject("LeavePoint");
-  ASSERT_NE(leave, nullptr);
-  const int x0 = static_cast<int>(leave->x) / map.tileWidth;
-  const int y0 = static_cast<int>(leave->y) / map.tileHeight;
-  const int x1 = static_cast<int>(leave->x + leave->width) / map.tileWidth;
-  const int y1 = static_cast<int>(leave->y + leave->height) / map.tileHeight;
-  int inside = 0, outside = 0;
-  for (int y = 0; y < decor->rows; ++y) {
-    for (int x = 0; x < decor->columns; ++x) {
-      const bool isPad = (decor->TileAt(x, y) & platform::kTileGidMask) == pad;
-      const bool under = x >= x0 && x < x1 && y >= y0 && y < y1;
-      inside += isPad && under;
-      outside += isPad && !under;
-    }
-  }
-  EXPECT_EQ(inside, (x1 - x0) * (y1 - y0)) << "the pad covers the whole leave point";
-  EXPECT_EQ(outside, 0) << "exit pads away from the leave point";
-
-  // The game's view of the way out: the pad against the ground a few steps around it.
-  constexpr int kWidth = 960, kHeight = 540;
-  Node& eye = world_.FirstScene().CreateNode("Camera");
-  const Vec2 c = At("LeavePoint");
-  eye.SetLocalPosition({c.x, c.y, platform::Camera::kDefaultZ});
-  auto* camera = eye.AddComponent<platform::Camera>();
-  world_.Frame(1.0f / 60.0f);
-  platform::ui::Snapshot shot(kWidth, kHeight);
-  ASSERT_TRUE(shot.Valid());
-  shot.Render(world_);
-  shot.SavePng(std::filesystem::path(RAIDLINE_MAPS_PICTURE_DIR) /
-               (std::string(GetParam().scene) + "-leave.png"));
-  const Vec2 half{static_cast<float>(leave->width / map.tileWidth * 0.5),
-                  static_cast<float>(leave->height / map.tileHeight * 0.5)};
-  double pad3[3] = {0, 0, 0}, around[3] = {0, 0, 0};
-  int nIn = 0, nAround = 0;
-  for (int py = 0; py < kHeight; py += 2) {
-    for (int px = 0; px < kWidth; px += 2) {
-      const Vec2 w = camera->ScreenToWorld({px + 0.5f, py + 0.5f}, {kWidth, kHeight});
-      const Vec2 d{std::abs(w.x - c.x) - half.x, std::abs(w.y - c.y) - half.y};
-      const float outsideBy = std::max(d.x, d.y);  // < 0 inside the leave point
-      const platform::Color col = shot.PixelColor(px, py);
-      const double rgb[3] = {col.r, col.g, col.b};
-      if (outsideBy < -0.3f) {
-        for (int k = 0; k < 3; ++k) pad3[k] += rgb[k];
-        ++nIn;
-      } else if (outsideBy > 2.0f && outsideBy < 4.0f && !InWall(walls_, w, 0.2f)) {
-        for (int k = 0; k < 3; ++k) around[k] += rgb[k];
-        ++nAround;
-      }
-    }
-  }
-  ASSERT_GT(nIn, 0);
-  ASSERT_GT(nAround, 0);
-  double difference = 0;
-  for (int k = 0; k < 3; ++k) difference += std::abs(pad3[k] / nIn - around[k] / nAround);
-  EXPECT_GT(difference, 0.35) << "the pad hardly stands out from the ground around it";
+  ExpectTheWayOutMarkedAlone(world_, map_, walls_, GetParam().scene);
 }
 
 // What blocks is what is drawn: every wall lies on drawn cover, every cover tile is walled, and a
 // fence's wall is the band between its rails, not its whole tile.
 TEST_P(ShippedMapTest, WallsAreWhatIsDrawn) {
-  const platform::Map& map = map_->GetMap();
-  const std::map<std::uint32_t, std::string> names = TileNames(map);
-  ASSERT_FALSE(names.empty());
-  const platform::MapLayer* cover = map.FindLayer("Cover");
-  const platform::MapLayer* wallLayer = map.FindLayer("Walls");
-  ASSERT_NE(cover, nullptr);
-  ASSERT_NE(wallLayer, nullptr);
-  const int tw = map.tileWidth, th = map.tileHeight;
-  std::vector<char> walled(static_cast<std::size_t>(cover->columns) * cover->rows, 0);
-  std::vector<std::string> problems;
-  for (const platform::MapObject& wall : wallLayer->objects) {
-    const int x0 = static_cast<int>(std::floor(wall.x / tw));
-    const int y0 = static_cast<int>(std::floor(wall.y / th));
-    const int x1 = static_cast<int>(std::ceil((wall.x + wall.width) / tw));
-    const int y1 = static_cast<int>(std::ceil((wall.y + wall.height) / th));
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) {
-        const std::uint32_t gid = cover->TileAt(x, y) & platform::kTileGidMask;
-        const auto name = names.find(gid);
-        const std::string at = std::to_string(x) + ", " + std::to_string(y);
-        if (gid == 0 || name == names.end()) {
-          problems.push_back("wall " + std::to_string(wall.id) + " over bare floor at " + at);
-          continue;
-        }
-        walled[static_cast<std::size_t>(y) * cover->columns + x] = 1;
-        const bool fenceH = name->second == "fence_h", fenceV = name->second == "fence_v";
-        if ((fenceH && wall.height > th * 0.5) || (fenceV && wall.width > tw * 0.5))
-          problems.push_back("the fence at " + at + " is walled over its whole tile");
-      }
-    }
-  }
-  for (int y = 0; y < cover->rows; ++y)
-    for (int x = 0; x < cover->columns; ++x)
-      if ((cover->TileAt(x, y) & platform::kTileGidMask) != 0 &&
-          !walled[static_cast<std::size_t>(y) * cover->columns + x])
-        problems.push_back("cover without a wall at " + std::to_string(x) + ", " +
-                           std::to_string(y));
+  const std::vector<std::string> problems = WallsVersusDrawing(map_->GetMap());
   EXPECT_TRUE(problems.empty()) << Lines(problems);
 }
 

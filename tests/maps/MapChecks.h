@@ -13,6 +13,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -91,12 +92,12 @@ inline std::string Lines(const std::vector<std::string>& lines) {
 }
 
 // The points a level places things at, by name: the start, the extra box, the leave point and
-// every enemy and container point.
+// every enemy, container and video pick-up point.
 inline std::vector<std::pair<std::string, Vec2>> LevelPoints(const MapScene& map) {
   std::vector<std::pair<std::string, Vec2>> out;
   for (const char* name : {"originalPointer", "enterBoxT", "LeavePoint"})
     if (Ref<Node> n = map.FindPoint(name)) out.emplace_back(name, n->Position().xy());
-  for (const char* type : {"EnemyPoint", "BoxPoint"})
+  for (const char* type : {"EnemyPoint", "BoxPoint", "VedioPoint"})
     for (const Ref<Node>& n : map.PointsOfType(type))
       out.emplace_back(n->Name(), n->Position().xy());
   return out;
@@ -109,7 +110,8 @@ inline std::vector<std::string> PlacementProblems(const MapScene& map,
   const Vec2 size = map.GetMap().WorldSize();
   auto enclosed = [&](Vec2 p) {
     for (const Vec2 step : {Vec2{0.25f, 0}, Vec2{-0.25f, 0}, Vec2{0, 0.25f}, Vec2{0, -0.25f}}) {
-      for (Vec2 q = p; !InWall(walls, q, 0); q = q + step)
+      // (a hair's growth: a look along the seam of two walls that touch is not a way out)
+      for (Vec2 q = p; !InWall(walls, q, 0.01f); q = q + step)
         if (q.x < 0 || q.y < 0 || q.x > size.x || q.y > size.y) return false;
     }
     return true;
@@ -190,6 +192,32 @@ inline Vec2 PointAt(const MapScene& map, std::string_view name) {
   Ref<Node> n = map.FindPoint(name);
   return n ? n->Position().xy() : Vec2{-1, -1};
 }
+
+// A shipped map built into a world of its own for a test: `map_` (null when the build failed),
+// its walls and the positions of its points. Base is testing::Test or a testing::TestWithParam;
+// SetUp calls Build with the scene's name.
+template <class Base>
+class BuiltMapTest : public Base {
+ protected:
+  void Build(std::string_view scene) {
+    platform::Log::SetEcho(false);
+    build_ = std::make_unique<MapBuild>(MapBuild::FromScene(std::string(scene)));
+    map_ = build_->Instantiate(world_.FirstScene());
+    ASSERT_NE(map_, nullptr) << build_->Error();
+    walls_ = WallsOf(*map_);
+  }
+  Vec2 At(std::string_view name) const { return PointAt(*map_, name); }
+  std::vector<Vec2> AllOfType(std::string_view type) const {
+    std::vector<Vec2> out;
+    for (const Ref<Node>& n : map_->PointsOfType(type)) out.push_back(n->Position().xy());
+    return out;
+  }
+
+  platform::World world_;
+  std::unique_ptr<MapBuild> build_;
+  MapScene* map_ = nullptr;
+  std::vector<Rect> walls_;
+};
 
 // Reads a binary PPM (P6), as Qt writes it: width, height and RGB bytes.
 struct Ppm {
@@ -309,6 +337,131 @@ inline void ExpectStartViewDrawnWhole(platform::World& world_, const MapScene* m
     for (int x = 0; x < kWidth; x += 3)
       if (shot.Pixel(x, y) == 0xffff00ffu) ++magenta;
   EXPECT_EQ(magenta, 0) << "pixels of the start view with nothing drawn";
+}
+
+// The tileset's tile names by gid (the maps' one tileset), from its "name" properties.
+inline std::map<std::uint32_t, std::string> TileNames(const platform::Map& map) {
+  std::map<std::uint32_t, std::string> names;
+  std::ifstream in(ScenesDir() / "RaidTiles.tsj");
+  const nlohmann::json tileset = nlohmann::json::parse(in, nullptr, false);
+  if (tileset.is_discarded() || map.tilesets.empty()) return names;
+  for (const auto& tile : tileset.value("tiles", nlohmann::json::array()))
+    for (const auto& prop : tile.value("properties", nlohmann::json::array()))
+      if (prop.value("name", "") == "name" && prop.contains("value") && prop["value"].is_string())
+        names[static_cast<std::uint32_t>(map.tilesets[0].firstGid + tile.value("id", 0))] =
+            prop["value"].get<std::string>();
+  return names;
+}
+
+// The way out reads at a glance: the exit pad lies under the whole leave point and nowhere else
+// on the map (no decoy), and in the game's own view it stands out from the ground around it.
+inline void ExpectTheWayOutMarkedAlone(platform::World& world_, const MapScene* map_,
+                                       const std::vector<Rect>& walls, const std::string& scene) {
+  const platform::Map& map = map_->GetMap();
+  std::uint32_t pad = 0;
+  for (const auto& [gid, name] : TileNames(map))
+    if (name == "exit_pad") pad = gid;
+  ASSERT_NE(pad, 0u) << "the tileset's exit pad";
+
+  const platform::MapLayer* points = map.FindLayer("Points");
+  const platform::MapLayer* decor = map.FindLayer("Decor");
+  ASSERT_NE(points, nullptr);
+  ASSERT_NE(decor, nullptr);
+  const platform::MapObject* leave = points->FindObject("LeavePoint");
+  ASSERT_NE(leave, nullptr);
+  const int x0 = static_cast<int>(leave->x) / map.tileWidth;
+  const int y0 = static_cast<int>(leave->y) / map.tileHeight;
+  const int x1 = static_cast<int>(leave->x + leave->width) / map.tileWidth;
+  const int y1 = static_cast<int>(leave->y + leave->height) / map.tileHeight;
+  int inside = 0, outside = 0;
+  for (int y = 0; y < decor->rows; ++y) {
+    for (int x = 0; x < decor->columns; ++x) {
+      const bool isPad = (decor->TileAt(x, y) & platform::kTileGidMask) == pad;
+      const bool under = x >= x0 && x < x1 && y >= y0 && y < y1;
+      inside += isPad && under;
+      outside += isPad && !under;
+    }
+  }
+  EXPECT_EQ(inside, (x1 - x0) * (y1 - y0)) << "the pad covers the whole leave point";
+  EXPECT_EQ(outside, 0) << "exit pads away from the leave point";
+
+  // The game's view of the way out: the pad against the ground a few steps around it.
+  constexpr int kWidth = 960, kHeight = 540;
+  Node& eye = world_.FirstScene().CreateNode("Camera");
+  const Vec2 c = PointAt(*map_, "LeavePoint");
+  eye.SetLocalPosition({c.x, c.y, platform::Camera::kDefaultZ});
+  auto* camera = eye.AddComponent<platform::Camera>();
+  world_.Frame(1.0f / 60.0f);
+  platform::ui::Snapshot shot(kWidth, kHeight);
+  ASSERT_TRUE(shot.Valid());
+  shot.Render(world_);
+  shot.SavePng(std::filesystem::path(RAIDLINE_MAPS_PICTURE_DIR) / (scene + "-leave.png"));
+  const Vec2 half{static_cast<float>(leave->width / map.tileWidth * 0.5),
+                  static_cast<float>(leave->height / map.tileHeight * 0.5)};
+  double pad3[3] = {0, 0, 0}, around[3] = {0, 0, 0};
+  int nIn = 0, nAround = 0;
+  for (int py = 0; py < kHeight; py += 2) {
+    for (int px = 0; px < kWidth; px += 2) {
+      const Vec2 w = camera->ScreenToWorld({px + 0.5f, py + 0.5f}, {kWidth, kHeight});
+      const Vec2 d{std::abs(w.x - c.x) - half.x, std::abs(w.y - c.y) - half.y};
+      const float outsideBy = std::max(d.x, d.y);  // < 0 inside the leave point
+      const platform::Color col = shot.PixelColor(px, py);
+      const double rgb[3] = {col.r, col.g, col.b};
+      if (outsideBy < -0.3f) {
+        for (int k = 0; k < 3; ++k) pad3[k] += rgb[k];
+        ++nIn;
+      } else if (outsideBy > 2.0f && outsideBy < 4.0f && !InWall(walls, w, 0.2f)) {
+        for (int k = 0; k < 3; ++k) around[k] += rgb[k];
+        ++nAround;
+      }
+    }
+  }
+  ASSERT_GT(nIn, 0);
+  ASSERT_GT(nAround, 0);
+  double difference = 0;
+  for (int k = 0; k < 3; ++k) difference += std::abs(pad3[k] / nIn - around[k] / nAround);
+  EXPECT_GT(difference, 0.35) << "the pad hardly stands out from the ground around it";
+}
+
+// What blocks is what is drawn: every wall lies on drawn cover, every cover tile is walled, and a
+// fence's wall is the band between its rails, not its whole tile. One line per fault.
+inline std::vector<std::string> WallsVersusDrawing(const platform::Map& map) {
+  const std::map<std::uint32_t, std::string> names = TileNames(map);
+  const platform::MapLayer* cover = map.FindLayer("Cover");
+  const platform::MapLayer* wallLayer = map.FindLayer("Walls");
+  if (names.empty()) return {"the tileset's tile names cannot be read"};
+  if (!cover || !wallLayer) return {"no Cover or no Walls layer"};
+  const int tw = map.tileWidth, th = map.tileHeight;
+  std::vector<char> walled(static_cast<std::size_t>(cover->columns) * cover->rows, 0);
+  std::vector<std::string> problems;
+  for (const platform::MapObject& wall : wallLayer->objects) {
+    const int x0 = static_cast<int>(std::floor(wall.x / tw));
+    const int y0 = static_cast<int>(std::floor(wall.y / th));
+    const int x1 = static_cast<int>(std::ceil((wall.x + wall.width) / tw));
+    const int y1 = static_cast<int>(std::ceil((wall.y + wall.height) / th));
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const std::uint32_t gid = cover->TileAt(x, y) & platform::kTileGidMask;
+        const auto name = names.find(gid);
+        const std::string at = std::to_string(x) + ", " + std::to_string(y);
+        if (gid == 0 || name == names.end()) {
+          problems.push_back("wall " + std::to_string(wall.id) + " over bare floor at " + at);
+          continue;
+        }
+        walled[static_cast<std::size_t>(y) * cover->columns + x] = 1;
+        const bool fenceH = name->second == "fence_h", fenceV = name->second == "fence_v";
+        if ((fenceH && wall.height > th * 0.5) || (fenceV && wall.width > tw * 0.5))
+          problems.push_back("the fence at " + at + " is walled over its whole tile");
+      }
+    }
+  }
+  for (int y = 0; y < cover->rows; ++y)
+    for (int x = 0; x < cover->columns; ++x)
+      if ((cover->TileAt(x, y) & platform::kTileGidMask) != 0 &&
+          !walled[static_cast<std::size_t>(y) * cover->columns + x])
+        problems.push_back("cover without a wall at " + std::to_string(x) + ", " +
+                           std::to_string(y));
+  return problems;
 }
 
 }  // namespace map_checks

@@ -31,6 +31,44 @@ inline constexpr const char* kMinusNumBtn = "MarketPanel/PropBuyPanel/Window/Min
 inline constexpr const char* kCloseBtn = "MarketPanel/PropBuyPanel/Window/CloseBtn";
 inline constexpr const char* kShopHint = "ShopPanel/HintPanel";
 
+// The indices first to last.
+inline std::vector<int> Range(int first, int last) {
+  std::vector<int> out;
+  for (int i = first; i <= last; ++i) out.push_back(i);
+  return out;
+}
+
+struct Category {
+  const char* node;
+  const char* zh;
+  const char* en;
+  std::vector<int> goods;
+};
+
+// The market's categories in their order: the button's node, its label in Chinese and in
+// English, and the goods it lists, in order.
+inline const std::vector<Category>& Categories() {
+  static const std::vector<Category> table = [] {
+    std::vector<int> ar = Range(101, 106), hg = Range(301, 306);
+    for (int i : Range(113, 120)) ar.push_back(i);
+    hg.push_back(308);
+    hg.push_back(309);
+    return std::vector<Category>{{"HA_Btn", "头盔", "Helmets", Range(1101, 1108)},
+                                 {"BA_Btn", "防弹衣", "Body Armour", Range(1201, 1209)},
+                                 {"AR_Btn", "突击步枪", "Assault Rifles", ar},
+                                 {"SG_Btn", "霰弹枪", "Shotguns", Range(201, 204)},
+                                 {"HG_Btn", "手枪", "Handguns", hg},
+                                 {"RF_Btn", "狙击枪", "Sniper Rifles", Range(402, 406)},
+                                 {"CBG_Btn", "卡宾枪", "Carbines", {501, 502}},
+                                 {"SMG_Btn", "冲锋枪", "SMGs", Range(601, 607)},
+                                 {"LMG_Btn", "轻机枪", "Light MGs", {701}},
+                                 {"SAR_Btn", "射手步枪", "Marksman Rifles", {801, 802}},
+                                 {"bullet_Btn", "子弹", "Ammo", Range(1301, 1305)},
+                                 {"heal_Btn", "药品", "Medicine", Range(1401, 1406)}};
+  }();
+  return table;
+}
+
 class MarketWorld : public GameWorld {
  protected:
   explicit MarketWorld(Start when = Start::Now) : GameWorld(when) {}

@@ -29,12 +29,6 @@ namespace {
 
 using platform::LogLevel;
 
-std::vector<int> Range(int first, int last) {
-  std::vector<int> out;
-  for (int i = first; i <= last; ++i) out.push_back(i);
-  return out;
-}
-
 class MarketTest : public MarketWorld {
  protected:
   int Clicks() {
@@ -108,46 +102,16 @@ TEST_F(MarketTest, TheReturnButtonAndEscapeLeadToTheMainMenu) {
 
 // --- categories -----------------------------------------------------------------------------
 
-struct CategoryCase {
-  const char* node;
-  std::vector<int> indices;
-};
-
-const std::vector<CategoryCase>& Categories() {
-  static const std::vector<CategoryCase> cases = [] {
-    std::vector<int> ar = Range(101, 106);
-    for (int i : Range(113, 120)) ar.push_back(i);
-    std::vector<int> hg = Range(301, 306);
-    hg.push_back(308);
-    hg.push_back(309);
-    return std::vector<CategoryCase>{
-        {"HA_Btn", Range(1101, 1108)},
-        {"BA_Btn", Range(1201, 1209)},
-        {"AR_Btn", ar},
-        {"SG_Btn", Range(201, 204)},
-        {"HG_Btn", hg},
-        {"RF_Btn", Range(402, 406)},
-        {"CBG_Btn", {501, 502}},
-        {"SMG_Btn", Range(601, 607)},
-        {"LMG_Btn", {701}},
-        {"SAR_Btn", {801, 802}},
-        {"bullet_Btn", Range(1301, 1305)},
-        {"heal_Btn", Range(1401, 1406)},
-    };
-  }();
-  return cases;
-}
-
 TEST_F(MarketTest, EveryCategoryListsExactlyItsIndicesInOrderWithNameAndPrice) {
   OpenMarket();
   ASSERT_EQ(Categories().size(), MarketPanel::kCategories.size());
   const std::set<int> shopOnly{107, 108, 109, 110, 111, 112, 307, 401};
   for (std::size_t i = 0; i < Categories().size(); ++i) {
-    const CategoryCase& c = Categories()[i];
+    const Category& c = Categories()[i];
     const int clicks = Clicks();
     ASSERT_TRUE(TapCategory(c.node)) << c.node;
     EXPECT_EQ(Clicks(), clicks + 1) << c.node;
-    EXPECT_EQ(TileIndices(), c.indices) << c.node;
+    EXPECT_EQ(TileIndices(), c.goods) << c.node;
     // Only the tapped button looks selected, and it is the category of its list.
     EXPECT_EQ(market().nowSelected.Get(), (market().*MarketPanel::kCategories[i].button).Get());
     EXPECT_EQ(SelectedLooks(), 1) << c.node;
@@ -165,12 +129,12 @@ TEST_F(MarketTest, EveryCategoryListsExactlyItsIndicesInOrderWithNameAndPrice) {
     // Every tile holds its own record.
     std::set<const ItemDataBase*> records;
     for (MarketItem* tile : Tiles()) records.insert(tile->thisData.get());
-    EXPECT_EQ(records.size(), c.indices.size()) << c.node;
+    EXPECT_EQ(records.size(), c.goods.size()) << c.node;
   }
   // Tapping the same category again rebuilds the same tiles, nothing doubled.
   ASSERT_TRUE(TapCategory("AR_Btn"));
   ASSERT_TRUE(TapCategory("AR_Btn"));
-  EXPECT_EQ(TileIndices(), Categories()[2].indices);
+  EXPECT_EQ(TileIndices(), Categories()[2].goods);
   EXPECT_FALSE(log().Contains(LogLevel::Error, ""));
 }
 

@@ -28,7 +28,7 @@ using platform::PadButton;
 
 namespace {
 
-constexpr const char* kSettings = "MainMenuPanel/SettingPanel";
+constexpr const char* kSettingsPanel = "MainMenuPanel/SettingPanel";
 
 class MenuKeysScenario : public GameWorld {
  protected:
@@ -87,7 +87,7 @@ TEST_F(MenuKeysScenario, TheSettingsWindowIsDrivenByKeysAndEscapeGivesTheFocusBa
   PressKey(Key::Right);
   ASSERT_EQ(Focused(), "SettingBtn");
   PressKey(Key::Enter);
-  ASSERT_TRUE(Visible(kSettings));
+  ASSERT_TRUE(Visible(kSettingsPanel));
   EXPECT_EQ(Focused(), "CloseBtn") << "the focus went into the window";
   PressKey(Key::Down);
   EXPECT_EQ(Focused(), "VoiceOffBtn");
@@ -98,7 +98,7 @@ TEST_F(MenuKeysScenario, TheSettingsWindowIsDrivenByKeysAndEscapeGivesTheFocusBa
   EXPECT_TRUE(GameManager::instance->voiceSwtich);
 
   PressKey(Key::Escape);
-  EXPECT_FALSE(Visible(kSettings));
+  EXPECT_FALSE(Visible(kSettingsPanel));
   Step(1);
   EXPECT_EQ(Focused(), "SettingBtn") << "back where the window was opened from";
   EXPECT_NE(events().FocusRingNode(), nullptr);
@@ -107,12 +107,12 @@ TEST_F(MenuKeysScenario, TheSettingsWindowIsDrivenByKeysAndEscapeGivesTheFocusBa
 TEST_F(MenuKeysScenario, EscapeAndPadBCloseEveryModalWindow) {
   // The settings window, by Escape and by B.
   ASSERT_TRUE(Tap("MainMenuPanel/TopBar/SettingBtn"));
-  ASSERT_TRUE(Visible(kSettings));
+  ASSERT_TRUE(Visible(kSettingsPanel));
   PressKey(Key::Escape);
-  EXPECT_FALSE(Visible(kSettings));
+  EXPECT_FALSE(Visible(kSettingsPanel));
   ASSERT_TRUE(Tap("MainMenuPanel/TopBar/SettingBtn"));
   PressPad(PadButton::B);
-  EXPECT_FALSE(Visible(kSettings));
+  EXPECT_FALSE(Visible(kSettingsPanel));
 
   // The notice.
   parts().mainHint->OpenMainHintPanel("金钱不足！");
@@ -165,12 +165,12 @@ TEST_F(MenuKeysScenario, EscapeSkipsTheDemonstrationVideoAndClaimsItOnceItHasRun
 TEST_F(MenuKeysScenario, ATapOutsideTheSettingsWindowClosesItATapInsideDoesNot) {
   ASSERT_TRUE(Tap("MainMenuPanel/TopBar/SettingBtn"));
   Tap("MainMenuPanel/SettingPanel/Window/Title");
-  EXPECT_TRUE(Visible(kSettings)) << "the window's own title";
+  EXPECT_TRUE(Visible(kSettingsPanel)) << "the window's own title";
   Tap("MainMenuPanel/SettingPanel/Window/Label1");
-  EXPECT_TRUE(Visible(kSettings));
+  EXPECT_TRUE(Visible(kSettingsPanel));
   Press({60, 1040});  // the dimmed corner of the screen
   Release({60, 1040});
-  EXPECT_FALSE(Visible(kSettings));
+  EXPECT_FALSE(Visible(kSettingsPanel));
   EXPECT_EQ(Portrait(), "PlayerSkin/猴") << "the tap went to the window, not the menu";
 }
 

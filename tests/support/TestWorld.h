@@ -26,6 +26,10 @@
 #include "platform/scene/World.h"
 #include "platform/store/PrefStore.h"
 
+// A component with no behaviour of its own: something for a test to hang tasks, tweens and
+// references on.
+class PlainComponent final : public platform::Component {};
+
 class TestWorld : public ::testing::Test {
  public:
   static constexpr float kStep = 1.0f / 60.0f;      // seconds per frame

@@ -7,6 +7,8 @@
   end (the bullet sprite's pivot): 手枪 a short warm streak, 霰弹 a pellet, 步枪 a long orange
   tracer, 狙击 a long white-blue bolt, 冲锋 a short thin yellow dash. 特效/子弹 is the streak of a
   bullet of no known kind.
+- 特效/视频护航: the rogue maps' video pick-up, 1.4 units across: a glowing golden ring on the
+  ground round a dark disc with a play button, and two small figures standing guard at its rim.
 
     /usr/bin/python3 tools/art/effects.py
 """
@@ -95,6 +97,31 @@ def tracer(length, thick, glow, core, head, head_r):
 """
 
 
+def vedio_pickup():
+    size = 140
+    c = size / 2
+    figures = ""
+    for dx in (-34, 34):  # two guards at the rim
+        x = c + dx
+        figures += (f'<circle cx="{x}" cy="{c + 20}" r="9" fill="#2b3440" stroke="#ffd36a" stroke-width="2"/>'
+                    f'<rect x="{x - 8}" y="{c + 28}" width="16" height="20" rx="6" fill="#2b3440" stroke="#ffd36a" stroke-width="2"/>')
+    return f"""<svg xmlns="http://www.w3.org/2000/svg" width="{size}" height="{size}" viewBox="0 0 {size} {size}">
+  <defs>
+    <radialGradient id="halo" cx="0.5" cy="0.5" r="0.5">
+      <stop offset="0.55" stop-color="#ffc23a" stop-opacity="0"/>
+      <stop offset="0.8" stop-color="#ffc23a" stop-opacity="0.55"/>
+      <stop offset="1" stop-color="#ff9a1f" stop-opacity="0"/>
+    </radialGradient>
+  </defs>
+  <circle cx="{c}" cy="{c}" r="{c}" fill="url(#halo)"/>
+  <circle cx="{c}" cy="{c}" r="46" fill="#141a22" fill-opacity="0.9" stroke="#ffd36a" stroke-width="6"/>
+  <circle cx="{c}" cy="{c}" r="38" fill="none" stroke="#ffe9a8" stroke-opacity="0.5" stroke-width="2" stroke-dasharray="6 5"/>
+  <polygon points="{c - 13},{c - 22} {c - 13},{c + 12} {c + 17},{c - 5}" fill="#ffe28a"/>
+  {figures}
+</svg>
+"""
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     with open(os.path.join(OUT, "子弹.svg"), "w", encoding="utf-8") as f:
@@ -105,6 +132,8 @@ def main():
     for i in range(3):
         with open(os.path.join(OUT, f"枪口火焰{i + 1}.svg"), "w", encoding="utf-8") as f:
             f.write(frame(i))
+    with open(os.path.join(OUT, "视频护航.svg"), "w", encoding="utf-8") as f:
+        f.write(vedio_pickup())
 
 
 if __name__ == "__main__":

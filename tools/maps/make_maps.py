@@ -277,12 +277,16 @@ def write_map(lay, spec):
     """spec: start, enter, leave (x, y, w, h in tiles), enemies, boxes, enemyInsNum, display, and
     outside: (margin, ground, variant, [(decor, count)]) for the land beyond the border. A map
     of another mode gives its "type" (thisMapType, 0 by default) and may leave out enter and
-    leave (the deathmatch has neither)."""
+    leave (the deathmatch has neither). Optional: "enemyGap", the least distance of an enemy
+    point from the start (MIN_ENEMY_DISTANCE by default); "extra", more points as (name, type,
+    x, y) in tiles, which must be reachable and which the enemy and container points keep 3
+    tiles away from; "parents", more Parent points after the three every level has."""
     margin, ground, variant, decor = spec["outside"]
     pad(lay, margin, ground, variant, decor)
     spec = dict(spec)
     spec["start"] = (spec["start"][0] + margin, spec["start"][1] + margin)
     has_enter, has_leave = "enter" in spec, "leave" in spec
+    extra = [(n, t, x + margin, y + margin) for n, t, x, y in spec.get("extra", ())]
     if has_enter:
         spec["enter"] = (spec["enter"][0] + margin, spec["enter"][1] + margin)
     if has_leave:
@@ -298,6 +302,12 @@ def write_map(lay, spec):
     ex, ey = spec["enter"] if has_enter else (sx, sy)
     if not walk[ey, ex]:
         raise SystemExit(f"{lay.name}: enterBoxT cannot be reached")
+    for n, _, x, y in extra:
+        if not walk[y, x]:
+            raise SystemExit(f"{lay.name}: {n} cannot be reached")
+
+    def off_extra(x, y):
+        return all(max(abs(x - px), abs(y - py)) > 3 for _, _, px, py in extra)
 
     ix, iy, iw, ih = inner
 
@@ -305,15 +315,17 @@ def write_map(lay, spec):
         return ix + 3 <= x < ix + iw - 3 and iy + 3 <= y < iy + ih - 3
 
     def far(x, y):
-        return inside(x, y) and np.hypot(x - sx, y - sy) >= MIN_ENEMY_DISTANCE + 1 and lay.open_around(x, y) and not (
-            lx - 3 <= x < lx + lw + 3 and ly - 3 <= y < ly + lh + 3)
+        gap = spec.get("enemyGap", MIN_ENEMY_DISTANCE)
+        return inside(x, y) and np.hypot(x - sx, y - sy) >= gap + 1 and lay.open_around(x, y) and not (
+            lx - 3 <= x < lx + lw + 3 and ly - 3 <= y < ly + lh + 3) and off_extra(x, y)
 
     enemies = lay.sample(walk, spec["enemies"], 6, far, seed=len(lay.name) * 7 + 1)
 
     def box_place(x, y):
         near_start = np.hypot(x - sx, y - sy) < 8
         on_exit = lx - 1 <= x < lx + lw + 1 and ly - 1 <= y < ly + lh + 1
-        return inside(x, y) and lay.next_to_cover(x, y) and not near_start and not on_exit and (x, y) not in enemies
+        return inside(x, y) and lay.next_to_cover(x, y) and not near_start and not on_exit and (
+            x, y) not in enemies and off_extra(x, y)
 
     boxes = lay.sample(walk, spec["boxes"], 6, box_place, seed=len(lay.name) * 11 + 3)
 
@@ -350,7 +362,9 @@ def write_map(lay, spec):
         points.append(point(oid, f"EnemyPoint {i}", "EnemyPoint", x + 0.5, y + 0.5)); oid += 1
     for i, (x, y) in enumerate(boxes, 1):
         points.append(point(oid, f"BoxPoint {i}", "BoxPoint", x + 0.5, y + 0.5)); oid += 1
-    for parent in ("enemyInsT", "boxInsT", "propInsT"):
+    for n, t, x, y in extra:
+        points.append(point(oid, n, t, x + 0.5, y + 0.5)); oid += 1
+    for parent in ("enemyInsT", "boxInsT", "propInsT", *spec.get("parents", ())):
         points.append(point(oid, parent, "Parent", 0, lay.h)); oid += 1
     points.append(point(oid, "mapCameraT", "MapCamera", sx + 0.5, sy + 0.5,
                         [prop("viewHeight", "float", spec.get("mapView", 40.0))])); oid += 1
@@ -629,10 +643,12 @@ def main():
     forbidden_zone()
     import chicken_zone  # the deathmatch map, laid out in a file of its own
     chicken_zone.chicken_zone()
+    import rouge_maps  # the two rogue maps, likewise
+    rouge_maps.rouge_maps()
     if args.preview:
         os.makedirs(args.preview, exist_ok=True)
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-        for name in ("Frontier", "Arena", "ForbiddenZone", "ChickenZone"):
+        for name in ("Frontier", "Arena", "ForbiddenZone", "ChickenZone", "RougeMap1", "RougeMap2"):
             subprocess.run(["tmxrasterizer", "--scale", "0.25", "--hide-layer", "Walls",
                             os.path.join(SCENES, name + ".tmj"), os.path.join(args.preview, name + ".png")],
                            env=env, check=True, capture_output=True)

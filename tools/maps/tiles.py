@@ -28,11 +28,16 @@ NAMES = [
     # floor marks (walkable; warning_sign is cover on its plinth, see COVER)
     "exit_pad", "hazard_stripes", "crater", "barbed_wire", "rubble", "footprints", "floodlight", "arena_line_h",
     "arena_line_v", "duckboard_h", "duckboard_v", "warning_sign", "blood_snow", "oil_stain",
+    # added for the rogue maps (appended, so the tiles above keep their ids): a ruined town and a
+    # forest clearing
+    "paving", "wood_floor", "forest_floor", "brick_wall", "tree", "log_h", "log_v", "car_l", "car_r",
+    "road_line_h", "road_line_v", "beacon_pad", "leaves", "canopy", "pine", "flowers",
 ]
 INDEX = {n: i for i, n in enumerate(NAMES)}
 COVER = {
     "concrete_block", "crate", "sandbag_h", "sandbag_v", "fence_h", "fence_v", "steel_box", "ice_block",
     "snow_block", "barrier_red", "rock", "tire_stack", "warning_sign",
+    "brick_wall", "tree", "log_h", "log_v", "car_l", "car_r", "canopy", "pine",
 }
 
 
@@ -367,6 +372,151 @@ def draw(name):
         d = ImageDraw.Draw(img)
         d.ellipse([40, 60, 200, 190], fill=(20, 22, 28, 120))
         d.ellipse([120, 120, 230, 220], fill=(20, 22, 28, 100))
+        return img
+
+    # ---- the rogue maps' tiles ----
+    if name == "paving":
+        # pavement slabs, two by two a tile, the joints on the tile's edges and middle
+        img = _ground(111, (158, 150, 136), (136, 128, 116), (176, 168, 154), scale=5, grain=0.2)
+        d = ImageDraw.Draw(img)
+        for k in (0, BIG // 2):
+            d.line([0, k + 2, BIG, k + 2], fill=(112, 106, 96), width=6)
+            d.line([k + 2, 0, k + 2, BIG], fill=(112, 106, 96), width=6)
+        return img
+    if name == "wood_floor":
+        img = _ground(121, (126, 92, 58), (104, 74, 46), (146, 110, 72), scale=20, grain=0.35)
+        d = ImageDraw.Draw(img)
+        for k in range(4):
+            y = k * 64
+            d.line([0, y + 2, BIG, y + 2], fill=(74, 52, 32), width=5)
+            x = 40 + (k * 97) % 180
+            d.line([x, y, x, y + 64], fill=(74, 52, 32), width=5)
+        return img
+    if name == "forest_floor":
+        img = _ground(131, (74, 84, 48), (56, 62, 36), (92, 98, 60), scale=7, grain=0.35)
+        return _speckle(img, 132, 12, [(96, 78, 50, 255), (60, 70, 38, 255), (108, 116, 66, 255)], 2, 5)
+    if name == "leaves":
+        img = _blank()
+        d = ImageDraw.Draw(img)
+        r = _rng(141)
+        for _ in range(14):
+            x, y = r.integers(24, BIG - 24, 2)
+            c = [(176, 110, 40, 230), (150, 70, 34, 230), (196, 158, 58, 230)][int(r.integers(0, 3))]
+            a = int(r.integers(10, 18))
+            d.ellipse([x - a, y - a // 2, x + a, y + a // 2], fill=c)
+        return img
+    if name == "brick_wall":
+        def bricks(d, x0, x1, yb):
+            mortar = (96, 58, 44, 255)
+            rows = 4
+            for k in range(1, rows):
+                y = x0 + (yb - x0) * k // rows
+                d.line([x0 + 4, y, x1 - 4, y], fill=mortar, width=5)
+            for k in range(rows):
+                ya, yb2 = x0 + (yb - x0) * k // rows, x0 + (yb - x0) * (k + 1) // rows
+                for x in ((x0 + x1) // 2,) if k % 2 == 0 else (x0 + (x1 - x0) // 4, x0 + 3 * (x1 - x0) // 4):
+                    d.line([x, ya + 3, x, yb2 - 3], fill=mortar, width=5)
+        return _block(_blank(), (164, 84, 60, 255), (104, 50, 38, 255), radius=6, lines=bricks)
+    if name == "tree":
+        # a crown seen from above, filling its tile: what blocks is the whole round crown
+        img = _blank()
+        d = ImageDraw.Draw(img)
+        lobes = [(128, 128, 116), (84, 96, 62), (172, 96, 62), (86, 166, 62), (170, 166, 62), (128, 70, 56)]
+        for cx, cy, rad in lobes:
+            d.ellipse([cx - rad, cy - rad, cx + rad, cy + rad], fill=INK)
+        for cx, cy, rad in lobes:
+            rad -= 10
+            d.ellipse([cx - rad, cy - rad, cx + rad, cy + rad], fill=(46, 92, 44, 255))
+        for cx, cy, rad in ((112, 108, 54), (150, 96, 34), (96, 150, 30), (156, 150, 26)):
+            d.ellipse([cx - rad, cy - rad, cx + rad, cy + rad], fill=(74, 128, 60, 255))
+        for cx, cy, rad in ((104, 96, 20), (146, 88, 12)):
+            d.ellipse([cx - rad, cy - rad, cx + rad, cy + rad], fill=(110, 160, 82, 255))
+        return img
+    if name == "canopy":
+        # the inside of a stand of trees: crowns merging into one roof of leaves, seamless
+        img = _ground(151, (44, 86, 42), (26, 56, 30), (70, 118, 56), scale=9, grain=0.4)
+        d = ImageDraw.Draw(img)
+        r = _rng(152)
+        for _ in range(7):
+            x, y = r.integers(30, BIG - 30, 2)
+            rad = int(r.integers(18, 34))
+            d.ellipse([x - rad, y - rad, x + rad, y + rad], fill=(78, 126, 62, 255))
+            d.ellipse([x - rad // 2 - 4, y - rad // 2 - 6, x + rad // 3, y + rad // 3 - 6], fill=(104, 152, 80, 255))
+        for _ in range(5):
+            x, y = r.integers(20, BIG - 20, 2)
+            d.ellipse([x - 10, y - 10, x + 10, y + 10], fill=(22, 44, 26, 255))
+        return img
+    if name == "pine":
+        # a conifer from above: a dark star of branches round its tip
+        img = _blank()
+        d = ImageDraw.Draw(img)
+        import math
+        for rad, col in ((124, INK), (112, (30, 74, 52, 255)), (78, (44, 98, 66, 255)), (40, (66, 126, 84, 255))):
+            pts = []
+            for k in range(16):
+                a = k * math.pi / 8
+                rr = rad if k % 2 == 0 else rad * 0.72
+                pts.append((128 + rr * math.cos(a), 128 + rr * math.sin(a)))
+            d.polygon(pts, fill=col)
+        d.ellipse([118, 118, 138, 138], fill=(96, 70, 44, 255))
+        return img
+    if name == "flowers":
+        img = _blank()
+        d = ImageDraw.Draw(img)
+        r = _rng(161)
+        for _ in range(9):
+            x, y = r.integers(28, BIG - 28, 2)
+            c = [(236, 226, 120, 255), (240, 240, 236, 255), (200, 120, 200, 255)][int(r.integers(0, 3))]
+            for dx, dy in ((-7, 0), (7, 0), (0, -7), (0, 7)):
+                d.ellipse([x + dx - 6, y + dy - 6, x + dx + 6, y + dy + 6], fill=c)
+            d.ellipse([x - 4, y - 4, x + 4, y + 4], fill=(236, 170, 40, 255))
+        return img
+    if name in ("log_h", "log_v"):
+        # a woodpile: two felled trunks side by side across the tile
+        img = _blank()
+        d = ImageDraw.Draw(img)
+        for y0, y1 in ((14, 128), (128, 242)):
+            d.rectangle([0, y0, BIG, y1], fill=INK)
+            d.rectangle([0, y0 + 8, BIG, y1 - 8], fill=(98, 66, 40, 255))
+            d.rectangle([0, y0 + 14, BIG, (y0 + y1) // 2 - 6], fill=(132, 94, 58, 255))
+            for x in (40, 120, 200):
+                d.line([x, y0 + 24, x + 30, y0 + 24], fill=(70, 46, 28, 255), width=5)
+                d.line([x + 20, y1 - 30, x + 56, y1 - 30], fill=(70, 46, 28, 255), width=5)
+        if name == "log_v":
+            img = img.transpose(Image.Transpose.ROTATE_90)
+        return img
+    if name in ("car_l", "car_r"):
+        # a burnt-out car across two tiles, its left and right halves
+        car = Image.new("RGBA", (2 * BIG, BIG), (0, 0, 0, 0))
+        d = ImageDraw.Draw(car)
+        d.rounded_rectangle([14, 26, 2 * BIG - 14, BIG - 26], radius=60, fill=INK)
+        d.rounded_rectangle([24, 36, 2 * BIG - 24, BIG - 36], radius=52, fill=(84, 70, 62, 255))
+        d.rounded_rectangle([24, 36, 2 * BIG - 24, BIG - 70], radius=52, fill=(110, 88, 72, 255))
+        # windscreen, roof and rear window, burnt black
+        d.rounded_rectangle([150, 62, 220, BIG - 62], radius=18, fill=(30, 30, 34, 255))
+        d.rounded_rectangle([230, 58, 330, BIG - 58], radius=16, fill=(70, 62, 58, 255))
+        d.rounded_rectangle([340, 66, 392, BIG - 66], radius=16, fill=(30, 30, 34, 255))
+        for x, y, rr in ((80, 80, 18), (420, 170, 22), (280, 190, 14), (460, 90, 12)):
+            d.ellipse([x - rr, y - rr, x + rr, y + rr], fill=(150, 78, 40, 255))
+        half = car.crop((0, 0, BIG, BIG)) if name == "car_l" else car.crop((BIG, 0, 2 * BIG, BIG))
+        return half
+    if name in ("road_line_h", "road_line_v"):
+        img = _blank()
+        d = ImageDraw.Draw(img)
+        d.rectangle([28, 116, 228, 140], fill=(226, 214, 168, 220))
+        if name == "road_line_v":
+            img = img.transpose(Image.Transpose.ROTATE_90)
+        return img
+    if name == "beacon_pad":
+        # where a squad can be called in: a round signal pad, cyan rings round a white mast
+        img = _blank()
+        d = ImageDraw.Draw(img)
+        d.ellipse([8, 8, BIG - 8, BIG - 8], fill=INK)
+        d.ellipse([18, 18, BIG - 18, BIG - 18], fill=(40, 64, 84, 255))
+        for rad, width in ((96, 10), (64, 8)):
+            d.ellipse([128 - rad, 128 - rad, 128 + rad, 128 + rad], outline=(80, 220, 240, 255), width=width)
+        d.polygon([(128, 84), (156, 172), (100, 172)], fill=(236, 244, 250, 255))
+        d.ellipse([114, 70, 142, 98], fill=(255, 120, 80, 255))
         return img
     raise KeyError(name)
 

@@ -126,20 +126,20 @@ struct Mover {
   Vec2 position, velocity;
 };
 
-struct Scene {
+struct ContactScene {
   std::vector<Wall> walls;
   std::vector<Mover> characters;
   std::vector<Mover> bullets;
 };
 
 // The scene's sizes come from the benchmark's arguments: characters, bullets, walls.
-Scene MakeScene(const benchmark::State& state) {
+ContactScene MakeScene(const benchmark::State& state) {
   const auto characters = static_cast<int>(state.range(0));
   const auto bullets = static_cast<int>(state.range(1));
   const auto walls = static_cast<int>(state.range(2));
   std::mt19937 rng(2024);
   std::uniform_real_distribution<float> pos(-kHalfArea, kHalfArea), len(2, 8), unit(0, 1);
-  Scene s;
+  ContactScene s;
   for (int i = 0; i < walls; ++i) {
     const bool horizontal = unit(rng) < 0.5f;
     const float l = len(rng);
@@ -194,7 +194,7 @@ class ContactCounter final : public platform::Component {
 };
 
 void BM_ContactsFrame(benchmark::State& state) {
-  Scene scene = MakeScene(state);
+  ContactScene scene = MakeScene(state);
   const bool staticWalls = state.range(3) != 0;
   auto world = std::make_unique<platform::World>();
   platform::Physics& physics = platform::Physics::Of(*world);
@@ -322,7 +322,7 @@ b2FixtureDef SensorFixture(const b2Shape* shape, Layer layer) {
 }
 
 void BM_ContactsFrame_Box2D(benchmark::State& state) {
-  Scene scene = MakeScene(state);
+  ContactScene scene = MakeScene(state);
   b2World world(b2Vec2(0, 0));
   CountingListener listener;
   world.SetContactListener(&listener);

@@ -16,7 +16,7 @@ namespace style = platform::ui::style;
 
 namespace {
 
-constexpr platform::Vec2 kWindowSize{1040, 760};
+constexpr platform::Vec2 kSettingsWindowSize{1040, 760};
 constexpr platform::Vec2 kToggleSize{320, 120};
 constexpr platform::Vec2 kLangSize{260, 120};
 constexpr float kRowLabelX = 90;
@@ -147,11 +147,13 @@ SettingPanel& SettingPanel::Build(platform::Node& parent) {
       .GetComponent<ui::RectTransform>()
       ->Stretch();
 
-  ui::Image& panel = ui::AddPanel(window, "Window", ui::anchor::kCenter, {0, 0}, kWindowSize);
+  ui::Image& panel =
+      ui::AddPanel(window, "Window", ui::anchor::kCenter, {0, 0}, kSettingsWindowSize);
   platform::Node& body = panel.GetNode();
 
-  ui::Text& title = ui::AddText(body, "Title", "", ui::anchor::kTop, {0, 40},
-                                {kWindowSize.x - 320, 90}, style::kTitleSize, style::kAccent);
+  ui::Text& title =
+      ui::AddText(body, "Title", "", ui::anchor::kTop, {0, 40}, {kSettingsWindowSize.x - 320, 90},
+                  style::kTitleSize, style::kAccent);
   Localize(title, "settings.title");
 
   auto* self = window.AddComponent<SettingPanel>();

@@ -1,6 +1,8 @@
 #include "core/panels/LevelHintPanel.h"
 
 #include "core/localization/LocalizationText.h"
+#include "core/localization/LocalizedText.h"
+#include "core/panels/PanelManager.h"
 #include "platform/scene/Node.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Widgets.h"
@@ -9,7 +11,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr platform::Vec2 kBoxSize{1180, 300};
+constexpr platform::Vec2 kLevelHintBoxSize{1180, 300};
 constexpr float kIconSide = 200;
 // Long enough to read both lines of the deathmatch goal, short enough not to hide the fight.
 constexpr float kShowSeconds = 4;
@@ -21,11 +23,14 @@ void LevelHintPanel::OpenHintPanel(MapType mapType) {
     case MapType::DarkZone:
     case MapType::RougeZone:
       if (hintImg) hintImg->SetSprite(targetHintSprite);
-      if (hintText) hintText->SetText(kTargetHint);
+      if (hintText) hintText->SetText(LocalizedText("hint.target", kTargetHint));
       break;
     case MapType::ChickenZone:
       if (hintImg) hintImg->SetSprite(battleHintSprite);
-      if (hintText) hintText->SetText(kBattleHint);
+      // Two rows of the language table, as the goal is two lines.
+      if (hintText)
+        hintText->SetText(LocalizedText("hint.battle", kBattleHint.substr(0, kBattleBreak)) + "\n" +
+                          LocalizedText("hint.battleWin", kBattleHint.substr(kBattleBreak + 1)));
       break;
     default:
       break;
@@ -33,6 +38,7 @@ void LevelHintPanel::OpenHintPanel(MapType mapType) {
   openFor_ = 0;
   GetNode().SetActive(true);
   GetNode().SetAsLastSibling();
+  ShowOnlyOverTheHud();
 }
 
 void LevelHintPanel::CloseHintPanel() {
@@ -43,8 +49,24 @@ bool LevelHintPanel::IsOpen() const {
   return GetNode().ActiveInHierarchy();
 }
 
+bool LevelHintPanel::IsShown() const {
+  const platform::Node* box = GetNode().Find("Box");
+  return IsOpen() && box && box->ActiveSelf();
+}
+
+void LevelHintPanel::ShowOnlyOverTheHud() {
+  const PanelManager* panels = PanelManager::instance.Get();
+  const bool overHud = !panels || panels->nowOpenPanel == PanelType::ControllerPanel;
+  if (platform::Node* box = GetNode().Find("Box"); box && box->ActiveSelf() != overHud)
+    box->SetActive(overHud);
+}
+
 void LevelHintPanel::Update() {
-  if (closeAfterSeconds <= 0) return;
+  // The goal is told over the fight: not over the loading panel (the level opens the banner
+  // while it loads), the small map, the backpack or a result panel; and its seconds run only
+  // while it is seen, so the player gets the whole time to read it once the HUD is there.
+  ShowOnlyOverTheHud();
+  if (closeAfterSeconds <= 0 || !IsShown()) return;
   openFor_ += GetTime().UnscaledDeltaTime();
   if (openFor_ >= closeAfterSeconds) CloseHintPanel();
 }
@@ -52,15 +74,15 @@ void LevelHintPanel::Update() {
 LevelHintPanel& LevelHintPanel::Build(platform::Node& uiRoot) {
   // A group the size of the box: the banner lets every touch through to the HUD around it.
   ui::RectTransform& rootRect =
-      ui::AddRect(uiRoot, "LevelHintPanel", ui::anchor::kCenter, {0, -160}, kBoxSize);
+      ui::AddRect(uiRoot, "LevelHintPanel", ui::anchor::kCenter, {0, -160}, kLevelHintBoxSize);
   platform::Node& root = rootRect.GetNode();
   auto* panel = root.AddComponent<LevelHintPanel>();
 
-  ui::Image& box = ui::AddPanel(root, "Box", ui::anchor::kCenter, {0, 0}, kBoxSize);
+  ui::Image& box = ui::AddPanel(root, "Box", ui::anchor::kCenter, {0, 0}, kLevelHintBoxSize);
   box.SetRaycastTarget(false);
   platform::Node& boxNode = box.GetNode();
   ui::AddImage(boxNode, "Accent", ui::anchor::kLeft, {0, 0},
-               {10, kBoxSize.y - 2 * ui::style::kCorner}, ui::style::kAccent, 5)
+               {10, kLevelHintBoxSize.y - 2 * ui::style::kCorner}, ui::style::kAccent, 5)
       .SetRaycastTarget(false);
 
   ui::Image& icon = ui::AddImage(boxNode, "HintImg", ui::anchor::kLeft, {50, 0},
@@ -69,7 +91,7 @@ LevelHintPanel& LevelHintPanel::Build(platform::Node& uiRoot) {
   icon.SetRaycastTarget(false);
 
   const float textLeft = 50 + kIconSide + 40;
-  const float textWidth = kBoxSize.x - textLeft - 50;
+  const float textWidth = kLevelHintBoxSize.x - textLeft - 50;
   ui::Text& title =
       ui::AddText(boxNode, "Title", "", ui::anchor::kTopLeft, {textLeft, 34}, {textWidth, 60},
                   ui::style::kSmallSize, ui::style::kAccent, ui::TextAlign::MiddleLeft);
@@ -77,7 +99,7 @@ LevelHintPanel& LevelHintPanel::Build(platform::Node& uiRoot) {
   title.GetNode().AddComponent<LocalizationText>("hint.goal");
 
   ui::Text& text = ui::AddText(boxNode, "HintText", "", ui::anchor::kTopLeft, {textLeft, 100},
-                               {textWidth, kBoxSize.y - 130}, ui::style::kBodySize,
+                               {textWidth, kLevelHintBoxSize.y - 130}, ui::style::kBodySize,
                                ui::style::kText, ui::TextAlign::UpperLeft);
   text.SetWrap(true);
   text.SetRaycastTarget(false);

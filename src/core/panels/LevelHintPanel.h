@@ -1,6 +1,8 @@
 #pragma once
 // The banner that states a level's goal when the level starts. Not a switchable panel: never
-// registered, never hidden by a panel switch, and it lets every touch through to the HUD below.
+// registered, and it lets every touch through to the HUD below. While open it is drawn only
+// when the HUD is the open panel (the small map, the backpack, a result panel hide it), and its
+// seconds run only then.
 
 #include <string_view>
 
@@ -21,6 +23,7 @@ class LevelHintPanel final : public platform::Component {
  public:
   static constexpr std::string_view kTargetHint = "搜寻物资并找到撤离点";
   static constexpr std::string_view kBattleHint = "击败敌方获得一分\n最先获得10分的一方获得胜利";
+  static constexpr std::size_t kBattleBreak = kBattleHint.find('\n');
 
   platform::Ref<platform::ui::Text> hintText;
   platform::Ref<platform::ui::Image> hintImg;
@@ -30,10 +33,13 @@ class LevelHintPanel final : public platform::Component {
   // banner closes itself; 0 keeps it open until CloseHintPanel.
   float closeAfterSeconds = 0;
 
-  // Sets image and text for the mode (other values keep what was shown), then opens the banner.
+  // Sets image and text for the mode (other values keep what was shown; the text in the player's
+  // language, the Chinese above exactly), then opens the banner.
   void OpenHintPanel(MapType mapType);
   void CloseHintPanel();
   bool IsOpen() const;
+  // Open and drawn: the HUD is the open panel.
+  bool IsShown() const;
 
   // Builds the banner under `uiRoot` (the canvas node) in the game's style, closed, with the two
   // sprites loaded and closeAfterSeconds set, and returns its component: the centred box "Box"
@@ -45,5 +51,8 @@ class LevelHintPanel final : public platform::Component {
   void Update() override;
 
  private:
+  // Draws the open banner's box only while the HUD is the open panel.
+  void ShowOnlyOverTheHud();
+
   float openFor_ = 0;
 };

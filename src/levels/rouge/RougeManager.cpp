@@ -11,6 +11,7 @@
 #include "core/GameManager.h"
 #include "core/LevelBase.h"
 #include "core/localization/LocalizedText.h"
+#include "platform/assets/SceneLoader.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Node.h"
@@ -53,11 +54,6 @@ int SaturatedAdd(int a, int b) {
   const std::int64_t sum = std::int64_t{a} + b;
   return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
                                                    std::numeric_limits<int>::max()));
-}
-
-LevelBase* LiveLevel() {
-  GameManager* game = GameManager::instance.Get();
-  return game ? game->nowPlayLevel.Get() : nullptr;
 }
 
 Player* LivePlayer() {
@@ -193,4 +189,15 @@ void RougeManager::UseBuffCard(const RougeRewardCard& card) {
       return;
   }
   platform::Log::Error("类型错误");
+}
+
+bool RougeManager::RunReady() {
+  const GameManager* game = GameManager::instance.Get();
+  return instance && game &&
+         platform::SceneLoader::Of(game->GetWorld()).IsRegistered(EnumName(MapName::RougeMap1));
+}
+
+void RougeManager::StartRun() {
+  if (RougeManager* rogue = instance.Get()) rogue->ResetRougeData();
+  if (GameManager* game = GameManager::instance.Get()) game->InsLevel(MapName::RougeMap1);
 }

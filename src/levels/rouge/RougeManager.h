@@ -36,6 +36,12 @@ class RougeManager final : public platform::Component, public RougeRunValues {
 
   // Every run value back to its start: no bonus, ratios 1, the first map.
   void ResetRougeData();
+  // Whether a new run can start: the manager lives and the run's first map (RougeMap1) is a
+  // registered level scene.
+  static bool RunReady();
+  // A new run, as every way into the rogue mode starts one: the run values reset, then a raid on
+  // RougeMap1 (the loading panel). Nothing without a game state.
+  static void StartRun();
   // `num` cards of distinct kinds in a random order, drawn from all nine kinds; nine or more
   // logs "引用超出" and gives none. Draws through the game's shared random source.
   std::vector<RougeRewardCard> RandomCards(int num) const;

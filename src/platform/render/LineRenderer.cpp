@@ -11,14 +11,6 @@
 
 namespace platform {
 
-namespace {
-
-Uint8 ToByte(float v) {
-  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-}
-
-}  // namespace
-
 void LineRenderer::Reserve(std::size_t points) {
   points_.reserve(points);
   world_.reserve(points);

@@ -11,10 +11,6 @@ namespace platform {
 
 namespace {
 
-Uint8 ToByte(float v) {
-  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-}
-
 bool SeesLayer(const Camera& camera, const Node& node) {
   return (camera.CullingMask() & (1u << node.RenderLayer())) != 0;
 }

@@ -12,14 +12,6 @@
 
 namespace platform {
 
-namespace {
-
-Uint8 ToByte(float v) {
-  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-}
-
-}  // namespace
-
 void SpriteBatch::OnEnable() {
   RegisterDrawable(GetWorld().Service<Renderer>());
 }

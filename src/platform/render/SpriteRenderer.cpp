@@ -44,14 +44,6 @@ bool SpriteRenderer::Prepare() {
   return true;
 }
 
-namespace {
-
-Uint8 ToByte(float v) {
-  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-}
-
-}  // namespace
-
 int SpriteRenderer::Draw(const WorldView& view) {
   const float ppu = view.pixelsPerUnit;
   const Vec2 size = Size();

@@ -19,7 +19,7 @@ struct SheetCache {
   std::set<std::string, std::less<>> failed;  // paths already reported
 };
 
-SheetCache& Cache() {
+SheetCache& Sheets() {
   static SheetCache cache;
   static const int releaser = Resources::AddReleaser([] { return SpriteSheet::ReleaseUnused(); });
   (void)releaser;
@@ -109,7 +109,7 @@ SpriteSheetPtr Parse(std::string_view path, const std::string& text) {
 }  // namespace
 
 SpriteSheetPtr SpriteSheet::Load(std::string_view path) {
-  auto& cache = Cache();
+  auto& cache = Sheets();
   if (auto it = cache.loaded.find(path); it != cache.loaded.end()) return it->second;
   if (cache.failed.contains(path)) return nullptr;
   const auto text = Resources::LoadText(path);
@@ -129,7 +129,7 @@ SpriteSheetPtr SpriteSheet::Load(std::string_view path) {
 }
 
 int SpriteSheet::ReleaseUnused() {
-  return ReleaseUnusedEntries(Cache().loaded);
+  return ReleaseUnusedEntries(Sheets().loaded);
 }
 
 int SpriteSheet::AddGrid(int cellWidth, int cellHeight, int margin, int spacing, int count) {

@@ -3,6 +3,7 @@
 // angles are degrees.
 
 #include <cmath>
+#include <cstdint>
 
 namespace platform {
 
@@ -63,5 +64,10 @@ struct Color {
     return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
   }
 };
+
+// A colour channel (0..1, clamped) as a byte 0..255, rounded: what the renderers hand to SDL.
+inline std::uint8_t ToByte(float v) {
+  return static_cast<std::uint8_t>(std::lround((v < 0 ? 0 : (v > 1 ? 1 : v)) * 255));
+}
 
 }  // namespace platform

@@ -60,6 +60,14 @@ class World final {
   Scene& CreateScene(std::string name);
   Scene* FindScene(std::string_view name) const;
   const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
+  // Every live component of type T on an active node of the loaded scenes, scene by scene, each
+  // in tree order.
+  template <class T>
+  std::vector<T*> FindAll() const {
+    std::vector<T*> found;
+    for (const auto& scene : scenes_) scene->Root().GetComponentsInChildren<T>(found);
+    return found;
+  }
   // Destroys everything in the scene (OnDestroy of each component) and removes it. The first
   // scene cannot be unloaded (logs and returns false).
   bool UnloadScene(Scene& scene);

@@ -9,11 +9,6 @@
 #include "platform/scene/World.h"
 
 namespace platform {
-namespace {
-// Game and unscaled times are sums of float frame times; a wait that is due within this margin
-// counts as due, so that 120 steps of 1/60 s make exactly 2 seconds.
-constexpr double kTimeEpsilon = 1e-5;
-}  // namespace
 
 // --- Task ---
 

@@ -4,6 +4,10 @@
 
 namespace platform {
 
+// Game and unscaled times are sums of float frame times; a wait or a tween that is due within
+// this margin counts as due, so that 120 steps of 1/60 s make exactly 2 seconds.
+inline constexpr double kTimeEpsilon = 1e-5;
+
 class Time final {
  public:
   // Scaled seconds of the current frame (0 at time scale 0).

@@ -7,10 +7,6 @@
 #include "platform/scene/World.h"
 
 namespace platform {
-namespace {
-// As for tasks: a tween due within this margin of its duration ends in this frame.
-constexpr double kTimeEpsilon = 1e-5;
-}  // namespace
 
 float ApplyEase(Ease ease, float t) {
   t = std::clamp(t, 0.0f, 1.0f);

@@ -21,10 +21,6 @@ float RoundedBoxDistance(float px, float py, float w, float h, float r) {
   return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
 }
 
-Uint8 ToByte(float v) {
-  return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
-}
-
 void SetModulation(SDL_Texture* texture, Color c) {
   SDL_SetTextureColorMod(texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
   SDL_SetTextureAlphaMod(texture, ToByte(c.a));

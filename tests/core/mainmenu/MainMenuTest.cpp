@@ -18,6 +18,7 @@
 #include "core/panels/BackPackPanelBase.h"
 #include "core/panels/PanelManager.h"
 #include "inventory/MainMenuPanel.h"
+#include "platform/assets/SceneLoader.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Node.h"
@@ -340,6 +341,8 @@ class MissingEntryTest : public MainMenuTest, public ::testing::WithParamInterfa
 
 TEST_P(MissingEntryTest, LogsAndChangesNothing) {
   const EntryCase& c = GetParam();
+  // The entry's map is not in the game (a build without it).
+  platform::SceneLoader::Of(world()).Unregister(c.logged);
   publisher().ClearReports();
   log().Clear();
   prefs().Flush();

@@ -217,6 +217,7 @@ TEST_F(HintPanelTest, BannerIsCentredWrapsAndLetsTouchesThroughToTheHud) {
 TEST_F(HintPanelTest, BannerClosesItselfInRealTimeEvenWhilePaused) {
   Boot({.hints = true});
   ASSERT_GT(levelHint->closeAfterSeconds, 0);
+  Reach(PanelType::ControllerPanel);  // it is told over the HUD
   world().GetTime().SetTimeScale(0);
   levelHint->OpenHintPanel(MapType::DarkZone);
   StepSeconds(levelHint->closeAfterSeconds - 0.5);
@@ -227,6 +228,16 @@ TEST_F(HintPanelTest, BannerClosesItselfInRealTimeEvenWhilePaused) {
   levelHint->OpenHintPanel(MapType::DarkZone);
   StepSeconds(levelHint->closeAfterSeconds - 0.5);
   EXPECT_TRUE(levelHint->IsOpen());
+  // Under another panel it is not seen, and its time waits for the HUD.
+  Reach(PanelType::MarketPanel);
+  StepSeconds(levelHint->closeAfterSeconds);
+  EXPECT_TRUE(levelHint->IsOpen());
+  EXPECT_FALSE(levelHint->IsShown());
+  Reach(PanelType::ControllerPanel);
+  Step();
+  EXPECT_TRUE(levelHint->IsShown());
+  StepSeconds(1);
+  EXPECT_FALSE(levelHint->IsOpen());
 }
 
 }  // namespace

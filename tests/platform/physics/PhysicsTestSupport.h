@@ -107,6 +107,21 @@ T& Get(const Node& node) {
   return *t;
 }
 
+// Deactivates its bullet at the first wall, as a pooled bullet does, and remembers where.
+class StopAtWall final : public Component {
+ public:
+  int wallHits = 0;
+  Vec2 stoppedAt{};
+
+ protected:
+  void OnTriggerEnter(Collider& other) override {
+    if (!other.CompareTag("Wall")) return;
+    ++wallHits;
+    stoppedAt = GetNode().Position().xy();
+    GetNode().SetActive(false);
+  }
+};
+
 class PhysicsTest : public ::testing::Test {
  protected:
   static constexpr float kDt = 1.0f / 60.0f;

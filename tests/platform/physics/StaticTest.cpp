@@ -12,21 +12,6 @@ namespace {
 
 using V = std::vector<Event>;
 
-// Deactivates its bullet at the first wall, as a pooled bullet does, and remembers where.
-class StopAtWall final : public Component {
- public:
-  int wallHits = 0;
-  Vec2 stoppedAt{};
-
- protected:
-  void OnTriggerEnter(Collider& other) override {
-    if (!other.CompareTag("Wall")) return;
-    ++wallHits;
-    stoppedAt = GetNode().Position().xy();
-    GetNode().SetActive(false);
-  }
-};
-
 struct WallSpec {
   Vec2 center, size;
 };

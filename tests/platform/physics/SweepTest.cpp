@@ -14,21 +14,6 @@ namespace {
 
 using V = std::vector<Event>;
 
-// Stops its bullet (as a pooled bullet does: the node is deactivated) at the first wall.
-class StopAtWall final : public Component {
- public:
-  int wallHits = 0;
-  Vec2 stoppedAt{};
-
- protected:
-  void OnTriggerEnter(Collider& other) override {
-    if (!other.CompareTag("Wall")) return;
-    ++wallHits;
-    stoppedAt = GetNode().Position().xy();
-    GetNode().SetActive(false);
-  }
-};
-
 class SweepTest : public PhysicsTest {
  protected:
   Node& MakeWall(const std::string& name, Vec2 pos, Vec2 size) {

@@ -28,10 +28,6 @@ namespace {
 constexpr int kW = 400, kH = 300;
 constexpr float kUnit = Camera::kDefaultViewHeight / kH;  // one screen pixel at the default zoom
 
-bool Same(Rgba a, Rgba b) {
-  return a.r == b.r && a.g == b.g && a.b == b.b;
-}
-
 class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {

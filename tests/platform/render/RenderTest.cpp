@@ -17,13 +17,13 @@ using namespace testing_images;
 
 namespace {
 
-constexpr int kW = 1920, kH = 1080;
+constexpr int kScreenW = 1920, kScreenH = 1080;
 
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Log::SetEcho(false);
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_ARGB8888);
     sdl_ = SDL_CreateSoftwareRenderer(surface_);
     ASSERT_NE(sdl_, nullptr) << SDL_GetError();
     assets_.WritePng("Test/red", 20, 20, kRed, kRed);
@@ -46,7 +46,7 @@ class RenderTest : public ::testing::Test {
     n.SetLocalPosition(position);
     return n.AddComponent<SpriteRenderer>(Sprite::Load(path));
   }
-  void Render() { world_.Service<Renderer>().Render(sdl_, kW, kH); }
+  void Render() { world_.Service<Renderer>().Render(sdl_, kScreenW, kScreenH); }
   Rgba At(int x, int y) const { return PixelAt(surface_, x, y); }
 
   LogCapture log_;
@@ -290,7 +290,7 @@ TEST_F(RenderTest, AShakeMovesTheViewAloneAndFadesOutOverItsDuration) {
 
 TEST_F(RenderTest, ScreenAndWorldConversionsRoundTrip) {
   camera_->SetLocalPosition({3, -2, -20});
-  const Vec2 size{kW, kH};
+  const Vec2 size{kScreenW, kScreenH};
   const Vec2 screen = cam_->WorldToScreen({4, -1}, size);
   EXPECT_FLOAT_EQ(screen.x, 960 + 50);
   EXPECT_FLOAT_EQ(screen.y, 540 - 50);
@@ -347,8 +347,8 @@ TEST_F(RenderTest, LayersDrawOverTheWorldInOrder) {
   world_.Service<Renderer>().AddLayer(&layer);  // once only
   Render();
   EXPECT_EQ(layer.draws, 1);
-  EXPECT_EQ(layer.width, kW);
-  EXPECT_EQ(layer.height, kH);
+  EXPECT_EQ(layer.width, kScreenW);
+  EXPECT_EQ(layer.height, kScreenH);
   EXPECT_TRUE(layer.hasCache);
   EXPECT_TRUE(IsColor(At(5, 5), kBlue));  // the layer is over the sprite
   EXPECT_TRUE(IsColor(At(12, 12), kRed));
@@ -363,7 +363,7 @@ TEST_F(RenderTest, RendererAsWorldSystemDrawsInLateFrame) {
   world_.AddSystem(&renderer);
   world_.Frame(1.0f / 60);
   EXPECT_TRUE(IsColor(At(960, 540), kBlack));  // no target yet: nothing drawn
-  renderer.SetTarget(sdl_, kW, kH);
+  renderer.SetTarget(sdl_, kScreenW, kScreenH);
   world_.Frame(1.0f / 60);
   EXPECT_TRUE(IsColor(At(960, 540), kRed));
   world_.RemoveSystem(&renderer);

@@ -21,13 +21,9 @@ using namespace testing_images;
 
 namespace {
 
-constexpr int kW = 400, kH = 300;  // 300 px over 10.8 units at the default zoom
+constexpr int kPictureW = 400, kPictureH = 300;  // 300 px over 10.8 units at the default zoom
 constexpr Rgba kWhite{255, 255, 255, 255};
 constexpr Rgba kYellow{255, 255, 0, 255};
-
-bool Same(Rgba a, Rgba b) {
-  return a.r == b.r && a.g == b.g && a.b == b.b;
-}
 
 // Writes a PNG whose pixel (x, y) is colour(x, y).
 void WritePicture(const TempAssets& assets, const std::string& path, int w, int h,
@@ -62,7 +58,8 @@ class SpriteSheetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Log::SetEcho(false);
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    surface_ =
+        SDL_CreateRGBSurfaceWithFormat(0, kPictureW, kPictureH, 32, SDL_PIXELFORMAT_ARGB8888);
     sdl_ = SDL_CreateSoftwareRenderer(surface_);
     ASSERT_NE(sdl_, nullptr) << SDL_GetError();
     WritePicture(assets_, "Sheets/cells", 48, 12, SheetPixel);
@@ -77,13 +74,13 @@ class SpriteSheetTest : public ::testing::Test {
     SpriteSheet::ReleaseUnused();
     Sprite::ReleaseUnused();
   }
-  void Render() { world_.Service<Renderer>().Render(sdl_, kW, kH); }
+  void Render() { world_.Service<Renderer>().Render(sdl_, kPictureW, kPictureH); }
   Rgba At(int x, int y) const { return PixelAt(surface_, x, y); }
   // A sprite renderer drawing one sprite pixel as one screen pixel at `pixel` (screen).
   SpriteRenderer* Draw(SpritePtr sprite, Vec2 pixel) {
     Node& n = world_.FirstScene().CreateNode("S");
-    const float ppu = kH / Camera::kDefaultViewHeight;
-    n.SetLocalPosition({(pixel.x - kW / 2.0f) / ppu, (kH / 2.0f - pixel.y) / ppu, 0});
+    const float ppu = kPictureH / Camera::kDefaultViewHeight;
+    n.SetLocalPosition({(pixel.x - kPictureW / 2.0f) / ppu, (kPictureH / 2.0f - pixel.y) / ppu, 0});
     auto* sr = n.AddComponent<SpriteRenderer>(std::move(sprite));
     sr->SetPixelsPerUnit(ppu);
     return sr;
@@ -234,7 +231,7 @@ TEST_P(TileFlipTest, FlipsAsATileLayerMeansThem) {
   WritePicture(assets_, "Sheets/quad", 8, 8, QuadrantPixel);
   Node& n = world_.FirstScene().CreateNode("Chunk");
   auto* batch = n.AddComponent<SpriteBatch>();
-  const float unit = Camera::kDefaultViewHeight / kH;  // one screen pixel
+  const float unit = Camera::kDefaultViewHeight / kPictureH;  // one screen pixel
   // 40 x 40 screen pixels centred on the screen's centre.
   batch->Add(Sprite::Load("Sheets/quad"), {0, 0}, {40 * unit, 40 * unit}, c.flips);
   Render();
@@ -270,7 +267,7 @@ TEST_F(SpriteSheetTest, ABatchPlacesTilesInItsNodesSpaceAndSkipsWhatIsOffScreen)
   SpriteSheet sheet(Sprite::Load("Sheets/cells"));
   sheet.AddGrid(10, 10, 1, 2);
   Node& n = world_.FirstScene().CreateNode("Chunk");
-  const float unit = Camera::kDefaultViewHeight / kH;
+  const float unit = Camera::kDefaultViewHeight / kPictureH;
   n.SetLocalPosition({-100 * unit, 0, 0});  // the chunk's origin 100 px left of the centre
   auto* batch = n.AddComponent<SpriteBatch>();
   batch->Reserve(64);
@@ -313,8 +310,8 @@ TEST_F(SpriteSheetTest, TilesMeetWithoutSeamsAtAFractionalZoom) {
     SDL_FillRect(surface_, nullptr, 0);
     Render();
     const Camera* cam = camera->GetComponent<Camera>();
-    const Vec2 lo = cam->WorldToScreen({0, 8}, {kW, kH}),
-               hi = cam->WorldToScreen({12, 0}, {kW, kH});
+    const Vec2 lo = cam->WorldToScreen({0, 8}, {kPictureW, kPictureH}),
+               hi = cam->WorldToScreen({12, 0}, {kPictureW, kPictureH});
     int gaps = 0;
     for (int y = static_cast<int>(std::ceil(lo.y)) + 1; y < static_cast<int>(hi.y) - 1; ++y)
       for (int x = static_cast<int>(std::ceil(lo.x)) + 1; x < static_cast<int>(hi.x) - 1; ++x)

@@ -89,6 +89,11 @@ inline bool IsColor(Rgba c, Rgba want, int tolerance = 8) {
          std::abs(c.b - want.b) <= tolerance;
 }
 
+// The same colour, whatever the alpha.
+inline bool Same(Rgba a, Rgba b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
 inline constexpr Rgba kRed{255, 0, 0, 255};
 inline constexpr Rgba kBlue{0, 0, 255, 255};
 inline constexpr Rgba kGreen{0, 255, 0, 255};

@@ -13,7 +13,7 @@ using scenetest::Recorder;
 
 namespace {
 
-class Plain final : public platform::Component {};
+using Plain = PlainComponent;
 
 class RefTest : public TestWorld {
  protected:

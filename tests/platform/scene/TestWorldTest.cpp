@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Plain final : public platform::Component {};
+using Plain = PlainComponent;
 
 // A second fixture made by hand inside a test, to look at it from outside.
 struct Inner final : TestWorld {

@@ -159,7 +159,7 @@ class Armoury final : public platform::Component {
 
 class RaidScene final {
  public:
-  RaidScene(platform::World& world, const Options& o) : world_(world) {
+  RaidScene(platform::World& world, const Options& o) {
     using namespace platform;
     Physics& physics = Physics::Of(world);
     for (int a = 0; a < 8; ++a)
@@ -292,7 +292,6 @@ class RaidScene final {
   long long hits = 0, expired = 0;
 
  private:
-  platform::World& world_;
   std::shared_ptr<platform::SpriteSheet> sheet_;
   platform::SpritePtr bulletSprite_;
   Armoury* armoury_ = nullptr;

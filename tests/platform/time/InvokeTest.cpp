@@ -6,7 +6,7 @@
 
 namespace {
 
-class Owner final : public platform::Component {};
+using Owner = PlainComponent;
 
 class InvokeTest : public TestWorld {
  protected:

@@ -14,7 +14,7 @@ using platform::Task;
 
 namespace {
 
-class Owner final : public platform::Component {};
+using Owner = PlainComponent;
 
 class TaskTest : public TestWorld {
  protected:

@@ -10,7 +10,7 @@ using platform::Ease;
 
 namespace {
 
-class Owner final : public platform::Component {};
+using Owner = PlainComponent;
 
 class TweenTest : public TestWorld {
  protected:

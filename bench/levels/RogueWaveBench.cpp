@@ -1,0 +1,146 @@
+// One frame of a late rogue wave on the real map, as far as the rogue bot gets: a run started
+// from RougeMap1 and carried through its map changes to the fifteenth wave (mapLevel 14, the
+// enemies scaled for it) on RougeMap2 (the map with the most enemies), with a squad as big as the
+// bot stood with there (two at the start, two for each video pick-up, the summon cards: 20 to 59
+// in its 20-seed runs) following the player, choosing their targets and firing; every enemy of
+// the map brought to the player and fighting. The player is invincible and everybody too tough to
+// die, so the wave stays the same size however long it runs. Everything else is the game's own
+// frame: the level's checks, the HUD, the physics over the map's walls.
+//
+// Counters: "median_ms" (the median frame), "teammates", "enemies", "bullets" (in flight at the
+// end), "enemy_damage" and "squad_damage" (hit points the fight took from each side, warm-up
+// included, to show it is one). Arg: the squad's size.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "combat/Bullet.h"
+#include "combat/Enemy.h"
+#include "combat/Player.h"
+#include "combat/Teammate.h"
+#include "core/FirstScene.h"
+#include "core/GameManager.h"
+#include "core/items/ItemDicManager.h"
+#include "core/panels/PanelManager.h"
+#include "core/pool/ObjectPool.h"
+#include "levels/Level.h"
+#include "levels/rouge/RougeManager.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/random/Random.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/World.h"
+#include "platform/store/PrefStore.h"
+#include "platform/time/Time.h"
+#include "support/BenchGame.h"
+
+namespace {
+
+constexpr float kStep = 1.0f / 60;
+constexpr int kWave = 14;  // mapLevel of the fifteenth wave
+constexpr int kTough = 1 << 30;
+
+void BM_RogueLateWave(benchmark::State& state) {
+  const int squadSize = static_cast<int>(state.range(0));
+  BenchGame game;
+  platform::World& world = game.world;
+  world.Frame(kStep);
+  world.Frame(kStep);
+  auto hudOpen = [&] {
+    for (int i = 0; i < 600 && PanelManager::instance->nowOpenPanel != PanelType::ControllerPanel;
+         ++i)
+      world.Frame(kStep);
+    return PanelManager::instance->nowOpenPanel == PanelType::ControllerPanel;
+  };
+  RougeManager::StartRun();
+  bool ok = hudOpen();
+  // The map changes up to the wave (RougeMap1 and RougeMap2 alternate: an odd count ends on
+  // RougeMap2), the last one counting the wave's mapLevel.
+  for (int change = 0; ok && change < 13; ++change) {
+    RougeManager::instance->mapLevel = kWave - 12 + change;
+    GameManager::instance->LevelClear(MapType::RougeZone);
+    ok = hudOpen();
+  }
+  auto* level = dynamic_cast<Level*>(GameManager::instance->nowPlayLevel.Get());
+  Player* player = level ? level->m_player.Get() : nullptr;
+  if (!ok || !level || !player || RougeManager::instance->mapLevel != kWave ||
+      level->thisMapName != MapName::RougeMap2) {
+    state.SkipWithError("the run did not reach the wave on RougeMap2");
+    return;
+  }
+  while (static_cast<int>(level->teammatesList.size()) < squadSize) {
+    const std::size_t before = level->teammatesList.size();
+    level->InsTeammate();
+    if (level->teammatesList.size() == before) break;
+  }
+  player->muteki = true;
+  GameManager::instance->nowUseMainWeapon = ItemDicManager::instance->GetGunByIndex(101);
+  player->ChangeGun(NowUseWeaponType::主武器, GameManager::instance->nowUseMainWeapon);
+  player->mainWeaponBulletNum = kTough;
+  const platform::Vec3 at = player->GetNode().Position();
+  const auto count = static_cast<float>(std::max<std::size_t>(1, level->enemysList.size()));
+  float angle = 0;
+  for (const auto& e : level->enemysList) {
+    if (!e) continue;
+    e->HPmax = kTough;
+    e->SetHP(kTough);
+    e->GetNode().SetPosition(at + platform::Vec3{4 * std::cos(angle), 4 * std::sin(angle), 0});
+    if (auto* body = e->GetNode().GetComponent<platform::Collider>()) body->ResetSweep();
+    angle += 6.2831853f / count;
+  }
+  for (const auto& mate : level->teammatesList) {
+    if (!mate) continue;
+    mate->HPMax = kTough;
+    mate->SetHP(kTough);
+  }
+  float playerTimer = 0;
+  auto frame = [&] {
+    playerTimer -= kStep;
+    if (playerTimer <= 0) {
+      player->Shot();
+      playerTimer = std::max(player->atkSpeed, kStep);
+    }
+    world.Frame(kStep);
+  };
+  for (int i = 0; i < 600; ++i) frame();  // the squad closes up, the fight settles
+
+  std::vector<double> times;
+  times.reserve(1 << 20);
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    frame();
+    const auto t1 = std::chrono::steady_clock::now();
+    if (times.size() < times.capacity())
+      times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+  }
+  std::vector<Bullet*> bullets;
+  ObjectPool::instance->GetNode().GetComponentsInChildren<Bullet>(bullets, true);
+  std::sort(times.begin(), times.end());
+  state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
+  state.counters["teammates"] = static_cast<double>(level->teammatesList.size());
+  state.counters["enemies"] = static_cast<double>(level->enemysList.size());
+  // What the fight did: hit points taken by the enemies and by the squad (they are real hits).
+  long long enemyDamage = 0, squadDamage = 0;
+  for (const auto& e : level->enemysList)
+    if (e) enemyDamage += kTough - e->HP();
+  for (const auto& mate : level->teammatesList)
+    if (mate) squadDamage += kTough - mate->HP();
+  state.counters["enemy_damage"] = static_cast<double>(enemyDamage);
+  state.counters["squad_damage"] = static_cast<double>(squadDamage);
+  state.counters["bullets"] = static_cast<double>(
+      std::count_if(bullets.begin(), bullets.end(), [](const Bullet* b) { return b->InFlight(); }));
+}
+
+}  // namespace
+
+// The squad of a run's start, and the squads the rogue bot stood with on its fifteenth map.
+BENCHMARK(BM_RogueLateWave)->Arg(2)->Arg(20)->Arg(60)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_MAIN();
