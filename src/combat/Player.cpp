@@ -16,6 +16,7 @@
 #include "combat/ShotSound.h"
 #include "combat/SpriteFit.h"
 #include "core/GameManager.h"
+#include "core/LevelBase.h"
 #include "core/RougeRunValues.h"
 #include "core/ToolsManager.h"
 #include "core/audio/AudioManager.h"
@@ -814,4 +815,10 @@ void Player::Shot() {
   if (ShotAnim* anim = shotAnim.Get()) anim->GunShotStart();
   *magazine -= 1;
   if (hud) hud->CheckBullet(nowUseWeaponType);
+}
+
+Player* LivePlayer() {
+  LevelBase* level = LiveLevel();
+  platform::Node* node = level ? level->PlayerNode() : nullptr;
+  return node ? node->GetComponent<Player>() : nullptr;
 }

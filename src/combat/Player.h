@@ -193,3 +193,6 @@ class Player final : public Character {
   void CheckGetBtn();
   static bool IsNoWeapon(const GunItemData* gun);
 };
+
+// The live level's player, or nullptr outside a raid (or while a level has no player yet).
+Player* LivePlayer();

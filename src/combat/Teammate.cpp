@@ -119,12 +119,6 @@ int Teammate::CurrentHPMax() const {
                                                    std::numeric_limits<int>::max()));
 }
 
-Player* Teammate::LivePlayer() {
-  LevelBase* level = LiveLevel();
-  platform::Node* node = level ? level->PlayerNode() : nullptr;
-  return node ? node->GetComponent<Player>() : nullptr;
-}
-
 float Teammate::PlayerSpeed(const Player* player) {
   return player ? player->moveSpeed : Player::Tuning().moveSpeed;
 }

@@ -108,7 +108,6 @@ class Teammate final : public ArmedBot {
  private:
   // The player's walking speed (its template's without a live player).
   static float PlayerSpeed(const Player* player);
-  static Player* LivePlayer();
   // Steps away from the other teammates under the same root that stand closer than
   // kPersonalSpace, the more the closer (at most its walking speed), walls permitting.
   void KeepApart(float dt);

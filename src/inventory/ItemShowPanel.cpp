@@ -253,13 +253,6 @@ bool ItemShowPanel::Chosen(PropItem*& tile, ItemPtr& record) {
   return true;
 }
 
-Player* ItemShowPanel::LivePlayer() {
-  GameManager* gm = Game();
-  LevelBase* level = gm ? gm->nowPlayLevel.Get() : nullptr;
-  platform::Node* node = level ? level->PlayerNode() : nullptr;
-  return node ? node->GetComponent<Player>() : nullptr;
-}
-
 // ------------------------------------------------------------------ actions
 
 void ItemShowPanel::EquipOrChangeMain() {

@@ -29,7 +29,6 @@ class Button;
 class BackPackPanel;
 class NowUsePropItem;
 class PropItem;
-class Player;
 
 class ItemShowPanel final : public PropShowBase {
  public:
@@ -95,7 +94,6 @@ class ItemShowPanel final : public PropShowBase {
   // closes the window and answers false.
   bool Chosen(PropItem*& tile, ItemPtr& record);
   void EquipInto(NowEquipType slot);
-  static Player* LivePlayer();
   void BindButtons();
 
   ItemPtr openedWith_;  // the record the window was opened with

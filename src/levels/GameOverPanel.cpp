@@ -74,7 +74,7 @@ void GameOverPanel::Init() {
 }
 
 void GameOverPanel::Revive() {
-  Player* player = kit::LivePlayer();
+  Player* player = LivePlayer();
   if (!player) return;
   player->Revive();
   kit::Save();

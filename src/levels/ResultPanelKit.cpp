@@ -28,12 +28,6 @@ constexpr float kCardMargin = (kCardWidth - kButtonSize.x) / 2;
 constexpr float kColumnTop = 240;  // from the card's top
 }  // namespace
 
-Player* LivePlayer() {
-  LevelBase* level = LiveLevel();
-  platform::Node* node = level ? level->PlayerNode() : nullptr;
-  return node ? node->GetComponent<Player>() : nullptr;
-}
-
 void ReturnRounds() {
   if (Player* player = LivePlayer()) player->ReturnAllBullet();
 }

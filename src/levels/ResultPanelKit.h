@@ -19,13 +19,10 @@ class Button;
 }
 }  // namespace platform
 class LevelBase;
-class Player;
 
 namespace ResultPanelKit {
 
 // --- the steps of the buttons ---
-// The live level's player (nullptr without one; the level itself is LiveLevel()).
-Player* LivePlayer();
 // The rounds in the live player's magazines back to the stock.
 void ReturnRounds();
 // The whole game state to the store.

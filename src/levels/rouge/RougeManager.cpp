@@ -56,12 +56,6 @@ int SaturatedAdd(int a, int b) {
                                                    std::numeric_limits<int>::max()));
 }
 
-Player* LivePlayer() {
-  LevelBase* level = LiveLevel();
-  platform::Node* node = level ? level->PlayerNode() : nullptr;
-  return node ? node->GetComponent<Player>() : nullptr;
-}
-
 }  // namespace
 
 RougeRewardCard::RougeRewardCard(RougeRewardType type, float upNum)
