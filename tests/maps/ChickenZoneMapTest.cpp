@@ -70,22 +70,12 @@ TEST_F(ChickenZoneMapTest, EnemiesSpawnMoreThanAScreenFromTheRespawnPoint) {
   for (Vec2 p : enemies)
     EXPECT_GE(Vec2::Distance(p, start), kScreenWidth) << "enemy point at " << p.x << ", " << p.y;
   // Spread out, so enemies come from more than one side.
-  for (std::size_t i = 0; i < enemies.size(); ++i)
-    for (std::size_t j = i + 1; j < enemies.size(); ++j)
-      EXPECT_GE(Vec2::Distance(enemies[i], enemies[j]), 4.0f) << "enemy points " << i << ", " << j;
-  const std::vector<Vec2> boxes = AllOfType("BoxPoint");
-  for (std::size_t i = 0; i < boxes.size(); ++i)
-    for (std::size_t j = i + 1; j < boxes.size(); ++j)
-      EXPECT_GE(Vec2::Distance(boxes[i], boxes[j]), 3.0f) << "container points " << i << ", " << j;
+  ExpectApart(enemies, 4.0f, "enemy points");
+  ExpectApart(AllOfType("BoxPoint"), 3.0f, "container points");
 }
 
 TEST_F(ChickenZoneMapTest, StartReachesEveryPointByWalking) {
-  const Walk walk = WalkFromStart(*map_, walls_, PlayerClearance());
-  ASSERT_TRUE(walk.startOpen) << "the start is in a wall";
-  EXPECT_FALSE(walk.leaked) << "walked off the map through a gap in the border";
-  EXPECT_TRUE(walk.unreachable.empty()) << "cannot be walked to:\n" << Lines(walk.unreachable);
-  EXPECT_GT(walk.reached * 10, walk.openCells * 8)
-      << walk.reached << " of " << walk.openCells << " open cells";
+  ExpectWalkableFromStart(*map_, walls_);
 }
 
 TEST_F(ChickenZoneMapTest, TiledDrawsItAndOurDrawingAgrees) {

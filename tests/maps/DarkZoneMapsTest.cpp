@@ -87,14 +87,7 @@ TEST_P(ShippedMapTest, HoldsWhatADarkZoneLevelNeeds) {
   // Every enemy needs a free point, and a dead one's replacement should not always take the same.
   EXPECT_GT(static_cast<std::int64_t>(enemyPoints.size()), *enemies);
 
-  // The leave point is a trigger tagged "LeavePoint" with some room to stand in.
-  Ref<Node> leave = map_->FindPoint("LeavePoint");
-  ASSERT_TRUE(leave);
-  EXPECT_EQ(leave->Tag(), "LeavePoint");
-  const auto* box = leave->GetComponent<platform::BoxCollider>();
-  ASSERT_NE(box, nullptr);
-  EXPECT_TRUE(box->IsTrigger());
-  EXPECT_GE(std::min(box->Size().x, box->Size().y), 3.0f);
+  ExpectLeavePointToStandIn(*map_);
 
   // Only the walls and the leave point collide; every wall is tagged and has an area.
   EXPECT_EQ(map_->ColliderCount(), walls_.size() + 1);
@@ -121,21 +114,11 @@ TEST_P(ShippedMapTest, EveryPointStandsClearInsideTheBorder) {
   EXPECT_LE(Vec2::Distance(At("enterBoxT"), start), 5.0f);
   EXPECT_GE(Vec2::Distance(At("LeavePoint"), start), 0.5f * std::max(size.x, size.y));
   // Containers stand apart, so ten of them are spread over the map.
-  const std::vector<Vec2> boxes = AllOfType("BoxPoint");
-  for (std::size_t i = 0; i < boxes.size(); ++i)
-    for (std::size_t j = i + 1; j < boxes.size(); ++j)
-      EXPECT_GE(Vec2::Distance(boxes[i], boxes[j]), 3.0f) << "container points " << i << ", " << j;
+  ExpectApart(AllOfType("BoxPoint"), 3.0f, "container points");
 }
 
 TEST_P(ShippedMapTest, StartReachesTheLeavePointAndEveryPointByWalking) {
-  const Walk walk = WalkFromStart(*map_, walls_, PlayerClearance());
-  ASSERT_TRUE(walk.startOpen) << "the start is in a wall";
-  EXPECT_FALSE(walk.leaked) << "walked off the map through a gap in the border";
-  EXPECT_TRUE(walk.unreachable.empty()) << "cannot be walked to:\n" << Lines(walk.unreachable);
-  // Most of the floor inside the border is one walkable area, not a maze of sealed pockets (the
-  // land outside the border is only there to be seen).
-  EXPECT_GT(walk.reached * 10, walk.openCells * 8)
-      << walk.reached << " of " << walk.openCells << " open cells";
+  ExpectWalkableFromStart(*map_, walls_);
 }
 
 // The checks above on a small map made to fail them: a wall across the middle seals off the leave

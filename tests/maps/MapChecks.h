@@ -193,6 +193,38 @@ inline Vec2 PointAt(const MapScene& map, std::string_view name) {
   return n ? n->Position().xy() : Vec2{-1, -1};
 }
 
+// Every two of `points` at least `gap` apart (`what` names them in a failure).
+inline void ExpectApart(const std::vector<Vec2>& points, float gap, std::string_view what) {
+  for (std::size_t i = 0; i < points.size(); ++i)
+    for (std::size_t j = i + 1; j < points.size(); ++j)
+      EXPECT_GE(Vec2::Distance(points[i], points[j]), gap) << what << " " << i << ", " << j;
+}
+
+// The leave point is a trigger tagged "LeavePoint" with some room to stand in.
+inline void ExpectLeavePointToStandIn(const MapScene& map) {
+  Ref<Node> leave = map.FindPoint("LeavePoint");
+  ASSERT_TRUE(leave);
+  EXPECT_EQ(leave->Tag(), "LeavePoint");
+  const auto* box = leave->GetComponent<platform::BoxCollider>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->IsTrigger());
+  EXPECT_GE(std::min(box->Size().x, box->Size().y), 3.0f);
+}
+
+// A body walks from the start to every level point without leaving through the border, and most
+// of the floor inside the border is one walkable area, not a maze of sealed pockets (land outside
+// the border is only there to be seen). Returns the walk for checks of a map's own.
+inline Walk ExpectWalkableFromStart(const MapScene& map, const std::vector<Rect>& walls) {
+  const Walk walk = WalkFromStart(map, walls, PlayerClearance());
+  EXPECT_TRUE(walk.startOpen) << "the start is in a wall";
+  if (!walk.startOpen) return walk;
+  EXPECT_FALSE(walk.leaked) << "walked off the map through a gap in the border";
+  EXPECT_TRUE(walk.unreachable.empty()) << "cannot be walked to:\n" << Lines(walk.unreachable);
+  EXPECT_GT(walk.reached * 10, walk.openCells * 8)
+      << walk.reached << " of " << walk.openCells << " open cells";
+  return walk;
+}
+
 // A shipped map built into a world of its own for a test: `map_` (null when the build failed),
 // its walls and the positions of its points. Base is testing::Test or a testing::TestWithParam;
 // SetUp calls Build with the scene's name.

@@ -178,13 +178,7 @@ TEST_P(RougeMapTest, HoldsWhatTheRogueLevelNeeds) {
 
   // The rogue level places no extra ammunition box at the start.
   EXPECT_FALSE(map_->FindPoint("enterBoxT"));
-  Ref<Node> leave = map_->FindPoint("LeavePoint");
-  ASSERT_TRUE(leave);
-  EXPECT_EQ(leave->Tag(), "LeavePoint");
-  const auto* box = leave->GetComponent<platform::BoxCollider>();
-  ASSERT_NE(box, nullptr);
-  EXPECT_TRUE(box->IsTrigger());
-  EXPECT_GE(std::min(box->Size().x, box->Size().y), 3.0f);
+  ExpectLeavePointToStandIn(*map_);
   // Only the walls and the leave point collide (the video points are points, not triggers).
   EXPECT_EQ(map_->ColliderCount(), walls_.size() + 1);
 
@@ -214,19 +208,11 @@ TEST_P(RougeMapTest, EnemiesStartOutOfSightAndTheWayOutIsFar) {
     EXPECT_GE(Vec2::Distance(p, start), gap) << "enemy point at " << p.x << ", " << p.y;
   const Vec2 size = map_->GetMap().WorldSize();
   EXPECT_GE(Vec2::Distance(PointAt(*map_, "LeavePoint"), start), 0.5f * std::max(size.x, size.y));
-  const std::vector<Vec2> boxes = AllOfType("BoxPoint");
-  for (std::size_t i = 0; i < boxes.size(); ++i)
-    for (std::size_t j = i + 1; j < boxes.size(); ++j)
-      EXPECT_GE(Vec2::Distance(boxes[i], boxes[j]), 3.0f) << "container points " << i << ", " << j;
+  ExpectApart(AllOfType("BoxPoint"), 3.0f, "container points");
 }
 
 TEST_P(RougeMapTest, StartReachesTheLeavePointTheVideosAndEveryPointByWalking) {
-  const Walk walk = WalkFromStart(*map_, walls_, PlayerClearance());
-  ASSERT_TRUE(walk.startOpen) << "the start is in a wall";
-  EXPECT_FALSE(walk.leaked) << "walked off the map through a gap in the border";
-  EXPECT_TRUE(walk.unreachable.empty()) << "cannot be walked to:\n" << Lines(walk.unreachable);
-  EXPECT_GT(walk.reached * 10, walk.openCells * 8)
-      << walk.reached << " of " << walk.openCells << " open cells";
+  ExpectWalkableFromStart(*map_, walls_);
 
   // The fill was asked about every video point too.
   std::size_t asked = 0;
