@@ -19,16 +19,12 @@
 #include "levels/GameClearPanel.h"
 #include "levels/GameOverPanel.h"
 #include "levels/LevelFixture.h"
-#include "platform/ui/Fonts.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Widgets.h"
-
-#ifndef RAIDLINE_PICTURES_DIR
-#error "the build gives the folder the pictures are written to"
-#endif
+#include "support/PictureTest.h"
 
 namespace {
 
@@ -254,28 +250,16 @@ TEST_F(ChickenLevelTest, TheResultPanelsDeathmatchButtonsLoadIt) {
 // The deathmatch as the player sees it, in each language, drawn off-screen and kept next to the
 // test binary (deathmatch-<lang>.png, deathmatch-clear-<lang>.png, deathmatch-over-<lang>.png).
 // Each picture also checks what must be seen in it.
-class ChickenPictureTest : public ChickenLevelTest,
+class ChickenPictureTest : public PictureTest<ChickenLevelTest>,
                            public ::testing::WithParamInterface<const char*> {
  protected:
-  ChickenPictureTest() {
-    if (const auto font = platform::ui::Fonts::Find())
-      platform::ui::Fonts::SetFileForTesting(*font);
-    LocalizationManager::GetInstance().setLang(GetParam());
-  }
-  ~ChickenPictureTest() override {
-    LocalizationManager::GetInstance().setLang(LocalizationManager::chinese);
-    platform::ui::Fonts::SetFileForTesting({});
-  }
+  ChickenPictureTest() { LocalizationManager::GetInstance().setLang(GetParam()); }
   bool English() const { return std::string(GetParam()) == "en"; }
   std::string Zh(const char* zh, const char* en) const { return English() ? en : zh; }
 
   void Draw(const std::string& name) {
     Step(2);
-    shot_ = std::make_unique<platform::ui::Snapshot>(1920, 1080);
-    ASSERT_TRUE(shot_->Valid());
-    shot_->Render(world());
-    shot_->SavePng(std::filesystem::path(RAIDLINE_PICTURES_DIR) /
-                   (name + "-" + GetParam() + ".png"));
+    PictureTest::Draw(name + "-" + GetParam() + ".png");
   }
   // The pixels of `text`'s rectangle drawn in the text's own colour (its glyphs).
   int Inked(const platform::ui::Text& text) const {
@@ -306,8 +290,6 @@ class ChickenPictureTest : public ChickenLevelTest,
   static bool Overlap(const platform::ui::Rect& a, const platform::ui::Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
   }
-
-  std::unique_ptr<platform::ui::Snapshot> shot_;
 };
 
 TEST_P(ChickenPictureTest, TheMatchStartsWithItsGoalOverTheFightBesideTheScoreboard) {

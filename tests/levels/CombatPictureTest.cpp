@@ -23,38 +23,24 @@
 #include "platform/backend/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Node.h"
-#include "platform/ui/Fonts.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Widgets.h"
 #include "support/GameWorld.h"
-
-#ifndef RAIDLINE_PICTURES_DIR
-#error "the build gives the folder the pictures are written to"
-#endif
+#include "support/PictureTest.h"
 
 namespace {
 
 using platform::Vec2;
 
-class CombatPictureTest : public GameWorld {
+class CombatPictureTest : public PictureTest<GameWorld> {
  protected:
   CombatPictureTest() {
-    if (const auto font = platform::ui::Fonts::Find())
-      platform::ui::Fonts::SetFileForTesting(*font);
     input().SetScreenSize({1920, 1080});
     arena = &TestArena::Build(world());
     Step(2);
     hud = parts().controllerPanel.Get();
     player = arena->player.Get();
-  }
-  ~CombatPictureTest() override { platform::ui::Fonts::SetFileForTesting({}); }
-
-  void Draw(const std::string& file) {
-    platform::ui::Snapshot shot(1920, 1080);
-    ASSERT_TRUE(shot.Valid());
-    shot.Render(world());
-    shot.SavePng(std::filesystem::path(RAIDLINE_PICTURES_DIR) / file);
   }
   // One frame with these touches.
   void Touch(std::initializer_list<platform::PointerEvent> events) {

@@ -16,51 +16,17 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Fonts.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Style.h"
-
-#ifndef RAIDLINE_PICTURES_DIR
-#error "the build gives the folder the pictures are written to"
-#endif
+#include "support/PictureTest.h"
 
 namespace {
 
 namespace style = platform::ui::style;
 
-class LevelPictureTest : public LevelFixture {
- protected:
-  LevelPictureTest() {
-    if (const auto font = platform::ui::Fonts::Find())
-      platform::ui::Fonts::SetFileForTesting(*font);
-  }
-  ~LevelPictureTest() override { platform::ui::Fonts::SetFileForTesting({}); }
-
-  void Draw(const std::string& file) {
-    shot_ = std::make_unique<platform::ui::Snapshot>(1920, 1080);
-    ASSERT_TRUE(shot_->Valid());
-    shot_->Render(world());
-    shot_->SavePng(std::filesystem::path(RAIDLINE_PICTURES_DIR) / file);
-  }
-  platform::Color At(platform::Vec2 p) const {
-    return shot_->PixelColor(static_cast<int>(p.x), static_cast<int>(p.y));
-  }
-  // Whether a pixel is `c`, give or take a little.
-  static bool Like(platform::Color a, platform::Color c) {
-    auto near = [](float x, float y) { return std::abs(x - y) <= 12.0f / 255.0f; };
-    return near(a.r, c.r) && near(a.g, c.g) && near(a.b, c.b);
-  }
-  // The screen point at `fraction` of the widget's rectangle (0, 0 its top-left corner).
-  static platform::Vec2 ScreenPoint(const platform::Node& node, platform::Vec2 fraction) {
-    const auto* rect = node.GetComponent<platform::ui::RectTransform>();
-    const platform::ui::Rect r = rect->WorldRect();
-    return rect->GetCanvas()->CanvasToScreen({r.x + r.w * fraction.x, r.y + r.h * fraction.y});
-  }
-
-  std::unique_ptr<platform::ui::Snapshot> shot_;
-};
+class LevelPictureTest : public PictureTest<LevelFixture> {};
 
 TEST_F(LevelPictureTest, TheLoadingPanelShowsItsBarFillingOverTheMapsPicture) {
   game().InsLevel(MapName::Arena);

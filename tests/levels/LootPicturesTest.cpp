@@ -21,33 +21,17 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Fonts.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Style.h"
-
-#ifndef RAIDLINE_PICTURES_DIR
-#error "the build gives the folder the pictures are written to"
-#endif
+#include "support/PictureTest.h"
 
 namespace {
 
 namespace style = platform::ui::style;
 
-class LootPicturesTest : public LevelFixture {
+class LootPicturesTest : public PictureTest<LevelFixture> {
  protected:
-  LootPicturesTest() {
-    if (const auto font = platform::ui::Fonts::Find())
-      platform::ui::Fonts::SetFileForTesting(*font);
-  }
-  ~LootPicturesTest() override { platform::ui::Fonts::SetFileForTesting({}); }
-
-  void Draw(const std::string& file) {
-    shot_ = std::make_unique<platform::ui::Snapshot>(1920, 1080);
-    ASSERT_TRUE(shot_->Valid());
-    shot_->Render(world());
-    shot_->SavePng(std::filesystem::path(RAIDLINE_PICTURES_DIR) / file);
-  }
   // The colour at the middle of a widget, a little in from its left edge (clear of its label).
   platform::Color AtLeftOf(const platform::Node& node) const {
     const auto* rect = node.GetComponent<platform::ui::RectTransform>();
@@ -55,16 +39,10 @@ class LootPicturesTest : public LevelFixture {
     const platform::Vec2 p = rect->GetCanvas()->CanvasToScreen({r.x + 30, r.y + r.h * 0.5f});
     return shot_->PixelColor(static_cast<int>(p.x), static_cast<int>(p.y));
   }
-  static bool Like(platform::Color a, platform::Color c) {
-    auto near = [](float x, float y) { return std::abs(x - y) <= 12.0f / 255.0f; };
-    return near(a.r, c.r) && near(a.g, c.g) && near(a.b, c.b);
-  }
   template <class T>
   T& Panel(PanelType type) {
     return *dynamic_cast<T*>(panels().panelDic.at(type).Get());
   }
-
-  std::unique_ptr<platform::ui::Snapshot> shot_;
 };
 
 TEST_F(LootPicturesTest, AContainerOpenedInAFight) {

@@ -1,7 +1,3 @@
-#ifndef RAIDLINE_PICTURES_DIR
-#error "the build gives the folder the pictures are written to"
-#endif
-
 // The rogue run's buff cards: the card table by kind and skin, the draw, each card's effect on
 // the run values and on the live player, and the choice panel as a player meets it (the free
 // card, the masks, the video unlocks, the confirm).
@@ -23,8 +19,8 @@
 #include "platform/services/Publisher.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/Fonts.h"
 #include "platform/ui/Snapshot.h"
+#include "support/PictureTest.h"
 
 using platform::LogLevel;
 
@@ -360,16 +356,8 @@ TEST_F(RougePanelTest, WithoutALiveLevelConfirmGoesBackToTheMenuInsteadOfHanging
 
 // The panel as drawn, kept next to the test binary to be looked at, in both languages: the free
 // card chosen (framed), the two others under their video masks.
-class RougePanelPictureTest : public RougePanelTest {
+class RougePanelPictureTest : public PictureTest<RougePanelTest> {
  protected:
-  RougePanelPictureTest() {
-    if (const auto font = platform::ui::Fonts::Find())
-      platform::ui::Fonts::SetFileForTesting(*font);
-  }
-  ~RougePanelPictureTest() override {
-    LocalizationManager::GetInstance().setLang(LocalizationManager::chinese);
-    platform::ui::Fonts::SetFileForTesting({});
-  }
   std::unique_ptr<platform::ui::Snapshot> Draw(const char* file) {
     Step(1);
     auto shot = std::make_unique<platform::ui::Snapshot>(1920, 1080);

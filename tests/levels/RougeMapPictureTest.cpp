@@ -19,23 +19,13 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
 #include "platform/ui/Snapshot.h"
-
-#ifndef RAIDLINE_PICTURES_DIR
-#error "the build gives the folder the pictures are written to"
-#endif
+#include "support/PictureTest.h"
 
 namespace {
 
-class RougeMapPictureTest : public LevelFixture {
+class RougeMapPictureTest : public PictureTest<LevelFixture> {
  protected:
-  RougeMapPictureTest() {
-    if (const auto font = platform::ui::Fonts::Find())
-      platform::ui::Fonts::SetFileForTesting(*font);
-  }
-  ~RougeMapPictureTest() override { platform::ui::Fonts::SetFileForTesting({}); }
-
   Rouge_Level* Rogue() const {
     return dynamic_cast<Rouge_Level*>(GameManager::instance->nowPlayLevel.Get());
   }

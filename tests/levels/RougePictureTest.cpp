@@ -26,59 +26,26 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Fonts.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Style.h"
-
-#ifndef RAIDLINE_PICTURES_DIR
-#error "the build gives the folder the pictures are written to"
-#endif
+#include "support/PictureTest.h"
 
 namespace {
 
 namespace style = platform::ui::style;
 
-class RougePictureTest : public LevelFixture {
+class RougePictureTest : public PictureTest<LevelFixture> {
  protected:
-  RougePictureTest() {
-    if (const auto font = platform::ui::Fonts::Find())
-      platform::ui::Fonts::SetFileForTesting(*font);
-  }
-  ~RougePictureTest() override {
-    LocalizationManager::GetInstance().setLang(LocalizationManager::chinese);
-    platform::ui::Fonts::SetFileForTesting({});
-  }
-
   Rouge_Level* Rogue() const {
     return dynamic_cast<Rouge_Level*>(GameManager::instance->nowPlayLevel.Get());
-  }
-  void Draw(const std::string& file) {
-    shot_ = std::make_unique<platform::ui::Snapshot>(1920, 1080);
-    ASSERT_TRUE(shot_->Valid());
-    shot_->Render(world());
-    shot_->SavePng(std::filesystem::path(RAIDLINE_PICTURES_DIR) / file);
-  }
-  platform::Color At(platform::Vec2 p) const {
-    return shot_->PixelColor(static_cast<int>(p.x), static_cast<int>(p.y));
-  }
-  static bool Like(platform::Color a, platform::Color c) {
-    auto near = [](float x, float y) { return std::abs(x - y) <= 12.0f / 255.0f; };
-    return near(a.r, c.r) && near(a.g, c.g) && near(a.b, c.b);
-  }
-  static platform::Vec2 ScreenPoint(const platform::Node& node, platform::Vec2 fraction) {
-    const auto* rect = node.GetComponent<platform::ui::RectTransform>();
-    const platform::ui::Rect r = rect->WorldRect();
-    return rect->GetCanvas()->CanvasToScreen({r.x + r.w * fraction.x, r.y + r.h * fraction.y});
   }
   void MoveTo(platform::Vec3 where) {
     Player* player = Rogue()->m_player.Get();
     player->GetNode().SetPosition(where);
     if (auto* body = player->GetNode().GetComponent<platform::Collider>()) body->ResetSweep();
   }
-
-  std::unique_ptr<platform::ui::Snapshot> shot_;
 };
 
 TEST_F(RougePictureTest, AWaveTheMapChangeAndTheNextMapInChineseAndEnglish) {

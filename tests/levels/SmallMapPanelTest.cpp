@@ -23,15 +23,11 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Snapshot.h"
 #include "support/GameWorld.h"
-
-#ifndef RAIDLINE_PICTURES_DIR
-#error "the build gives the folder the pictures are written to"
-#endif
+#include "support/PictureTest.h"
 
 using platform::Key;
 using platform::Node;
@@ -281,14 +277,7 @@ TEST_F(SmallMapTest, WithoutALevelItOpensAndClosesQuietly) {
 }
 
 // The picture of the small map over the live level, kept next to the test binary.
-class SmallMapPictureTest : public SmallMapTest {
- protected:
-  SmallMapPictureTest() {
-    if (const auto font = platform::ui::Fonts::Find())
-      platform::ui::Fonts::SetFileForTesting(*font);
-  }
-  ~SmallMapPictureTest() override { platform::ui::Fonts::SetFileForTesting({}); }
-};
+class SmallMapPictureTest : public PictureTest<SmallMapTest> {};
 
 TEST_F(SmallMapPictureTest, ShowsTheMapAroundThePlayerWithTheMarkers) {
   PlayerNode().SetLocalPosition(map->FindPoint("originalPointer")->Position());
@@ -331,13 +320,8 @@ TEST_F(SmallMapPictureTest, ShowsTheMapAroundThePlayerWithTheMarkers) {
 // The whole way, as a player goes: the menu's dark-zone card, start on Frontier, the loading bar,
 // the HUD's map button; the small map of the live raid shows the level's own map camera and marks
 // the player, the way out and every container the level placed.
-class SmallMapRaidTest : public GameWorld {
+class SmallMapRaidTest : public PictureTest<GameWorld> {
  protected:
-  SmallMapRaidTest() {
-    if (const auto font = platform::ui::Fonts::Find())
-      platform::ui::Fonts::SetFileForTesting(*font);
-  }
-  ~SmallMapRaidTest() override { platform::ui::Fonts::SetFileForTesting({}); }
   PanelType Open() const { return PanelManager::instance->nowOpenPanel; }
 };
 

@@ -21,31 +21,18 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Templates.h"
-#include "platform/ui/Fonts.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/Text.h"
-
-#ifndef RAIDLINE_PICTURES_DIR
-#error "the build gives the folder the pictures are written to"
-#endif
+#include "support/PictureTest.h"
 
 namespace {
 
 using platform::Vec2;
 using platform::Vec3;
 
-class SquadPictureTest : public LevelFixture {
+class SquadPictureTest : public PictureTest<LevelFixture> {
  protected:
-  SquadPictureTest() {
-    if (const auto font = platform::ui::Fonts::Find())
-      platform::ui::Fonts::SetFileForTesting(*font);
-  }
-  ~SquadPictureTest() override {
-    platform::ui::Fonts::SetFileForTesting({});
-    LocalizationManager::GetInstance().setLang("zh");
-  }
-
   // A raid on the main map, played as a rogue wave with two teammates beside the player and
   // three enemies coming at them.
   void Fight(std::string_view lang) {
@@ -89,13 +76,6 @@ class SquadPictureTest : public LevelFixture {
     Step(1);
     input().BeginFrame();
     StepSeconds(1.6);
-  }
-
-  void Draw(const std::string& file) {
-    platform::ui::Snapshot shot(1920, 1080);
-    ASSERT_TRUE(shot.Valid());
-    shot.Render(world());
-    shot.SavePng(std::filesystem::path(RAIDLINE_PICTURES_DIR) / file);
   }
 
   // How many of the level's teammates are on screen, and whether they fire.
