@@ -69,7 +69,7 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-constexpr float kStep = 1.0f / 60;
+constexpr float kStep = BenchGame::kStep;
 constexpr int kEnemies = 44;
 constexpr int kWalls = 200;
 constexpr std::size_t kBullets = 500;
@@ -93,8 +93,8 @@ void Fight(benchmark::State& state, int teammates) {
   platform::Node& hudNode = ui::AddStretch(parts.canvas->GetNode(), "ControllerPanel").GetNode();
   auto* hud = hudNode.AddComponent<Hud>();
   hud->thisType = PanelType::ControllerPanel;
-  world.Frame(kStep);
-  world.Frame(kStep);
+  game.Frame();
+  game.Frame();
 
   platform::Scene& map = world.CreateScene("Arena");
   // Without teammates the arena's level (every enemy's target is the player); with them the
@@ -184,17 +184,12 @@ void Fight(benchmark::State& state, int teammates) {
   // Warm up until the pools and every container have grown to the fight's size.
   for (int i = 0; i < 600; ++i) frame();
 
-  std::vector<double> times;
-  times.reserve(1 << 20);
+  FrameTimes times;
   const long long before = gAllocations.load();
   const long long extraBefore = extraShots;
   long long frames = 0;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    frame();
-    const auto t1 = std::chrono::steady_clock::now();
-    if (times.size() < times.capacity())
-      times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    times.Time(frame);
     ++frames;
   }
   const long long allocations = gAllocations.load() - before;
@@ -203,8 +198,7 @@ void Fight(benchmark::State& state, int teammates) {
   ObjectPool::instance->GetNode().GetComponentsInChildren<Bullet>(bullets, true);
   const auto flying =
       std::count_if(bullets.begin(), bullets.end(), [](const Bullet* b) { return b->InFlight(); });
-  std::sort(times.begin(), times.end());
-  state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
+  state.counters["median_ms"] = times.MedianMs();
   state.counters["allocs_per_frame"] =
       frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
   state.counters["bullets"] = static_cast<double>(flying);

@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 60;
+constexpr float kStep = BenchGame::kStep;
 
 void BM_LevelLoad(benchmark::State& state) {
   const auto map = static_cast<MapName>(state.range(0));
@@ -43,16 +43,14 @@ void BM_LevelLoad(benchmark::State& state) {
   BenchGame game;
   platform::World& world = game.world;
   FirstSceneParts& parts = game.parts;
-  world.Frame(kStep);
-  world.Frame(kStep);
+  game.Frame();
+  game.Frame();
   double workMs = -1;
   parts.loadingPanel->levelReady = [&](std::string_view, double ms) { workMs = ms; };
   for (auto _ : state) {
     workMs = -1;
     GameManager::instance->InsLevel(map);
-    for (int i = 0; i < 600 && PanelManager::instance->nowOpenPanel != PanelType::ControllerPanel;
-         ++i)
-      world.Frame(kStep);
+    game.RunUntilHud();
     if (workMs < 0) {
       state.SkipWithError("the map did not load");
       break;
@@ -68,26 +66,19 @@ void BM_LevelLoad(benchmark::State& state) {
 
 void BM_RogueMapChange(benchmark::State& state) {
   BenchGame game;
-  platform::World& world = game.world;
   FirstSceneParts& parts = game.parts;
-  world.Frame(kStep);
-  world.Frame(kStep);
+  game.Frame();
+  game.Frame();
   double workMs = -1;
   parts.loadingPanel->levelReady = [&](std::string_view, double ms) { workMs = ms; };
-  auto hudOpen = [&] {
-    for (int i = 0; i < 600 && PanelManager::instance->nowOpenPanel != PanelType::ControllerPanel;
-         ++i)
-      world.Frame(kStep);
-    return PanelManager::instance->nowOpenPanel == PanelType::ControllerPanel;
-  };
   RougeManager::StartRun();
-  if (!hudOpen()) state.SkipWithError("the run did not start");
+  if (!game.RunUntilHud()) state.SkipWithError("the run did not start");
   std::size_t squad = 0;
   for (auto _ : state) {
     workMs = -1;
     ++RougeManager::instance->mapLevel;
     GameManager::instance->LevelClear(MapType::RougeZone);
-    if (!hudOpen() || workMs < 0) {
+    if (!game.RunUntilHud() || workMs < 0) {
       state.SkipWithError("the next map did not load");
       break;
     }

@@ -44,7 +44,7 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 60;
+constexpr float kStep = BenchGame::kStep;
 constexpr int kWave = 14;  // mapLevel of the fifteenth wave
 constexpr int kTough = 1 << 30;
 
@@ -52,22 +52,16 @@ void BM_RogueLateWave(benchmark::State& state) {
   const int squadSize = static_cast<int>(state.range(0));
   BenchGame game;
   platform::World& world = game.world;
-  world.Frame(kStep);
-  world.Frame(kStep);
-  auto hudOpen = [&] {
-    for (int i = 0; i < 600 && PanelManager::instance->nowOpenPanel != PanelType::ControllerPanel;
-         ++i)
-      world.Frame(kStep);
-    return PanelManager::instance->nowOpenPanel == PanelType::ControllerPanel;
-  };
+  game.Frame();
+  game.Frame();
   RougeManager::StartRun();
-  bool ok = hudOpen();
+  bool ok = game.RunUntilHud();
   // The map changes up to the wave (RougeMap1 and RougeMap2 alternate: an odd count ends on
   // RougeMap2), the last one counting the wave's mapLevel.
   for (int change = 0; ok && change < 13; ++change) {
     RougeManager::instance->mapLevel = kWave - 12 + change;
     GameManager::instance->LevelClear(MapType::RougeZone);
-    ok = hudOpen();
+    ok = game.RunUntilHud();
   }
   auto* level = dynamic_cast<Level*>(GameManager::instance->nowPlayLevel.Get());
   Player* player = level ? level->m_player.Get() : nullptr;
@@ -112,19 +106,13 @@ void BM_RogueLateWave(benchmark::State& state) {
   };
   for (int i = 0; i < 600; ++i) frame();  // the squad closes up, the fight settles
 
-  std::vector<double> times;
-  times.reserve(1 << 20);
+  FrameTimes times;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    frame();
-    const auto t1 = std::chrono::steady_clock::now();
-    if (times.size() < times.capacity())
-      times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    times.Time(frame);
   }
   std::vector<Bullet*> bullets;
   ObjectPool::instance->GetNode().GetComponentsInChildren<Bullet>(bullets, true);
-  std::sort(times.begin(), times.end());
-  state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
+  state.counters["median_ms"] = times.MedianMs();
   state.counters["teammates"] = static_cast<double>(level->teammatesList.size());
   state.counters["enemies"] = static_cast<double>(level->enemysList.size());
   // What the fight did: hit points taken by the enemies and by the squad (they are real hits).
