@@ -921,8 +921,11 @@ BackPackPanel& BackPackPanel::Build(platform::Node& uiRoot) {
   panel->defaultBASprite = defaultImg(NowEquipType::防弹衣);
   panel->defaultHASprite = defaultImg(NowEquipType::头盔);
 
-  // Keys and the pad move between the slots, tiles and buttons, starting on the return button.
-  node.AddComponent<ui::FocusScope>()->SetFirstSelected(&back);
+  // Keys and the pad move between the slots, tiles and buttons, starting on the return button;
+  // Escape / B go back as it does (the item window, when open over the panel, takes them first).
+  auto* scope = node.AddComponent<ui::FocusScope>();
+  scope->SetFirstSelected(&back);
+  scope->SetCancelButton(&back);
 
   // Over the rest: the item window, the details under the mouse, the dragged tile.
   panel->itemShowPanel = &ItemShowPanel::Build(node, *panel);

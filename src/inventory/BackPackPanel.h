@@ -19,7 +19,8 @@
 // Desktop: a tile dragged with the mouse onto a grid or a slot does what the item window's
 // button for that move would do there, and only when the window would offer it (otherwise it
 // snaps back); resting the mouse on a tile shows its details. Keys and the pad move between the
-// tiles and buttons (FocusScope); the item window is a modal scope closed by Escape / B.
+// tiles and buttons (FocusScope) and Escape / B go back as the return button does; the item
+// window is a modal scope over it, closed by the first Escape / B.
 //
 // Build() makes the layout (1920 x 1080 reference pixels) and fills the references below, like
 // the authoring data of a scene would. The slot tiles, images and labels are found at creation

@@ -88,6 +88,16 @@ TEST_F(BotRun, AShortSoakMovesSellsAndBuysAndEveryRuleHolds) {
   EXPECT_GT(count("purchases"), 0) << run.out;
 }
 
+// A seed whose soak taps about in a container's loot view for a long while: the panel did not
+// answer Escape, so the soak's presses of it never got the player out and it called the panel
+// stuck. Escape goes back from the backpack as from every menu, and the run holds throughout.
+TEST_F(BotRun, ASoakLongInTheLootViewLeavesItByEscape) {
+  const GameRun run =
+      Game({"--bot", "soak", "--minutes", "5", "--seed", "16", "--data-dir", data_.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("every rule held"), std::string::npos) << run.out;
+}
+
 INSTANTIATE_TEST_SUITE_P(Maps, BotRaid, ::testing::Values("Frontier", "Arena", "ForbiddenZone"),
                          [](const auto& p) { return std::string(p.param); });
 

@@ -83,6 +83,62 @@ TEST_F(BackPackPanelTest, TheLootViewShowsTheContainersOwnListAndKeepsWhatIsTake
   EXPECT_EQ(gm().backpackItems[1], second);
 }
 
+// A keyboard or gamepad player leaves the panel as from every other menu: Escape or B goes back
+// where the return button goes, in each of the three views; with the item window open the first
+// press closes the window only.
+TEST_F(BackPackPanelTest, EscapeAndPadBGoBackAsTheReturnButtonDoesInEveryView) {
+  enum class Way { Escape, PadB };
+  const struct {
+    BP_PanelType view;
+    Way way;
+    PanelType back;
+  } cases[] = {
+      // The raid's two views first (the HUD is open in the arena), then the warehouse.
+      {BP_PanelType::仅背包, Way::Escape, PanelType::ControllerPanel},
+      {BP_PanelType::仅背包, Way::PadB, PanelType::ControllerPanel},
+      {BP_PanelType::背包和敌方背包, Way::Escape, PanelType::ControllerPanel},
+      {BP_PanelType::背包和敌方背包, Way::PadB, PanelType::ControllerPanel},
+      {BP_PanelType::背包和仓库, Way::Escape, PanelType::MainMenuPanel},
+      {BP_PanelType::背包和仓库, Way::PadB, PanelType::MainMenuPanel},
+  };
+  gm().backpackItems.push_back(Item(1401));
+  EnterArena();
+  std::vector<ItemPtr> box = {Item(2101)};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "view " << static_cast<int>(c.view) << ", "
+                                    << (c.way == Way::Escape ? "Escape" : "pad B"));
+    switch (c.view) {
+      case BP_PanelType::背包和仓库:
+        OpenWarehouse();
+        break;
+      case BP_PanelType::仅背包:
+        OpenRaidBackpack();
+        break;
+      default:
+        pm().OpenPanel(box, c.view, PanelType::BackpackPanel);
+        Step(1);
+        break;
+    }
+    ASSERT_EQ(pm().nowOpenPanel, PanelType::BackpackPanel);
+    ASSERT_EQ(bag().nowOpenType, c.view);
+    const auto press = [&] {
+      if (c.way == Way::Escape) {
+        PressKey(platform::Key::Escape);
+      } else {
+        PressPad(platform::PadButton::B);
+      }
+    };
+    ASSERT_TRUE(TapTile(*TileOf(gm().backpackItems[0], ItemPlace::背包)));
+    press();
+    EXPECT_FALSE(window().IsOpen());
+    EXPECT_EQ(pm().nowOpenPanel, PanelType::BackpackPanel) << "the first press is the window's";
+    press();
+    EXPECT_EQ(pm().nowOpenPanel, c.back);
+    EXPECT_FALSE(bag().GetNode().ActiveInHierarchy());
+  }
+  EXPECT_FALSE(log().Contains(LogLevel::Error, ""));
+}
+
 TEST_F(BackPackPanelTest, OpeningTheBackpackAloneAfterTheWarehouseHidesTheWarehouse) {
   gm().backpackItems.push_back(Item(1401));
   OpenWarehouse();
