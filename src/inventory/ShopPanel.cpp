@@ -125,9 +125,11 @@ ShopPanel& ShopPanel::Build(platform::Node& parent) {
 
   // The hint window after a reward: the weapon, its name and where it went, and a close button.
   platform::Node& hint = ui::AddStretch(node, "HintPanel").GetNode();
+  // The screen is dimmed around it but takes no press: the window only tells what arrived.
   ui::Image& scrim =
       ui::AddImage(hint, "Scrim", ui::anchor::kCenter, {0, 0}, {0, 0}, style::kScrim);
   scrim.GetRectTransform()->Stretch();
+  scrim.SetRaycastTarget(false);
   ui::Image& window = ui::AddPanel(hint, "Window", ui::anchor::kCenter, {0, 0}, kHintSize);
   platform::Node& body = window.GetNode();
   pw::AddLabel(body, "Title", "shop.rewardTitle", ui::anchor::kTop, {0, 40}, {kHintSize.x - 80, 80},
@@ -152,11 +154,13 @@ ShopPanel& ShopPanel::Build(platform::Node& parent) {
                                           {0, -40}, {360, 130}, true);
   panel->closeHint = &close;
   panel->hintPanel = &hint;
-  // A modal window: Escape, B and a tap around it close it as the button does.
+  // Escape and B close it as the button does; so does a tap beside it, which then goes on to
+  // what it was aimed at (the return button, another video).
   auto* hintScope = hint.AddComponent<ui::FocusScope>();
   hintScope->SetModal(true);
   hintScope->SetCancelButton(&close);
   hintScope->SetWindow(window.GetRectTransform());
+  hintScope->SetPassing(true);
   hint.SetActive(false);
 
   auto* scope = node.AddComponent<ui::FocusScope>();

@@ -257,6 +257,21 @@ TEST_F(ItemActionsTest, AFullBackpackRefusesTakeOffAndMovesInButNotAnEquip) {
   EXPECT_TRUE(bag().mainHasChange);
 }
 
+// "背包已满" is told over the item window; the player's next tap, on the window's close button,
+// closes the window and the message at once.
+TEST_F(ItemActionsTest, AfterBackpackFullOneTapOnCloseClosesTheWindow) {
+  for (int i = 0; i < 12; ++i) InBackpack(1401);
+  const ItemPtr fromWarehouse = InWarehouse(2101);
+  OpenWarehouse();
+  Open(fromWarehouse, ItemPlace::仓库);
+  ASSERT_TRUE(TapButton(window().setToBP));
+  ASSERT_TRUE(parts().mainHint->IsOpen());
+  ASSERT_EQ(parts().mainHint->hintText->GetText(), "背包已满");
+  EXPECT_TRUE(TapButton(window().closeBtn));
+  EXPECT_FALSE(window().IsOpen());
+  EXPECT_FALSE(parts().mainHint->IsOpen());
+}
+
 TEST_F(ItemActionsTest, ALootMoveIsRefusedByAFullBackpack) {
   EnterArena();
   for (int i = 0; i < 12; ++i) InBackpack(1401);

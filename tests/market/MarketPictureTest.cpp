@@ -17,6 +17,8 @@
 #include "market/MarketFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Style.h"
@@ -139,6 +141,28 @@ TEST_P(MarketPictureTest, TheMarketWithACategoryOpenAndThePurchaseWindow) {
   for (const platform::ui::Text* text :
        {window().titleName.Get(), window().numText.Get(), window().priceSumText.Get()})
     EXPECT_GT(Inked(*buy, *text), 30) << text->GetText();
+}
+
+// Too few coins: the message is drawn over the purchase window, and the window's close button
+// is left uncovered beside it (dimmed, but there to be tapped).
+TEST_P(MarketPictureTest, TheNoMoneyMessageOverThePurchaseWindow) {
+  OpenMarket();
+  SetCoins(0);
+  Choose("AR_Btn", 104);
+  ASSERT_TRUE(Tap(kBuyBtn));
+  MainHintPanel& hint = *pm().mainHintPanel;
+  ASSERT_TRUE(hint.IsOpen());
+  const auto shot = Draw("market-no-money");
+  EXPECT_EQ(hint.hintText->GetText(), English() ? "Not enough coins!" : "金钱不足！");
+  EXPECT_GT(Inked(*shot, *hint.hintText), 30);
+  const platform::ui::Rect box = ScreenRect(*hint.GetNode().Find("TouchBtn/Box"));
+  const platform::ui::Rect close = ScreenRect(window().closeBtn->GetNode());
+  const bool apart = close.x >= box.x + box.w || close.x + close.w <= box.x ||
+                     close.y >= box.y + box.h || close.y + close.h <= box.y;
+  EXPECT_TRUE(apart) << "the box hides the close button";
+  EXPECT_EQ(platform::ui::EventSystem::Of(world()).Hit(close.Center()),
+            window().closeBtn->GetNode().GetComponent<platform::ui::Image>())
+      << "a press on the close button reaches it";
 }
 
 // Every category as it is seen: its button the amber one and labelled in the language, its goods

@@ -285,6 +285,36 @@ TEST_F(MarketTest, TwoOfPriceFiveHundredWithAThousandCoinsLeaveNothingThreeAreRe
   EXPECT_EQ(CountInWarehouse(1305), 4);
 }
 
+// The message after a purchase is told without standing in the way: the next tap outside it
+// both closes it and reaches the button the player aimed at, so no tap is lost.
+TEST_F(MarketTest, AfterTheHintOneTapReachesTheButtonBeneathIt) {
+  OpenMarket();
+  SetCoins(0);
+  Choose("heal_Btn", 1401);
+  ASSERT_TRUE(Tap(kBuyBtn));
+  ASSERT_EQ(HintShown(), "金钱不足！");
+  EXPECT_TRUE(Tap(kCloseBtn)) << "the message box covers the close button";
+  EXPECT_FALSE(WindowOpen()) << "one tap on close closes the window";
+  EXPECT_EQ(HintShown(), "") << "and the message with it";
+  EXPECT_EQ(pm().nowOpenPanel, PanelType::MarketPanel);
+
+  // After a purchase the message is over the market itself: a category is one tap away, and so
+  // is the way back to the menu.
+  SetCoins(100000);
+  Choose("heal_Btn", 1401);
+  ASSERT_TRUE(Tap(kBuyBtn));
+  ASSERT_EQ(HintShown(), "购买成功！");
+  EXPECT_TRUE(TapCategory("AR_Btn"));
+  EXPECT_EQ(market().nowSelected.Get(), market().AR_Btn.Get());
+  EXPECT_EQ(HintShown(), "");
+  Choose("heal_Btn", 1402);
+  ASSERT_TRUE(Tap(kBuyBtn));
+  ASSERT_EQ(HintShown(), "购买成功！");
+  EXPECT_TRUE(Tap("MarketPanel/TopBar/ReturnBtn"));
+  EXPECT_EQ(pm().nowOpenPanel, PanelType::MainMenuPanel);
+  EXPECT_EQ(HintShown(), "");
+}
+
 TEST_F(MarketTest, AWeaponBringsAMagazineOfItsAmmunitionPerUnit) {
   OpenMarket();
   // AKM: 7.62 rounds (kind 3), a magazine of 30.

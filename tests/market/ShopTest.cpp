@@ -99,6 +99,22 @@ TEST_F(ShopTest, EveryWeaponArrivesOncePerRewardWithOneMagazineAndIsSaved) {
   EXPECT_NE(prefs().GetString("WHData").find("\"itemIndex\":307"), std::string::npos);
 }
 
+// The reward window tells what arrived; it does not hold the next tap: the return button or
+// another video is one tap away, and the window closes with that tap.
+TEST_F(ShopTest, AfterARewardOneTapReachesTheButtonBeneathTheWindow) {
+  OpenShop();
+  ASSERT_TRUE(Tap(ShopTileOf(108)->vedioBtn->GetNode()));
+  ASSERT_TRUE(ShopHintOpen());
+  EXPECT_TRUE(Tap(ShopTileOf(109)->vedioBtn->GetNode()))
+      << "the tile beside the window is not covered";
+  EXPECT_EQ(CountInWarehouse(109), 1) << "the tap asked for the next video";
+  EXPECT_TRUE(ShopHintOpen()) << "which was earned and is shown";
+  EXPECT_EQ(Text(shop().hintText), ShopTileOf(109)->thisData->itemName);
+  EXPECT_TRUE(Tap("ShopPanel/TopBar/ReturnBtn"));
+  EXPECT_EQ(pm().nowOpenPanel, PanelType::MainMenuPanel);
+  EXPECT_FALSE(ShopHintOpen());
+}
+
 TEST_F(ShopTest, TheSameWeaponTwiceGivesTwoWeaponsAndTwoMagazines) {
   OpenShop();
   const GunPtr deagle = ItemDicManager::instance->GetGunByIndex(307);

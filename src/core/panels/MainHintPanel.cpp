@@ -102,11 +102,13 @@ MainHintPanel& MainHintPanel::Build(platform::Node& uiRoot) {
   platform::Node& root = rootRect.GetNode();
   auto* panel = root.AddComponent<MainHintPanel>();
 
+  // The screen is dimmed around the box, but only the box takes a tap: a tap anywhere else
+  // closes the message (see the scope below) and still reaches the button the player aimed at.
   ui::Button& button = ui::AddScrimButton(root, "TouchBtn");
   platform::Node& btnNode = button.GetNode();
+  if (auto* scrim = btnNode.GetComponent<ui::Image>()) scrim->SetRaycastTarget(false);
 
   ui::Image& box = ui::AddPanel(btnNode, "Box", ui::anchor::kCenter, {0, 0}, kBoxSize);
-  box.SetRaycastTarget(false);
   platform::Node& boxNode = box.GetNode();
   ui::AddImage(boxNode, "Accent", ui::anchor::kTop, {0, 0},
                {kBoxSize.x - 2 * ui::style::kCorner, 8}, ui::style::kAccent, 4)
@@ -125,10 +127,13 @@ MainHintPanel& MainHintPanel::Build(platform::Node& uiRoot) {
 
   panel->hintText = &text;
   panel->touchBtn = &button;
-  // Over every menu: Escape, the pad's B, Enter and A close it as a tap does.
+  // Over every menu: Escape, the pad's B, Enter and A close it as a tap does. A passing scope:
+  // a press outside the box closes it too, and goes on to what is beneath.
   auto* scope = root.AddComponent<ui::FocusScope>();
   scope->SetModal(true);
   scope->SetCancelButton(&button);
+  scope->SetWindow(box.GetRectTransform());
+  scope->SetPassing(true);
   root.SetActive(false);
   return *panel;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The message box between raids ("背包已满", "金钱不足！", ...): shown over any panel, closed by a
-// tap. Not a switchable panel: never registered, never hidden by a panel switch. The component
-// sits on the overlay's root node, which is what opens and closes.
+// tap. A tap on the box closes it; a tap anywhere else closes it too and still reaches what the
+// player tapped (the close button of the window beneath, a category), so telling a message
+// never costs the player a tap. Not a switchable panel: never registered, never hidden by a
+// panel switch. The component sits on the overlay's root node, which is what opens and closes.
 
 #include <string_view>
 
@@ -19,7 +21,7 @@ class Text;
 class MainHintPanel final : public platform::Component {
  public:
   platform::Ref<platform::ui::Text> hintText;    // the message
-  platform::Ref<platform::ui::Button> touchBtn;  // covers the box (and the screen); closes it
+  platform::Ref<platform::ui::Button> touchBtn;  // takes the taps on the box; closes it
 
   // Shows `hint` in the box and opens it (over its sibling overlays). The box grows downwards
   // and upwards for a message longer than it holds as built (then in a smaller size if needed).
@@ -28,8 +30,9 @@ class MainHintPanel final : public platform::Component {
   bool IsOpen() const;
 
   // Builds the overlay under `uiRoot` (the canvas node) in the game's style, closed, and
-  // returns its component: a full-screen dimmed button "TouchBtn" holding the centred box "Box"
-  // with the wrapped message "Box/HintText" and the localized "tap to close" line "Box/TapHint".
+  // returns its component: a full-screen dimmed button "TouchBtn" (only its box takes presses)
+  // holding the centred box "Box" with the wrapped message "Box/HintText" and the localized
+  // "tap to close" line "Box/TapHint".
   // Build it after the panels so that it draws over them.
   static MainHintPanel& Build(platform::Node& uiRoot);
 

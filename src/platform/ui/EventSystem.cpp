@@ -101,6 +101,7 @@ EventSystem::EventSystem(World& world) : world_(world) {
   joysticks_.reserve(8);
   scopes_.reserve(16);
   candidates_.reserve(64);
+  passing_.reserve(4);
   world_.AddSystem(this);
 }
 
@@ -437,8 +438,23 @@ void EventSystem::TrackPrimary(int id, bool fromMouse, int phase, Vec2 screen) {
       canvases_.empty() ? pp.screenPosition : canvases_.front()->ScreenToCanvas(pp.screenPosition);
 }
 
+void EventSystem::DismissPassingScopes(Vec2 screen) {
+  // Gathered first: a cancel closes its scope, which then leaves scopes_.
+  passing_.clear();
+  for (FocusScope* s : scopes_) {
+    if (s && s->Passing() && s->IsActiveAndEnabled()) passing_.emplace_back(s);
+  }
+  for (const Ref<FocusScope>& s : passing_) {
+    if (!s) continue;
+    const Canvas* canvas = CanvasOf(s->GetNode());
+    if (canvas && canvas->IsActiveAndEnabled()) s->DismissIfOutside(canvas->ScreenToCanvas(screen));
+  }
+  passing_.clear();
+}
+
 void EventSystem::Down(PointerState& p, Vec2 screen) {
-  focusVisible_ = false;  // pointing again: the keys' focus ring goes until they navigate
+  focusVisible_ = false;         // pointing again: the keys' focus ring goes until they navigate
+  DismissPassingScopes(screen);  // before the hit test: the press goes on to what is beneath
   Canvas* canvas = nullptr;
   Graphic* hit = Hit(screen, &canvas);
   p.down = true;

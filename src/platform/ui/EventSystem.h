@@ -4,7 +4,9 @@
 // step 1, after the backend has filled Input, and only once per frame.
 //
 // Routing, for each pointer (every finger and the mouse on its own):
-//   - Press: the topmost raycast-target widget under the pointer across the enabled canvases
+//   - Press: first every passing FocusScope whose window the press is outside of is cancelled
+//     (see FocusScope.h); the press then goes on as if it had not been there. Then the topmost
+//     raycast-target widget under the pointer across the enabled canvases
 //     (higher sort order first; within a canvas children over parents and later siblings over
 //     earlier ones; inactive nodes, disabled widgets and what a clipping parent cuts away are not
 //     hit). From that widget up to its canvas, the first enabled PointerHandler that takes
@@ -127,6 +129,7 @@ class EventSystem final : public WorldSystem {
   };
   PointerState* Find(int id);
   PointerState* Acquire(int id);
+  void DismissPassingScopes(Vec2 screen);
   void Down(PointerState& p, Vec2 screen);
   void Move(PointerState& p, Vec2 screen);
   void Up(PointerState& p, Vec2 screen, bool cancelled);
@@ -150,6 +153,7 @@ class EventSystem final : public WorldSystem {
   std::vector<FixedJoystick*> joysticks_;
   std::vector<FocusScope*> scopes_;
   std::vector<Button*> candidates_;
+  std::vector<Ref<FocusScope>> passing_;  // DismissPassingScopes' scratch list
   Ref<FocusScope> activeScope_;
   Ref<Button> focused_;
   bool focusVisible_ = false;

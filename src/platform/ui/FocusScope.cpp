@@ -27,6 +27,15 @@ void FocusScope::OnPointerClick(const PointerEventData& e) {
   Cancel();
 }
 
+bool FocusScope::DismissIfOutside(Vec2 canvasPoint) {
+  const RectTransform* window = window_.Get();
+  if (!passing_ || !IsActiveAndEnabled() || !window || !window->GetNode().ActiveInHierarchy()) {
+    return false;
+  }
+  if (window->ContainsCanvasPoint(canvasPoint)) return false;
+  return Cancel();
+}
+
 void FocusScope::OnEnable() {
   EventSystem::Of(GetWorld()).AddScope(this);
 }

@@ -16,6 +16,11 @@
 // A scope with a cancel button and a window rectangle also closes when a press and lift land in
 // the scope but outside the window (a tap on the dimmed screen around it); presses inside the
 // window that no widget takes are swallowed, as the window's own background would.
+//
+// A passing scope (a message, a notice) with a window does not hold the player up: the press
+// of a pointer anywhere outside its window cancels it, and that same press then goes on to
+// whatever is under it, so the tap that dismisses the notice is not lost. Its dimmed screen,
+// if it has one, must then take no presses (no raycast target).
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -40,6 +45,12 @@ class FocusScope final : public Component, public PointerHandler {
   // The window inside the scope (taps outside it cancel when there is a cancel button).
   void SetWindow(RectTransform* window) { window_ = window; }
   RectTransform* Window() const { return window_.Get(); }
+  // A passing scope: a press outside its window cancels it and still reaches what is beneath.
+  bool Passing() const { return passing_; }
+  void SetPassing(bool passing) { passing_ = passing; }
+  // Cancels it when it is a passing one, usable, and `canvasPoint` (on its canvas) is outside
+  // its window; returns whether it did.
+  bool DismissIfOutside(Vec2 canvasPoint);
 
   // The button focused when the scope becomes active for the first time (or when the one it
   // last had is gone); the first button in the order of the tree when unset or not usable.
@@ -63,6 +74,7 @@ class FocusScope final : public Component, public PointerHandler {
 
  private:
   bool modal_ = false;
+  bool passing_ = false;
   UiEvent onCancel_;
   Ref<Button> cancelButton_;
   Ref<RectTransform> window_;

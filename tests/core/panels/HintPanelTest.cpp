@@ -72,11 +72,16 @@ TEST_F(HintPanelTest, MessageBoxLayoutCentredWrappingCoveredByItsButtonAndClosed
   EXPECT_EQ(tapHint->GetComponent<ui::Text>()->GetText(), "点击任意处关闭");
 }
 
-// Where the player taps on an open box: each closes it and none reaches the panel beneath.
-class MessageBoxTapTest : public PanelWorld,
-                          public ::testing::WithParamInterface<platform::Vec2> {};
+// Where the player taps on an open box: each closes it with a click. A tap on the box is the
+// box's own; a tap beside it also reaches the button beneath, so the player does not tap twice.
+struct MessageBoxTap {
+  platform::Vec2 at;
+  bool reachesBeneath;
+};
 
-TEST_P(MessageBoxTapTest, ATapClosesItWithAClickAndNothingBeneathIsPressed) {
+class MessageBoxTapTest : public PanelWorld, public ::testing::WithParamInterface<MessageBoxTap> {};
+
+TEST_P(MessageBoxTapTest, ATapClosesItWithAClickAndOnlyATapBesideItReachesBeneath) {
   Boot({.audio = true, .hints = true});
   platform::Node& menu = panels[PanelType::MainMenuPanel]->GetNode();
   int menuPresses = 0;
@@ -87,20 +92,23 @@ TEST_P(MessageBoxTapTest, ATapClosesItWithAClickAndNothingBeneathIsPressed) {
   mainHint->OpenMainHintPanel("背包已满");
   EXPECT_TRUE(mainHint->IsOpen());
   EXPECT_EQ(mainHint->hintText->GetText(), "背包已满");
-  Tap(GetParam());
+  Tap(GetParam().at);
   EXPECT_FALSE(mainHint->IsOpen());
-  EXPECT_EQ(menuPresses, 0);
+  EXPECT_EQ(menuPresses, GetParam().reachesBeneath ? 1 : 0);
   EXPECT_EQ(platform::AudioOutput::Of(world()).CountPlayed("Audio/click",
                                                            platform::AudioOutput::Kind::OneShot),
             1);
   // Closed, it no longer stands in the way.
-  Tap(GetParam());
-  EXPECT_EQ(menuPresses, 1);
+  Tap(GetParam().at);
+  EXPECT_EQ(menuPresses, GetParam().reachesBeneath ? 2 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, MessageBoxTapTest,
-                         ::testing::Values(platform::Vec2{960, 540}, platform::Vec2{960, 420},
-                                           platform::Vec2{20, 20}, platform::Vec2{1900, 1060}));
+                         ::testing::Values(MessageBoxTap{{960, 540}, false},
+                                           MessageBoxTap{{960, 420}, false},
+                                           MessageBoxTap{{20, 20}, true},
+                                           MessageBoxTap{{1900, 1060}, true},
+                                           MessageBoxTap{{960, 1000}, true}));
 
 TEST_F(HintPanelTest, MessageBoxOpenedInTheFrameItWasBuiltClosesOnTheFirstTap) {
   Boot();

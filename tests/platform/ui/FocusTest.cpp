@@ -228,6 +228,37 @@ TEST_F(FocusTest, ATapOutsideTheWindowClosesItATapInsideDoesNot) {
   EXPECT_TRUE(modal.GetNode().ActiveSelf());
 }
 
+// A notice: a press outside its window closes it and is not used up by it, so the menu's
+// button under the press gets the tap; a press inside (or where the window swallows it) does
+// not close it, and a press that lands on nothing still closes it.
+TEST_F(FocusTest, APassingScopeClosesOnAPressOutsideAndThePressGoesOn) {
+  FocusScope& notice = AddModal();
+  notice.SetPassing(true);
+  notice.GetNode().Find("Scrim")->GetComponent<Image>()->SetRaycastTarget(false);
+  Frame();
+  Tap({960, 540});  // the window's empty middle
+  EXPECT_TRUE(notice.GetNode().ActiveSelf());
+  EXPECT_EQ(clicked_, "");
+  Tap({300, 300});  // over B0 of the menu
+  EXPECT_FALSE(notice.GetNode().ActiveSelf());
+  EXPECT_EQ(clicked_, "close0") << "closed through its close button, then B0 pressed";
+  // The press closes it at once: a finger held down outside has it gone already.
+  notice.GetNode().SetActive(true);
+  clicked_.clear();
+  Frame({{1, PointerPhase::Down, {1900, 1060}}});  // on no button
+  EXPECT_FALSE(notice.GetNode().ActiveSelf());
+  Frame({{1, PointerPhase::Up, {1900, 1060}}});
+  EXPECT_EQ(clicked_, "close");
+  // Not passing, the same tap closes it and the menu gets nothing.
+  notice.SetPassing(false);
+  notice.GetNode().Find("Scrim")->GetComponent<Image>()->SetRaycastTarget(true);
+  notice.GetNode().SetActive(true);
+  clicked_.clear();
+  Tap({300, 300});
+  EXPECT_FALSE(notice.GetNode().ActiveSelf());
+  EXPECT_EQ(clicked_, "close");
+}
+
 TEST_F(FocusTest, AWindowWithoutACloseButtonIsNotClosedByATapOutside) {
   FocusScope& modal = AddModal();
   modal.SetCancelButton(nullptr);
