@@ -24,6 +24,8 @@
 #include "platform/scene/World.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/FocusScope.h"
 
 namespace {
 
@@ -213,12 +215,14 @@ void SoakBot::Act(platform::Input& input) {
     return;
   }
   const bool inRaid = panels && panels->nowOpenPanel == PanelType::ControllerPanel;
-  // A menu panel open for a while: Escape, as a player who wants out presses it (a window over
-  // the panel may take the first one). Three of them before the panel counts as stuck.
+  // A menu panel open for a while: Escape, as a player who wants out presses it. Three of them
+  // before the panel counts as stuck; a press that a window over the panel takes (a purchase
+  // window a tap opened) only closes the window, so it is pressed again at the next action.
   if (!inRaid && panels && panels->nowOpenPanel != PanelType::MainMenuPanel &&
       lastPanel_ == ToInt(panels->nowOpenPanel) && frame_ - panelSince_ > 20 * 60 &&
       (frame_ - panelSince_) / (20 * 60) != escapes_) {
-    escapes_ = (frame_ - panelSince_) / (20 * 60);
+    const platform::ui::FocusScope* scope = platform::ui::EventSystem::Of(world_).ActiveScope();
+    if (!scope || !scope->Modal()) escapes_ = (frame_ - panelSince_) / (20 * 60);
     input.SetKey(platform::Key::Escape, true);
     keyRelease_ = true;
     return;

@@ -17,10 +17,11 @@
 // warehouse, each record once, charge count x price and be saved at once; a refusal must mean
 // too few coins. Every second the equipment, backpack and warehouse must read back the same from
 // the save's text, and no panel may be stuck: a menu panel (not the main menu) that stays open
-// for 90 s of taps and of Escape pressed every 20 s, or a raid in which the player has not moved
-// for 90 s of the bot's play, counts as stuck. And every frame the rogue run's rules
-// (bot/RogueRules.h): the squad through the map changes, the teammate list, the run values. The
-// first broken rule ends the run (Broken()).
+// for 90 s of taps and of Escape pressed every 20 s (again at once when a window over the panel
+// took the press), or a raid in which the player has not moved for 90 s of the bot's play,
+// counts as stuck. And every frame the rogue run's rules (bot/RogueRules.h): the squad through
+// the map changes, the teammate list, the run values. The first broken rule ends the run
+// (Broken()).
 
 #include <cstdint>
 #include <optional>

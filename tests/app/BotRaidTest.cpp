@@ -88,14 +88,29 @@ TEST_F(BotRun, AShortSoakMovesSellsAndBuysAndEveryRuleHolds) {
   EXPECT_GT(count("purchases"), 0) << run.out;
 }
 
-// A seed whose soak taps about in a container's loot view for a long while: the panel did not
-// answer Escape, so the soak's presses of it never got the player out and it called the panel
-// stuck. Escape goes back from the backpack as from every menu, and the run holds throughout.
-TEST_F(BotRun, ASoakLongInTheLootViewLeavesItByEscape) {
-  const GameRun run =
-      Game({"--bot", "soak", "--minutes", "5", "--seed", "16", "--data-dir", data_.string()});
-  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-  EXPECT_NE(run.out.find("every rule held"), std::string::npos) << run.out;
+// Soaks that once stopped at a broken rule, each with what broke; every rule holds in them now.
+TEST_F(BotRun, SoaksThatOnceStoppedHoldEveryRule) {
+  const struct {
+    const char* seed;
+    const char* minutes;
+    const char* what;
+  } runs[] = {
+      // Long in a container's loot view: the backpack panel did not answer Escape, so the soak's
+      // presses never took it out and it called the panel stuck.
+      {"16", "5", "Escape out of the backpack"},
+      // In the market during a turn of raiding, taps kept opening the purchase window and every
+      // Escape went to it, closing it only: the soak counted those presses as the market's.
+      {"87", "2", "Escape taken by a window over the panel"},
+  };
+  for (const auto& r : runs) {
+    std::filesystem::remove_all(data_);
+    const GameRun run = Game(
+        {"--bot", "soak", "--minutes", r.minutes, "--seed", r.seed, "--data-dir", data_.string()});
+    EXPECT_EQ(run.exitCode, 0) << "seed " << r.seed << " (" << r.what << "): " << run.out
+                               << run.err;
+    EXPECT_NE(run.out.find("every rule held"), std::string::npos)
+        << "seed " << r.seed << " (" << r.what << "): " << run.out;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, BotRaid, ::testing::Values("Frontier", "Arena", "ForbiddenZone"),
