@@ -236,6 +236,15 @@ void LevelScenes::Register(platform::World& world, std::string sceneName, MapSou
       });
 }
 
+std::optional<MapType> LevelScenes::ModeOf(std::string_view sceneName) {
+  for (MapName map : kDarkZoneMaps)
+    if (EnumName(map) == sceneName) return MapType::DarkZone;
+  if (EnumName(MapName::ChickenZone) == sceneName) return MapType::ChickenZone;
+  if (EnumName(MapName::RougeMap1) == sceneName || EnumName(MapName::RougeMap2) == sceneName)
+    return MapType::RougeZone;
+  return std::nullopt;
+}
+
 void LevelScenes::RegisterShipped(platform::World& world) {
   for (MapName map : kShippedMaps) Register(world, std::string(EnumName(map)));
 }

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,10 @@ inline constexpr MapName kDarkZoneMaps[] = {MapName::Frontier, MapName::Arena,
 inline constexpr MapName kShippedMaps[] = {MapName::Frontier,      MapName::Arena,
                                            MapName::ForbiddenZone, MapName::ChickenZone,
                                            MapName::RougeMap1,     MapName::RougeMap2};
+// The mode of the shipped map that the scene `sceneName` is (the extraction maps DarkZone, the
+// deathmatch's ChickenZone, the rogue maps RougeZone); none for any other name.
+std::optional<MapType> ModeOf(std::string_view sceneName);
+
 // Objects of these types are the spawn and container points.
 inline constexpr std::string_view kEnemyPointType = "EnemyPoint";
 inline constexpr std::string_view kBoxPointType = "BoxPoint";

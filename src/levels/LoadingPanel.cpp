@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "combat/Player.h"
@@ -67,6 +68,19 @@ void MarkWeaponsChanged(LevelBase& level) {
   player->LoadBullet(NowUseWeaponType::主武器, game->nowUseMainWeapon, true);
   player->LoadBullet(NowUseWeaponType::副武器, game->nowUseSupWeapon, true);
   player->LoadBullet(NowUseWeaponType::手枪, game->nowUseHandGun, true);
+}
+
+// The language table's key of the loading tip for a mode: the extraction maps are left by
+// extracting, a rogue map leads on to the next, the deathmatch has no way out at all.
+std::string TipKey(std::optional<MapType> mode) {
+  switch (mode.value_or(MapType::DarkZone)) {
+    case MapType::ChickenZone:
+      return "loading.tipDeathmatch";
+    case MapType::RougeZone:
+      return "loading.tipRogue";
+    default:
+      return "loading.tip";
+  }
 }
 
 }  // namespace
@@ -177,13 +191,14 @@ platform::Task LoadingPanel::LoadTask(std::string levelName, std::shared_ptr<Car
   loading_ = true;
   platform::World& world = GetWorld();
   // The map's picture (the map choice's, so the extraction maps have one) behind the bar; the
-  // other maps show the plain backdrop.
+  // other maps show the plain backdrop. The tip is the mode's.
+  const std::optional<MapType> mode = LevelScenes::ModeOf(levelName);
   if (ui::Image* picture = mapImage.Get()) {
-    bool has = false;
-    for (MapName map : LevelScenes::kDarkZoneMaps) has = has || EnumName(map) == levelName;
+    const bool has = mode == MapType::DarkZone;
     picture->SetSprite(has ? platform::Sprite::Load("关卡Icon/" + levelName) : nullptr);
     picture->GetNode().SetActive(has);
   }
+  if (tip) tip->key = TipKey(mode);
 
   // 1. The load, its activation held.
   platform::SceneOperationPtr op = platform::SceneLoader::LoadAsync(world, levelName);
@@ -321,7 +336,7 @@ LoadingPanel& LoadingPanel::Build(platform::Node& uiRoot) {
 
   ui::Text& tip = ui::AddText(b, "Tip", "", ui::anchor::kTop, {0, 220}, {1600, 60},
                               style::kSmallSize, style::kTextDim);
-  tip.GetNode().AddComponent<LocalizationText>("loading.tip");
+  panel->tip = tip.GetNode().AddComponent<LocalizationText>("loading.tip");
   tip.SetRaycastTarget(false);
   return *panel;
 }

@@ -35,7 +35,8 @@
 //
 // Layout (built by Build under the UI root): the map's picture dimmed behind, the title, the
 // bar "LoadSlider" (loadSlider is its fill), the number "LoadValue" with a "%" beside it, and a
-// tip.
+// tip "Band/Tip" in the player's language that fits the mode of the map being loaded (what its
+// leave point does, or that the deathmatch has none).
 
 #include <functional>
 #include <memory>
@@ -56,6 +57,7 @@ class Image;
 class Text;
 }  // namespace ui
 }  // namespace platform
+class LocalizationText;
 class Teammate;
 class LevelBase;
 class Player;
@@ -74,6 +76,7 @@ class LoadingPanel final : public PanelBase {
   platform::Ref<platform::ui::Image> loadSlider;  // the bar's fill, 0..1
   platform::Ref<platform::ui::Text> loadValue;    // percent, digits only
   platform::Ref<platform::ui::Image> mapImage;    // the map's picture behind
+  platform::Ref<LocalizationText> tip;            // the tip's text, by the map's mode
 
   // Called when a level is ready (its InitLevel done), with the scene's name and the level's
   // own work in milliseconds: the scene's preparation and build plus InitLevel, without the

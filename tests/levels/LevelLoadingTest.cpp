@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "combat/Player.h"
+#include "core/localization/LocalizationManager.h"
 #include "core/panels/BackPackPanelBase.h"
 #include "core/panels/MainHintPanel.h"
+#include "inventory/MainMenuPanel.h"
 #include "levels/ControllerPanel.h"
+#include "levels/DarkLevelChoosePanel.h"
 #include "levels/LevelFixture.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/render/Camera.h"
@@ -119,6 +122,77 @@ TEST_F(LevelLoadingTest, TheBarShowsTheLoadsProgressBeforeActivation) {
   EXPECT_EQ(loading().loadValue->GetText(), std::to_string(static_cast<int>(fill * 100)));
   EXPECT_EQ(OpenPanel(), PanelType::LoadingPanel);
 }
+
+// The tip under the loading bar tells what the mode's leave point (or the lack of one) does,
+// in the player's language: only the extraction maps are left by extracting.
+struct TipCase {
+  const char* name;
+  const char* scene;
+  int type;
+  MapName map;
+  const char* zh;
+  const char* en;
+};
+
+class LoadingTipTest : public LevelFixture, public ::testing::WithParamInterface<TipCase> {
+ protected:
+  ~LoadingTipTest() override {
+    LocalizationManager::GetInstance().setLang(LocalizationManager::chinese);
+  }
+  // Starts the mode from the main menu's buttons as a player does, and reads the tip once the
+  // loading panel shows.
+  std::string TipWhileLoading() {
+    auto* menu = dynamic_cast<MainMenuPanel*>(panels().mainMenuPanel.Get());
+    if (!menu) return "<no menu>";
+    switch (GetParam().map) {
+      case MapName::ChickenZone:
+        EXPECT_TRUE(Tap(menu->chickenZoneEnter->GetNode()));
+        break;
+      case MapName::RougeMap1:
+        EXPECT_TRUE(Tap(menu->rougeZoneEnter->GetNode()));
+        break;
+      default: {
+        EXPECT_TRUE(Tap(menu->darkZoneEnter->GetNode()));
+        auto* choice = dynamic_cast<DarkLevelChoosePanel*>(
+            panels().panelDic.at(PanelType::DarkLevelChoosePanel).Get());
+        if (!choice) return "<no map choice>";
+        EXPECT_TRUE(Tap(choice->startBtn->GetNode()));
+      }
+    }
+    EXPECT_EQ(OpenPanel(), PanelType::LoadingPanel);
+    Step(1);
+    platform::Node* tip = UiNode("LoadingPanel/Band/Tip");
+    return tip ? tip->GetComponent<platform::ui::Text>()->GetText() : "<no tip>";
+  }
+};
+
+TEST_P(LoadingTipTest, TheTipFitsTheModeInBothLanguages) {
+  FixtureMap map;
+  map.name = GetParam().scene;
+  map.type = GetParam().type;
+  Register(map);
+  EXPECT_EQ(TipWhileLoading(), GetParam().zh);
+  ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::ControllerPanel; }, 10));
+  // Home again, in English, and the same mode once more.
+  ASSERT_TRUE(Tap(parts().controllerPanel->homeBtn->GetNode()));
+  ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::MainMenuPanel; }, 5));
+  LocalizationManager::GetInstance().setLang(LocalizationManager::english);
+  EXPECT_EQ(TipWhileLoading(), GetParam().en);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LoadingTipTest,
+    ::testing::Values(TipCase{"DarkZone", "Frontier", 0, MapName::Frontier,
+                              "站在撤离点五秒即可撤离",
+                              "Stand on the extraction point for five seconds to get out"},
+                      TipCase{"Deathmatch", "ChickenZone", 1, MapName::ChickenZone,
+                              "倒下会立刻复活，只让敌方得一分",
+                              "Fall and you are back at once; it only gives the enemy a point"},
+                      TipCase{"Rogue", "RougeMap1", 2, MapName::RougeMap1,
+                              "在撤离点站满五秒进入下一张地图，敌人一图比一图强",
+                              "Stand on the extraction point for five seconds to reach the next "
+                              "map; each map's enemies are tougher"}),
+    [](const ::testing::TestParamInfo<TipCase>& p) { return std::string(p.param.name); });
 
 TEST_F(LevelLoadingTest, TheLevelIsSavedWhenItIsSetUpAndTheWeaponsAreLoaded) {
   Register(FixtureMap{});

@@ -304,6 +304,21 @@ TEST_F(RougeLevelTest, EveryChangeGoesToTheOtherMapAndBack) {
   EXPECT_EQ(LevelErrors(), "");
 }
 
+// While the next map of a run loads, the tip says where the leave point leads in this mode, not
+// the extraction maps' way out.
+TEST_F(RougeLevelTest, TheLoadingTipOfAChangeTellsOfTheNextMap) {
+  StartRunFromMenu();
+  MovePlayerTo(V(FixtureMap::kLeave));
+  ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::RougeRewardPanel; }, 7));
+  TakeLeftCardAndConfirm();
+  ASSERT_EQ(OpenPanel(), PanelType::LoadingPanel);
+  Step(1);
+  EXPECT_EQ(UiNode("LoadingPanel/Band/Tip")->GetComponent<platform::ui::Text>()->GetText(),
+            "在撤离点站满五秒进入下一张地图，敌人一图比一图强");
+  ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::ControllerPanel; }, 10));
+  EXPECT_EQ(Rogue()->thisMapName, MapName::RougeMap2);
+}
+
 struct NextMapCase {
   const char* from;
   const char* to;  // nullptr: either rogue map
