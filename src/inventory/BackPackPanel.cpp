@@ -8,6 +8,7 @@
 #include "core/GameManager.h"
 #include "core/audio/AudioManager.h"
 #include "core/items/ItemDicManager.h"
+#include "core/items/ItemDisplayName.h"
 #include "core/items/ItemKinds.h"
 #include "core/localization/LocalizationText.h"
 #include "core/localization/LocalizedText.h"
@@ -81,6 +82,8 @@ PropItem& MakeGridTile(platform::Node& parent, BackPackPanel& panel) {
   ui::Text* name = ui::LabelOf(button);
   if (name) {
     name->SetFontSize(22);
+    // Names run longer in English: a long one shrinks into the tile.
+    name->SetMinFontSize(14);
     name->SetRaycastTarget(false);
     ui::RectTransform* rt = name->GetRectTransform();
     rt->SetAnchors({0, 1}, {1, 1});
@@ -351,7 +354,7 @@ void BackPackPanel::UpdateSlot(NowEquipType slot) {
                          ? ItemDicManager::instance->TryToFindItemImg(record->itemIndex)
                          : nullptr);
   }
-  if (label) label->SetText(record->itemName);
+  if (label) label->SetText(ItemDisplayName(*record));
   if (NowUsePropItem* tile = SlotTile(slot))
     tile->InitItem(record, ItemPlace::装备中, InfoOf(slot).needSetImage);
 }
@@ -835,6 +838,7 @@ BackPackPanel& BackPackPanel::Build(platform::Node& uiRoot) {
     platform::Node& n = b.GetNode();
     if (ui::Text* label = ui::LabelOf(b)) {
       label->SetFontSize(style::kSmallSize);
+      label->SetMinFontSize(style::kSmallSize * 0.6f);
       label->SetRaycastTarget(false);
       ui::RectTransform* rt = label->GetRectTransform();
       rt->SetAnchors({0, 1}, {1, 1});

@@ -4,6 +4,7 @@
 
 #include "core/audio/AudioManager.h"
 #include "core/items/ItemDicManager.h"
+#include "core/items/ItemDisplayName.h"
 #include "inventory/PropBuyPanel.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Widgets.h"
@@ -20,7 +21,7 @@ constexpr Vec2 kIconRoom{MarketItem::kSize.x - 24, 150};
 void MarketItem::InitItem(ItemPtr data) {
   thisData = std::move(data);
   if (!thisData) return;
-  if (nameText) nameText->SetText(thisData->itemName);
+  if (nameText) nameText->SetText(ItemDisplayName(*thisData));
   if (priceText) priceText->SetNumber(thisData->price);
   if (ui::Image* image = itemImg.Get()) {
     platform::SpritePtr icon = ItemDicManager::instance
@@ -77,6 +78,8 @@ MarketItem& MarketItem::Build(platform::Node& parent) {
   ui::Text& name = ui::AddText(node, "NameText", "", ui::anchor::kTop, {0, 164}, {kSize.x - 16, 40},
                                style::kSmallSize * 0.9f, style::kText);
   name.SetRaycastTarget(false);
+  // Names run longer in English: a long one shrinks into the tile.
+  name.SetMinFontSize(style::kSmallSize * 0.6f);
   tile->nameText = &name;
 
   ui::RectTransform& priceRow =

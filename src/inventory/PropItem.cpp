@@ -3,6 +3,7 @@
 #include "core/items/ArmorItemData.h"
 #include "core/items/GunItemData.h"
 #include "core/items/ItemDicManager.h"
+#include "core/items/ItemDisplayName.h"
 #include "core/panels/PanelManager.h"
 #include "inventory/BackPackPanel.h"
 #include "inventory/ItemShowPanel.h"
@@ -17,7 +18,7 @@ namespace ui = platform::ui;
 
 void PropItem::InitItem(const ItemPtr& dataBase, ItemPlace place, bool /*needSetImage*/) {
   thisData = dataBase;
-  if (ui::Text* name = m_name.Get()) name->SetText(dataBase ? dataBase->itemName : "");
+  if (ui::Text* name = m_name.Get()) name->SetText(dataBase ? ItemDisplayName(*dataBase) : "");
   placeType = place;
   if (!dataBase || dataBase->itemIndex == -1) {
     platform::Log::Error("生成方法错误");
@@ -37,7 +38,7 @@ void PropItem::InitDefault(bool isGun, ItemPlace place) {
   } else {
     thisData = std::make_shared<ArmorItemData>();
   }
-  if (ui::Text* name = m_name.Get()) name->SetText(thisData->itemName);
+  if (ui::Text* name = m_name.Get()) name->SetText(ItemDisplayName(*thisData));
   placeType = place;
 }
 

@@ -8,6 +8,7 @@
 #include "core/items/GunItemData.h"
 #include "core/items/HealItemData.h"
 #include "core/items/ItemDicManager.h"
+#include "core/items/ItemDisplayName.h"
 #include "core/items/ItemKinds.h"
 #include "core/localization/LocalizationText.h"
 #include "core/localization/LocalizedText.h"
@@ -20,19 +21,10 @@ namespace style = platform::ui::style;
 using platform::Vec2;
 
 std::string PropShowBase::BulletKindName(BulletType type) {
-  switch (type) {
-    case BulletType::七点六二子弹:
-      return LocalizedText("detail.ammo762", "7.62子弹");
-    case BulletType::五点五六子弹:
-      return LocalizedText("detail.ammo556", "5.56子弹");
-    case BulletType::手枪子弹:
-      return LocalizedText("detail.ammoHandgun", "手枪子弹");
-    case BulletType::霰弹枪子弹:
-      return LocalizedText("detail.ammoShotgun", "霰弹枪子弹");
-    case BulletType::狙击枪子弹:
-      return LocalizedText("detail.ammoSniper", "狙击枪子弹");
-    case BulletType::无:
-      break;
+  // A kind is named as its ammunition item is, so the window and the backpack agree.
+  if (const ItemDicManager* dic = ItemDicManager::instance.Get(); dic && type != BulletType::无) {
+    for (const auto& entry : dic->bulletItemDic)
+      if (entry.value.bulletType == type) return ItemDisplayName(entry.value);
   }
   return LocalizedText("detail.ammoNone", "无");
 }
@@ -58,7 +50,7 @@ void PropShowBase::OpenShow(const ItemDataBase& showItem) {
     return;
   }
 
-  if (titleName) titleName->SetText(showItem.itemName);
+  if (titleName) titleName->SetText(ItemDisplayName(showItem));
   if (showIcon) {
     platform::SpritePtr icon = ItemDicManager::instance
                                    ? ItemDicManager::instance->TryToFindItemImg(showItem.itemIndex)
@@ -138,6 +130,7 @@ void PropShowBase::BuildDetails(platform::Node& area) {
     return &t;
   };
   titleName = text("TitleName", 0, 76, style::kTitleSize * 0.8f, style::kAccent);
+  titleName->SetMinFontSize(style::kTitleSize * 0.4f);
   bulletName = text("BulletName", 80, 54, style::kSmallSize, style::kTextDim);
   effetText = text("EffetText", 80, 54, style::kSmallSize, style::kGood);
 

@@ -51,8 +51,9 @@ class PropShowBase : public platform::Component {
   // The largest the icon may be (reference pixels); 0 x 0 leaves the native size alone.
   platform::Vec2 iconMaxSize{};
 
-  // The ammunition line of a weapon of `type`: "7.62子弹", "5.56子弹", else the kind's own name
-  // ("手枪子弹", "霰弹枪子弹", "狙击枪子弹"), "无" for none (in the player's language).
+  // The ammunition line of a weapon of `type`: the name of the item table's ammunition of that
+  // kind ("7.62子弹", "手枪子弹" ...), "无" for none or without the table (in the player's
+  // language).
   static std::string BulletKindName(BulletType type);
 
   // Lays out the usual detail set inside `area` (a node with a rectangle, at least 900 x 420

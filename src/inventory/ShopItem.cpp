@@ -2,6 +2,7 @@
 
 #include "core/audio/AudioManager.h"
 #include "core/items/ItemDicManager.h"
+#include "core/items/ItemDisplayName.h"
 #include "core/panels/PanelWidgets.h"
 #include "inventory/ShopPanel.h"
 #include "platform/scene/Node.h"
@@ -15,7 +16,7 @@ namespace pw = panel_widgets;
 void ShopItem::InitItem(GunPtr showItem) {
   thisData = std::move(showItem);
   if (!thisData) return;
-  if (itemNameText) itemNameText->SetText(thisData->itemName);
+  if (itemNameText) itemNameText->SetText(ItemDisplayName(*thisData));
   if (itemImg && ItemDicManager::instance) {
     itemImg->SetSprite(ItemDicManager::instance->TryToFindItemImg(thisData->itemIndex));
   }
@@ -56,6 +57,7 @@ ShopItem& ShopItem::Build(platform::Node& parent) {
   ui::Text& name = ui::AddText(node, "ItemNameText", "", ui::anchor::kTop, {0, kIconSize.y + 52},
                                {kSize.x - 32, 52}, style::kBodySize, style::kText);
   name.SetRaycastTarget(false);
+  name.SetMinFontSize(style::kBodySize * 0.6f);
   tile->itemNameText = &name;
 
   ui::Button& video = pw::AddStyledButton(node, "VedioBtn", "shop.getByVideo", ui::anchor::kBottom,

@@ -6,6 +6,7 @@
 #include "core/audio/AudioManager.h"
 #include "core/items/ItemCopy.h"
 #include "core/items/ItemDicManager.h"
+#include "core/items/ItemDisplayName.h"
 #include "core/items/ItemKinds.h"
 #include "core/panels/PanelManager.h"
 #include "core/panels/PanelWidgets.h"
@@ -67,7 +68,7 @@ void ShopPanel::OpenHint(const GunItemData& reward) {
   if (hintImg && ItemDicManager::instance) {
     hintImg->SetSprite(ItemDicManager::instance->TryToFindItemImg(reward.itemIndex));
   }
-  if (hintText) hintText->SetText(reward.itemName);
+  if (hintText) hintText->SetText(ItemDisplayName(reward));
   if (hintPanel) hintPanel->SetActive(true);
 }
 
@@ -145,6 +146,7 @@ ShopPanel& ShopPanel::Build(platform::Node& parent) {
   ui::Text& name = ui::AddText(body, "HintText", "", ui::anchor::kTop, {0, 400},
                                {kHintSize.x - 80, 70}, style::kTitleSize * 0.8f, style::kText);
   name.SetRaycastTarget(false);
+  name.SetMinFontSize(style::kTitleSize * 0.4f);
   panel->hintText = &name;
   ui::Text& note = pw::AddLabel(body, "Note", "shop.rewardNote", ui::anchor::kTop, {0, 474},
                                 {kHintSize.x - 100, 50}, style::kSmallSize, style::kTextDim,

@@ -9,6 +9,7 @@
 #include "core/RougeRunValues.h"
 #include "core/audio/AudioManager.h"
 #include "core/items/ItemDicManager.h"
+#include "core/items/ItemDisplayName.h"
 #include "core/localization/LocalizationManager.h"
 #include "core/localization/LocalizationText.h"
 #include "core/localization/LocalizedText.h"
@@ -141,6 +142,7 @@ ControllerPanel& ControllerPanel::Build(platform::Node& uiRoot) {
       label->GetNode().GetComponent<ui::RectTransform>()->Place(ui::anchor::kTop, {0, 52},
                                                                 {w - 12, 28});
       label->SetFontSize(L::kWeaponNameFont);
+      label->SetMinFontSize(L::kWeaponNameFont * 0.7f);
       *slot.name = label;
     }
     if (slot.bullets) {
@@ -651,9 +653,7 @@ void ControllerPanel::UpdateWeaponImage() {
                    : equipped ? dic->TryToFindItemImg(gun->itemIndex)
                               : dic->TryToFindDefaultImg(slot));
     if (ui::Text* n = name.Get())
-      n->SetText(equipped ? (fixedName.empty() ? std::string_view(gun->itemName)
-                                               : std::string_view(fixedName))
-                          : std::string_view(emptyName));
+      n->SetText(!equipped ? emptyName : fixedName.empty() ? ItemDisplayName(*gun) : fixedName);
   };
   show(game->nowUseMainWeapon, mainWeaponImg, mainWeaponName, NowEquipType::主武器,
        Localized("hud.mainWeaponEmpty", "主武器（未装备）"), {});

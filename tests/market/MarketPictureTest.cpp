@@ -76,6 +76,26 @@ class MarketPictureTest : public MarketWorld, public ::testing::WithParamInterfa
       }
     return inked;
   }
+  // Pixels of the text's colour in the `margin` columns left and right of its rectangle, over its
+  // height: glyphs that ran out of their box.
+  int InkedBeside(const platform::ui::Snapshot& shot, const platform::ui::Text& text,
+                  int margin = 8) const {
+    const platform::ui::Rect r = ScreenRect(text.GetNode());
+    const platform::Color want = text.GetColor();
+    int inked = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+      for (int x : {static_cast<int>(r.x) - margin, static_cast<int>(r.x + r.w)})
+        for (int i = 0; i < margin; ++i) {
+          const platform::Color c = shot.PixelColor(x + i, y);
+          inked += std::abs(c.r - want.r) + std::abs(c.g - want.g) + std::abs(c.b - want.b) < 0.25f;
+        }
+    return inked;
+  }
+  // The name the item shows in the language of the picture: its English row, or its own.
+  std::string Shown(const ItemDataBase& item) const {
+    if (!English()) return item.itemName;
+    return LocalizationManager::GetInstance().dic2.at("item." + std::to_string(item.itemIndex));
+  }
   // A fresh record of the item `index` from the item table, whatever its kind.
   static ItemPtr Record(int index) {
     const ItemDicManager& dic = *ItemDicManager::instance;
@@ -122,7 +142,7 @@ TEST_P(MarketPictureTest, TheMarketWithACategoryOpenAndThePurchaseWindow) {
   // What the window says: the good, two of them, and twice its price, in the player's words.
   const ItemPtr good = Record(104);
   ASSERT_TRUE(good);
-  EXPECT_EQ(window().titleName->GetText(), good->itemName);
+  EXPECT_EQ(window().titleName->GetText(), Shown(*good));
   EXPECT_EQ(window().numText->GetText(), "2");
   EXPECT_EQ(window().priceSumText->GetText(), std::to_string(2 * good->price));
   const struct {
@@ -195,7 +215,7 @@ TEST_P(MarketPictureTest, EveryCategoryShowsItsGoodsInOrder) {
       SCOPED_TRACE(c.goods[i]);
       const ItemPtr record = Record(c.goods[i]);
       ASSERT_TRUE(record);
-      EXPECT_EQ(tile.nameText->GetText(), record->itemName);
+      EXPECT_EQ(tile.nameText->GetText(), Shown(*record));
       EXPECT_EQ(tile.priceText->GetText(), std::to_string(record->price));
       const platform::ui::Rect r = ScreenRect(tile.GetNode());
       EXPECT_TRUE(Inside(r, goodsArea)) << "seen whole without scrolling";
@@ -206,6 +226,7 @@ TEST_P(MarketPictureTest, EveryCategoryShowsItsGoodsInOrder) {
         EXPECT_TRUE(sameRow ? r.x > before.x : r.y > before.y + before.h - 1);
       }
       EXPECT_GT(Inked(*picture, *tile.nameText), 30) << "the name is drawn";
+      EXPECT_EQ(InkedBeside(*picture, *tile.nameText), 0) << "the name stays in its box";
       EXPECT_GT(Inked(*picture, *tile.priceText), 30) << "the price is drawn";
     }
   }
@@ -224,16 +245,17 @@ TEST_P(MarketPictureTest, TheShopAndItsRewardWindow) {
     const ShopItem& tile = *ShopTiles()[i];
     const ItemPtr weapon = Record(weapons[i]);
     ASSERT_TRUE(weapon) << weapons[i];
-    EXPECT_EQ(tile.itemNameText->GetText(), weapon->itemName);
+    EXPECT_EQ(tile.itemNameText->GetText(), Shown(*weapon));
     EXPECT_TRUE(Inside(ScreenRect(tile.GetNode()), screen)) << weapons[i];
     EXPECT_GT(Inked(*picture, *tile.itemNameText), 30) << weapons[i];
+    EXPECT_EQ(InkedBeside(*picture, *tile.itemNameText), 0) << weapons[i];
     const auto& label = *tile.vedioBtn->GetNode().Find("Text")->GetComponent<platform::ui::Text>();
     EXPECT_EQ(label.GetText(), English() ? "Get by video" : "看视频获得");
   }
   ASSERT_TRUE(Tap(ShopTiles()[2]->vedioBtn->GetNode()));
   ASSERT_TRUE(ShopHintOpen());
   const auto reward = Draw("shop-reward");
-  EXPECT_EQ(shop().hintText->GetText(), Record(401)->itemName);
+  EXPECT_EQ(shop().hintText->GetText(), Shown(*Record(401)));
   EXPECT_GT(Inked(*reward, *shop().hintText), 30);
   const auto& title =
       *UiNode("ShopPanel/HintPanel/Window/Title")->GetComponent<platform::ui::Text>();

@@ -18,7 +18,7 @@ class ItemDataBase {
   virtual ~ItemDataBase() = default;
 
   int itemIndex = 0;     // key in the item table; -1 marks an empty-slot placeholder
-  std::string itemName;  // display name, also the icon's file name
+  std::string itemName;  // the Chinese name: the icon's file name, saved; shown by ItemDisplayName
   ItemType itemType{};   // kind (0 here, which is no kind, until set)
   int price = 0;         // value in coins
   int durability = 0;    // 400 new for weapons and armour, 1 for the other kinds

@@ -3,7 +3,7 @@
 // language table "My/lang" once, picks the language from the preference store (key "lang"; on the
 // very first start "en" on the publisher's "overseas" channel, "zh" otherwise) and answers lookups.
 // LocalizationText and LocalizationImage keep UI elements in the current language; texts the
-// code writes itself (hints, level goals, errors) are not translated.
+// code writes itself go through LocalizedText, item names through ItemDisplayName.
 //
 // The language table: rows separated by "\n"; each row split at every '=' into key, Chinese
 // text, English text (further fields ignored), so texts cannot contain '='. A row with fewer than

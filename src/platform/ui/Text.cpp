@@ -19,6 +19,37 @@ int Row(TextAlign a) {
   return static_cast<int>(a) / 3;
 }  // 0 top, 1 middle, 2 bottom
 
+// The width of the widest line of `text` in output pixels at `font`.
+int WidestLine(TTF_Font* font, const std::string& text) {
+  int widest = 0;
+  std::size_t start = 0;
+  std::string line;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    line.assign(text, start, end - start);
+    int w = 0, h = 0;
+    if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0)
+      widest = std::max(widest, w);
+    start = end + 1;
+  }
+  return widest;
+}
+
+// The largest pixel size from `from` down to `least` at which `text` is at most `width` wide.
+int FitPixelSize(const std::string& text, int from, int least, int width) {
+  int size = from;
+  while (size > least) {
+    TTF_Font* font = detail::FontAtPixelSize(size);
+    if (!font) return from;
+    const int w = WidestLine(font, text);
+    if (w <= width) return size;
+    // Glyphs scale about with the size: jump near the answer, then step down from there.
+    size = std::max(least, std::min(size - 1, size * width / std::max(1, w)));
+  }
+  return least;
+}
+
 }  // namespace
 
 Text::Text() {
@@ -47,6 +78,13 @@ void Text::SetFontSize(float size) {
   dirty_ = true;
 }
 
+void Text::SetMinFontSize(float size) {
+  if (!(size > 0)) size = 0;
+  if (size == minFontSize_) return;
+  minFontSize_ = size;
+  fitFromPixelSize_ = -1;
+}
+
 void Text::SetWrap(bool wrap) {
   if (wrap == wrap_) return;
   wrap_ = wrap;
@@ -57,21 +95,8 @@ Vec2 Text::PreferredSize() const {
   if (text_.empty()) return {};
   TTF_Font* font = detail::FontAtPixelSize(static_cast<int>(std::lround(fontSize_)));
   if (!font) return {};
-  float width = 0;
-  int lines = 0;
-  std::size_t start = 0;
-  std::string line;
-  while (start <= text_.size()) {
-    std::size_t end = text_.find('\n', start);
-    if (end == std::string::npos) end = text_.size();
-    line.assign(text_, start, end - start);
-    int w = 0, h = 0;
-    if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0 && w > width) {
-      width = static_cast<float>(w);
-    }
-    ++lines;
-    start = end + 1;
-  }
+  const float width = static_cast<float>(WidestLine(font, text_));
+  const auto lines = 1 + std::count(text_.begin(), text_.end(), '\n');
   const float scale = fontSize_ / std::lround(fontSize_);
   return {width * scale, static_cast<float>(lines * TTF_FontLineSkip(font)) * scale};
 }
@@ -80,8 +105,20 @@ void Text::Render(detail::Painter& painter, const Rect& r) {
   const Color c = DrawColor();
   if (text_.empty() || c.a <= 0) return;
   const float scale = painter.Scale();
-  const int pixelSize = std::max(4, static_cast<int>(std::lround(fontSize_ * scale)));
+  int pixelSize = std::max(4, static_cast<int>(std::lround(fontSize_ * scale)));
   const int wrapWidth = wrap_ ? std::max(1, static_cast<int>(std::floor(r.w * scale))) : 0;
+  drawnFontSize_ = fontSize_;
+  if (minFontSize_ > 0 && !wrap_) {
+    const int width = std::max(1, static_cast<int>(std::floor(r.w * scale)));
+    if (dirty_ || pixelSize != fitFromPixelSize_ || width != fitWidth_) {
+      fitFromPixelSize_ = pixelSize;
+      fitWidth_ = width;
+      const int least = std::max(4, static_cast<int>(std::lround(minFontSize_ * scale)));
+      fittedPixelSize_ = FitPixelSize(text_, pixelSize, std::min(least, pixelSize), width);
+    }
+    if (fittedPixelSize_ < pixelSize) drawnFontSize_ = fittedPixelSize_ / scale;
+    pixelSize = fittedPixelSize_;
+  }
   const int align = Column(align_);
   if (dirty_ || !raster_ || pixelSize != rasterPixelSize_ || wrapWidth != rasterWrapWidth_ ||
       align != rasterAlign_) {

@@ -46,6 +46,14 @@ class Text final : public Graphic {
   // Without wrapping only line breaks in the text start new lines.
   bool Wrap() const { return wrap_; }
   void SetWrap(bool wrap);
+  // Shrinks an unwrapped text that is wider than its rectangle, down to `size` reference pixels
+  // at the least, so labels whose texts vary (names in two languages) stay in their boxes. 0, the
+  // default, never shrinks; a wrapped text is never shrunk either.
+  float MinFontSize() const { return minFontSize_; }
+  void SetMinFontSize(float size);
+  // The size the text was last drawn at, in reference pixels: FontSize() unless it was shrunk to
+  // fit (and before it is first drawn).
+  float DrawnFontSize() const { return drawnFontSize_ > 0 ? drawnFontSize_ : fontSize_; }
   // A soft dark shadow under the glyphs, for texts drawn over the game world.
   bool Shadow() const { return shadow_; }
   void SetShadow(bool shadow) { shadow_ = shadow; }
@@ -65,6 +73,12 @@ class Text final : public Graphic {
   TextAlign align_ = TextAlign::MiddleCenter;
   bool wrap_ = false;
   bool shadow_ = false;
+  float minFontSize_ = 0;
+  // The pixel size fitting chose, and the size and width it was chosen for.
+  int fittedPixelSize_ = 0;
+  int fitFromPixelSize_ = -1;
+  int fitWidth_ = -1;
+  float drawnFontSize_ = 0;
   // The rasterised text and what it was made from.
   SpritePtr raster_;
   bool dirty_ = true;

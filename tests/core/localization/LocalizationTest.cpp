@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/items/GunItemData.h"
+#include "core/items/ItemDisplayName.h"
 #include "core/localization/LocalizationImage.h"
 #include "core/localization/LocalizationManager.h"
 #include "core/localization/LocalizationText.h"
@@ -336,6 +338,45 @@ TEST_F(LocalizationTest, TableIsReadOnce) {
   WriteTable("menu.start=改了=Changed");
   EXPECT_EQ(Lm().GetValue("menu.start"), "开始游戏");
   EXPECT_EQ(&Lm(), &LocalizationManager::GetInstance());
+}
+
+// ---------------------------------------------------------------- item names
+
+// A record as the item table makes it, without the table: index and own name.
+GunItemData Gun(int index, const char* name) {
+  GunItemData gun;
+  gun.itemIndex = index;
+  gun.itemName = name;
+  gun.itemType = ItemType::突击步枪;
+  return gun;
+}
+
+TEST_F(LocalizationTest, AnItemShowsItsEnglishRowInEnglishAndItsOwnNameInChinese) {
+  // The Chinese column is not what Chinese shows: the record's own name is.
+  WriteTable(std::string(kTable) + "\nitem.107=表里的名字=Blaze AK\nitem.item.107=错=Wrong");
+  const GunItemData blaze = Gun(107, "赤焰AK");
+  const GunItemData plain = Gun(115, "加利尔");  // no row
+  GunItemData placeholder;                       // index -1, "无武器"
+  Lm().setLang("zh");
+  EXPECT_EQ(ItemDisplayName(blaze), "赤焰AK");
+  EXPECT_EQ(ItemDisplayName(plain), "加利尔");
+  Lm().setLang("en");
+  EXPECT_EQ(ItemDisplayName(blaze), "Blaze AK");
+  EXPECT_EQ(ItemDisplayName(plain), "加利尔") << "a missing row falls back to the own name";
+  EXPECT_EQ(ItemDisplayName(placeholder), "无武器");
+  EXPECT_EQ(blaze.itemName, "赤焰AK") << "the record keeps its own name for icons and saves";
+  EXPECT_EQ(ItemNameKey(107), "item.107");
+  EXPECT_EQ(ItemNameKey(-1), "item.-1");
+  // Every code but "zh" reads English, as the panels do.
+  Lm().setLang("fr");
+  EXPECT_EQ(ItemDisplayName(blaze), "Blaze AK");
+}
+
+TEST_P(BrokenTable, ItemsShowTheirOwnNamesNotKeys) {
+  if (GetParam().table) WriteTable(GetParam().table);
+  Lm().setLang("en");
+  EXPECT_EQ(ItemDisplayName(Gun(101, "AKM")), "AKM");
+  EXPECT_EQ(ItemDisplayName(Gun(302, "格洛克17")), "格洛克17");
 }
 
 // ---------------------------------------------------------------- pictures

@@ -216,6 +216,50 @@ TEST_F(TextTest, WrappingBreaksLinesAtTheWidthAndMakesTheTextTaller) {
   EXPECT_GT(oneLine, 40);
 }
 
+TEST_F(TextTest, AMinimumSizeShrinksALongLineIntoItsBoxAndLeavesShortOnesAlone) {
+  const Rect box{200, 100, 300, 80};
+  Text& t = AddText(root(), "Name", "Motorcycle Helmet", anchor::kTopLeft, box.Min(), box.Size(),
+                    40, Color::White());
+  Render();
+  const Ink unfitted = InkEverywhere();
+  ASSERT_GT(unfitted.Width(), box.w + 20) << "the case needs a line wider than its box";
+  EXPECT_EQ(t.DrawnFontSize(), 40);
+
+  t.SetMinFontSize(20);
+  Render();
+  const Ink fitted = InkEverywhere();
+  EXPECT_GE(fitted.minX, box.x);
+  EXPECT_LE(fitted.maxX, box.x + box.w);
+  EXPECT_LT(t.DrawnFontSize(), 40);
+  EXPECT_GE(t.DrawnFontSize(), 20);
+  // As large as fits: one size up would not.
+  EXPECT_GT(fitted.Width(), box.w * 0.85f);
+  EXPECT_LT(fitted.Height(), unfitted.Height());
+  EXPECT_EQ(t.FontSize(), 40) << "the authored size is kept for the next text";
+
+  // A text that fits keeps the full size.
+  t.SetText("M4A1");
+  t.SetMinFontSize(0);
+  Render();
+  const int fullHeight = InkEverywhere().Height();
+  t.SetMinFontSize(20);
+  Render();
+  EXPECT_EQ(t.DrawnFontSize(), 40);
+  EXPECT_EQ(InkEverywhere().Height(), fullHeight);
+
+  // Never below the minimum, even if the line then runs past the box.
+  t.SetText("Motorcycle Helmet Motorcycle Helmet Motorcycle Helmet");
+  Render();
+  EXPECT_EQ(t.DrawnFontSize(), 20);
+  EXPECT_GT(InkEverywhere().maxX, box.x + box.w);
+
+  // Wrapped texts flow onto more lines instead.
+  t.SetText("Motorcycle Helmet");
+  t.SetWrap(true);
+  Render();
+  EXPECT_EQ(t.DrawnFontSize(), 40);
+}
+
 TEST_F(TextTest, TheRasterIsMadeOnceAndReusedUntilTheTextChanges) {
   Text& t = AddText(root(), "Coins", "金币 100", anchor::kTopLeft, {100, 100}, {400, 80}, 40,
                     Color::White());
