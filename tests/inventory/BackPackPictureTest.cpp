@@ -8,6 +8,7 @@
 #include "core/localization/LocalizationManager.h"
 #include "inventory/InventoryFixture.h"
 #include "inventory/ItemDetailsTip.h"
+#include "platform/ui/PixelProbe.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Snapshot.h"
 
@@ -121,6 +122,47 @@ TEST_F(BackPackPictureTest, ItemWindowOfEachKind) {
     EXPECT_GT(InkIn(box, ui::style::kPanel), 200) << kinds[i];
     ASSERT_TRUE(TapButton(window().closeBtn));
   }
+}
+
+// The longest English names in warehouse tiles, in the equipment slots and as the item window's
+// title: each shrinks into its box instead of running over the tile's edge.
+TEST_F(BackPackPictureTest, LongEnglishNamesStayInsideTheirTiles) {
+  LocalizationManager::GetInstance().setLang(LocalizationManager::english);
+  const int longest[] = {1101, 1208, 1406, 1405, 2104, 2109, 306, 112, 406, 2112, 2111, 1209};
+  for (int k : longest) gm().wareHourseItems.push_back(Item(k));
+  gm().nowUseMainWeapon = std::dynamic_pointer_cast<GunItemData>(Item(406));
+  gm().nowUseSupWeapon = std::dynamic_pointer_cast<GunItemData>(Item(112));
+  gm().nowUseHeadArmor = std::dynamic_pointer_cast<ArmorItemData>(Item(1101));
+  gm().nowUseBodyArmor = std::dynamic_pointer_cast<ArmorItemData>(Item(1208));
+  OpenWarehouse();
+  Shoot("warehouse_long_names_en.png");
+  // Pixels of the label's colour in its box, widened by `grow` left and right.
+  auto inked = [&](const ui::Text& label, int grow) {
+    const ui::Rect r = RectOf(label.GetNode());
+    return ui_test::CountNear(shot_, static_cast<int>(r.x) - grow, static_cast<int>(r.y),
+                              static_cast<int>(r.x + r.w) + grow, static_cast<int>(r.y + r.h),
+                              label.GetColor(), 0.12f);
+  };
+  // Glyphs that ran out of the box, into the ten pixels either side of it.
+  auto spilled = [&](const ui::Text& label) { return inked(label, 10) - inked(label, 0); };
+  for (std::size_t i = 0; i < std::size(longest); ++i) {
+    PropItem* tile = TileOf(gm().wareHourseItems[i], ItemPlace::仓库);
+    ASSERT_NE(tile, nullptr) << longest[i];
+    const ui::Text& name = *tile->m_name;
+    EXPECT_EQ(name.GetText(),
+              LocalizationManager::GetInstance().dic2.at("item." + std::to_string(longest[i])));
+    EXPECT_EQ(spilled(name), 0) << name.GetText();
+    EXPECT_GT(inked(name, 0), 20) << name.GetText() << " is drawn";
+  }
+  for (const ui::Text* slot : {bag().mainWeaponText.Get(), bag().supWeaponText.Get(),
+                               bag().headArmorText.Get(), bag().bodyArmorText.Get()})
+    EXPECT_EQ(spilled(*slot), 0) << slot->GetText();
+  EXPECT_EQ(bag().bodyArmorText->GetText(), "Light Plate Carrier");
+
+  ASSERT_TRUE(TapTile(*TileOf(gm().wareHourseItems[1], ItemPlace::仓库)));
+  Shoot("item_window_long_name_en.png");
+  EXPECT_EQ(window().titleName->GetText(), "Light Plate Carrier");
+  EXPECT_EQ(spilled(*window().titleName), 0);
 }
 
 TEST_F(BackPackPictureTest, RaidBackpackAndLootInChineseAndEnglish) {
