@@ -1,15 +1,15 @@
 // One frame of a late rogue wave on the real map, as far as the rogue bot gets: a run started
-// from RougeMap1 and carried through its map changes to the fifteenth wave (mapLevel 14, the
-// enemies scaled for it) on RougeMap2 (the map with the most enemies), with a squad as big as the
-// bot stood with there (two at the start, two for each video pick-up, the summon cards: 20 to 59
-// in its 20-seed runs) following the player, choosing their targets and firing; every enemy of
-// the map brought to the player and fighting. The player is invincible and everybody too tough to
+// from RougeMap1 and carried through its map changes to a late wave (the enemies scaled for its
+// mapLevel) on RougeMap2 (the map with the most enemies), with a squad as big as the bot stood
+// with there (two at the start, two for each video pick-up, the summon cards) following the
+// player, choosing their targets and firing; every enemy of the map brought to the player and
+// fighting. The player is invincible and everybody too tough to
 // die, so the wave stays the same size however long it runs. Everything else is the game's own
 // frame: the level's checks, the HUD, the physics over the map's walls.
 //
 // Counters: "median_ms" (the median frame), "teammates", "enemies", "bullets" (in flight at the
 // end), "enemy_damage" and "squad_damage" (hit points the fight took from each side, warm-up
-// included, to show it is one). Arg: the squad's size.
+// included, to show it is one). Args: the wave's mapLevel and the squad's size.
 
 #include <benchmark/benchmark.h>
 
@@ -45,11 +45,11 @@
 namespace {
 
 constexpr float kStep = BenchGame::kStep;
-constexpr int kWave = 14;  // mapLevel of the fifteenth wave
 constexpr int kTough = 1 << 30;
 
 void BM_RogueLateWave(benchmark::State& state) {
-  const int squadSize = static_cast<int>(state.range(0));
+  const int wave = static_cast<int>(state.range(0));
+  const int squadSize = static_cast<int>(state.range(1));
   BenchGame game;
   platform::World& world = game.world;
   game.Frame();
@@ -57,15 +57,16 @@ void BM_RogueLateWave(benchmark::State& state) {
   RougeManager::StartRun();
   bool ok = game.RunUntilHud();
   // The map changes up to the wave (RougeMap1 and RougeMap2 alternate: an odd count ends on
-  // RougeMap2), the last one counting the wave's mapLevel.
-  for (int change = 0; ok && change < 13; ++change) {
-    RougeManager::instance->mapLevel = kWave - 12 + change;
+  // RougeMap2), one mapLevel each, the last one counting the wave's.
+  const int changes = wave % 2 == 0 ? wave - 1 : wave;
+  for (int change = 0; ok && change < changes; ++change) {
+    RougeManager::instance->mapLevel = wave - changes + 1 + change;
     GameManager::instance->LevelClear(MapType::RougeZone);
     ok = game.RunUntilHud();
   }
   auto* level = dynamic_cast<Level*>(GameManager::instance->nowPlayLevel.Get());
   Player* player = level ? level->m_player.Get() : nullptr;
-  if (!ok || !level || !player || RougeManager::instance->mapLevel != kWave ||
+  if (!ok || !level || !player || RougeManager::instance->mapLevel != wave ||
       level->thisMapName != MapName::RougeMap2) {
     state.SkipWithError("the run did not reach the wave on RougeMap2");
     return;
@@ -129,6 +130,14 @@ void BM_RogueLateWave(benchmark::State& state) {
 
 }  // namespace
 
-// The squad of a run's start, and the squads the rogue bot stood with on its fifteenth map.
-BENCHMARK(BM_RogueLateWave)->Arg(2)->Arg(20)->Arg(60)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// The fifteenth wave with the squad of a run's start and with squads the rogue bot stood with
+// there, and the heaviest wave of its 20-seed runs (`--bot rogue --maps 40 --seed 1..20`: seed 11
+// fell on its thirty-first map, mapLevel 30, with 71 teammates).
+BENCHMARK(BM_RogueLateWave)
+    ->Args({14, 2})
+    ->Args({14, 20})
+    ->Args({14, 60})
+    ->Args({30, 71})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 BENCHMARK_MAIN();
