@@ -399,7 +399,12 @@ void ControllerPanel::EventTriggerDown() {
 
 void ControllerPanel::EventTriggerUp() {
   Player* player = currentPlayer.Get();
-  if (player) {
+  // An empty slot in hand, with no kind of weapon held before it: the press did nothing, and the
+  // release only lets the stick go. Having no gun is no fault to report.
+  const bool noKind = player && player->nowUseWeaponType != NowUseWeaponType::近战武器 &&
+                      player->nowUseGunType == GunType::无 && player->nowUseGun &&
+                      player->nowUseGun->itemIndex == -1;
+  if (player && !noKind) {
     const bool ready = player->nowState == CharacterState::无;
     switch (GroupOf()) {
       case Group::A:

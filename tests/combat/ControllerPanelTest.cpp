@@ -155,6 +155,41 @@ TEST_F(HudTest, AnEmptyHandgunSlotIgnoresTheStick) {
   EXPECT_FALSE(hud->autoShot);
   Release(Stick());
   EXPECT_LE(player->hintTime, 0) << "no shot was tried";
+  EXPECT_FALSE(hud->shotJoyOnDrag);
+  EXPECT_FALSE(log().Contains(platform::LogLevel::Error, "")) << "an empty hand is no fault";
+}
+
+// A raid begun with every weapon slot empty: no kind of weapon was ever in hand. Pressing and
+// letting go of the stick does nothing, and reports no fault (it is no fault to have no gun).
+TEST_F(HudTest, APlayerWhoNeverHeldAWeaponPressesAndLetsGoOfTheStickQuietly) {
+  gm().nowUseMainWeapon = std::make_shared<GunItemData>();
+  gm().nowUseSupWeapon = std::make_shared<GunItemData>();
+  gm().nowUseHandGun = std::make_shared<GunItemData>();
+  player->GetNode().Destroy();
+  Step(1);
+  platform::Node* node =
+      world().GetTemplates().Instantiate(Player::kTemplatePath, map->CreateNode("Root"));
+  player = node->GetComponent<Player>();
+  level->player = node;
+  player->SetHP(player->HPMax);
+  player->InitPlayerState();
+  PanelManager::instance->OpenPanel(PanelType::ControllerPanel);
+  Step(2);
+  ASSERT_EQ(hud->currentPlayer.Get(), player);
+  ASSERT_EQ(player->nowUseWeaponType, NowUseWeaponType::主武器);
+  ASSERT_EQ(player->nowUseGun->itemIndex, -1);
+  log().Clear();
+  for (int round = 0; round < 2; ++round) {
+    Press(Stick());
+    StepSeconds(0.3);
+    Release(Stick());
+    EXPECT_FALSE(hud->shotJoyOnDrag);
+    EXPECT_FALSE(hud->autoShot);
+    EXPECT_LE(player->hintTime, 0) << "no shot was tried";
+    // The secondary slot, as empty, the second time.
+    ASSERT_TRUE(Tap(hud->supWeaponBtn->GetNode()));
+  }
+  EXPECT_FALSE(log().Contains(platform::LogLevel::Error, "")) << "an empty hand is no fault";
 }
 
 TEST_F(HudTest, TheWeaponButtonsTakeEachSlotInHand) {
