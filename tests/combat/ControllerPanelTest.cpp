@@ -40,6 +40,12 @@ class HudTest : public GameWorld {
     map = &world().CreateScene("Frontier");
     level = map->CreateNode("Level").AddComponent<HudLevel>();
     GameManager::instance->nowPlayLevel = level;
+    NewPlayer();
+    hud = parts().controllerPanel.Get();
+  }
+
+  // A player from its template on the level, with the HUD opened on it (as a raid starts).
+  void NewPlayer() {
     platform::Node* node =
         world().GetTemplates().Instantiate(Player::kTemplatePath, map->CreateNode("Root"));
     player = node->GetComponent<Player>();
@@ -48,7 +54,6 @@ class HudTest : public GameWorld {
     player->InitPlayerState();
     PanelManager::instance->OpenPanel(PanelType::ControllerPanel);
     Step(2);
-    hud = parts().controllerPanel.Get();
   }
 
   GameManager& gm() { return *GameManager::instance; }
@@ -167,14 +172,7 @@ TEST_F(HudTest, APlayerWhoNeverHeldAWeaponPressesAndLetsGoOfTheStickQuietly) {
   gm().nowUseHandGun = std::make_shared<GunItemData>();
   player->GetNode().Destroy();
   Step(1);
-  platform::Node* node =
-      world().GetTemplates().Instantiate(Player::kTemplatePath, map->CreateNode("Root"));
-  player = node->GetComponent<Player>();
-  level->player = node;
-  player->SetHP(player->HPMax);
-  player->InitPlayerState();
-  PanelManager::instance->OpenPanel(PanelType::ControllerPanel);
-  Step(2);
+  NewPlayer();
   ASSERT_EQ(hud->currentPlayer.Get(), player);
   ASSERT_EQ(player->nowUseWeaponType, NowUseWeaponType::主武器);
   ASSERT_EQ(player->nowUseGun->itemIndex, -1);
