@@ -10,7 +10,6 @@
 #include "core/audio/AudioManager.h"
 #include "core/items/ItemDicManager.h"
 #include "core/items/ItemDisplayName.h"
-#include "core/localization/LocalizationManager.h"
 #include "core/localization/LocalizationText.h"
 #include "core/localization/LocalizedText.h"
 #include "core/panels/PanelManager.h"
@@ -52,11 +51,6 @@ constexpr platform::Vec2 kScoreBoard{600, 124};
 constexpr float kScoreFont = 64;
 }  // namespace layout
 }  // namespace
-
-std::string ControllerPanel::Localized(std::string_view key, std::string_view chinese) {
-  const std::optional<std::string_view> text = LocalizationManager::GetInstance().GetValue(key);
-  return std::string(text ? *text : chinese);
-}
 
 ControllerPanel& ControllerPanel::Build(platform::Node& uiRoot) {
   namespace L = layout;
@@ -461,7 +455,7 @@ void ControllerPanel::Update() {
     if (seconds != shownMutekiSeconds_) {
       shownMutekiSeconds_ = seconds;
       if (ui::Text* text = mutekiTimeText.Get())
-        text->SetText(Localized("hud.timeLeft", "时间剩余：") + std::to_string(seconds) + "s");
+        text->SetText(LocalizedText("hud.timeLeft", "时间剩余：") + std::to_string(seconds) + "s");
     }
     if (mutekiTime_ <= 0) MutekiOff();
   }
@@ -556,8 +550,9 @@ void ControllerPanel::CheckGetBtn(const std::vector<platform::Ref<RewardBase>>& 
   if (!visible) node.SetActive(true);
   // The label says what a press does to the first reward, also when the one before it left
   // while the button stayed shown (a dropped item's "拾取" after a container's "打开").
-  const std::string shown = first->thisType == RewardType::道具 ? Localized("hud.pickUp", kPickUp)
-                                                                : Localized("hud.open", kOpen);
+  const std::string shown = first->thisType == RewardType::道具
+                                ? LocalizedText("hud.pickUp", kPickUp)
+                                : LocalizedText("hud.open", kOpen);
   if (ui::Text* label = getBtnText.Get(); label && label->GetText() != shown) label->SetText(shown);
 }
 
@@ -661,11 +656,11 @@ void ControllerPanel::UpdateWeaponImage() {
       n->SetText(!equipped ? emptyName : fixedName.empty() ? ItemDisplayName(*gun) : fixedName);
   };
   show(game->nowUseMainWeapon, mainWeaponImg, mainWeaponName, NowEquipType::主武器,
-       Localized("hud.mainWeaponEmpty", "主武器（未装备）"), {});
+       LocalizedText("hud.mainWeaponEmpty", "主武器（未装备）"), {});
   show(game->nowUseSupWeapon, supWeaponImg, supWeaponName, NowEquipType::副武器,
-       Localized("hud.supWeaponEmpty", "副武器（未装备）"), {});
+       LocalizedText("hud.supWeaponEmpty", "副武器（未装备）"), {});
   show(game->nowUseHandGun, handgunImg, handgunName, NowEquipType::手枪,
-       Localized("hud.handgunEmpty", "未装备"), Localized("hud.handgun", "手枪"));
+       LocalizedText("hud.handgunEmpty", "未装备"), LocalizedText("hud.handgun", "手枪"));
 }
 
 void ControllerPanel::ChangeUIMode(MapType mapType) {
@@ -710,14 +705,14 @@ void ControllerPanel::InitSkin() {
   };
   if (skin == 0) {
     if (ui::Image* i = knifeImg.Get()) i->SetSprite(platform::Sprite::Load("物品Icon/刀/金箍棒"));
-    set(knifeName.Get(), Localized("hud.knifeMonkey", "金箍棒"));
-    set(summon, Localized("hud.summonClones", "召唤分身"));
-    set(mutekiLabel.Get(), Localized("hud.mutekiMonkey", "铜头铁臂"));
+    set(knifeName.Get(), LocalizedText("hud.knifeMonkey", "金箍棒"));
+    set(summon, LocalizedText("hud.summonClones", "召唤分身"));
+    set(mutekiLabel.Get(), LocalizedText("hud.mutekiMonkey", "铜头铁臂"));
   } else if (skin >= 1 && skin <= 4) {
     if (ui::Image* i = knifeImg.Get()) i->SetSprite(platform::Sprite::Load("物品Icon/刀/M3军刀"));
-    set(knifeName.Get(), Localized("hud.knifeM3", "M3军刀"));
-    set(summon, Localized("hud.summonTeammates", "召唤队友"));
-    set(mutekiLabel.Get(), Localized("hud.mutekiMode", "无敌模式"));
+    set(knifeName.Get(), LocalizedText("hud.knifeM3", "M3军刀"));
+    set(summon, LocalizedText("hud.summonTeammates", "召唤队友"));
+    set(mutekiLabel.Get(), LocalizedText("hud.mutekiMode", "无敌模式"));
   }
 }
 
@@ -726,7 +721,7 @@ void ControllerPanel::LevelNumTextSwtich(bool open) {
   if (!text) return;
   text->GetNode().SetActive(open);
   if (open)
-    text->SetText(Localized("hud.wave", "当前波次：") +
+    text->SetText(LocalizedText("hud.wave", "当前波次：") +
                   std::to_string(RougeRunValues::Current().mapLevel + 1));
 }
 

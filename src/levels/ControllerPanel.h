@@ -90,9 +90,6 @@ class ControllerPanel final : public ControllerPanelBase {
   void MutekiOn(float buffTime, bool needShow) override;
   void MutekiOff();
   float MutekiTime() const { return mutekiTime_; }
-  // The language table's text of `key` in the current language; `chinese` when the table has
-  // no such key. For the texts the HUD writes itself (labels that change with the game).
-  static std::string Localized(std::string_view key, std::string_view chinese);
   // The weapon button of the slot in hand (outlined in the accent colour), or nullptr.
   const platform::ui::Button* HighlightedWeaponButton() const { return highlighted_.Get(); }
   float TriggerClickTime() const { return triggerClickTime_; }

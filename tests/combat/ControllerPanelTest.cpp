@@ -4,6 +4,7 @@
 #include "combat/Player.h"
 #include "core/GameManager.h"
 #include "core/localization/LocalizationManager.h"
+#include "core/localization/LocalizedText.h"
 #include "core/panels/PanelManager.h"
 #include "levels/ControllerPanel.h"
 #include "platform/audio/AudioOutput.h"
@@ -436,8 +437,8 @@ TEST_F(HudTest, EnglishShowsEnglishLabelsAndChineseTheGamesOwnTexts) {
                                                      {"hud.mutekiMonkey", "铜头铁臂"},
                                                      {"hud.knifeMonkey", "金箍棒"},
                                                      {"hud.handgun", "手枪"}};
-  for (const auto& [key, text] : own) EXPECT_EQ(ControllerPanel::Localized(key, "?"), text) << key;
-  EXPECT_EQ(ControllerPanel::Localized("hud.noSuchKey", "中文"), "中文");
+  for (const auto& [key, text] : own) EXPECT_EQ(LocalizedText(key, "?"), text) << key;
+  EXPECT_EQ(LocalizedText("hud.noSuchKey", "中文"), "中文");
 }
 
 TEST_F(HudTest, TheSummonButtonShowsOnlyOnRogueMapsAndCallsTwoTeammates) {

@@ -7,7 +7,7 @@
 #include "combat/Player.h"
 #include "combat/SpriteFit.h"
 #include "core/GameManager.h"
-#include "core/localization/LocalizationManager.h"
+#include "core/localization/LocalizedText.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/SpriteRenderer.h"
@@ -25,11 +25,6 @@ namespace {
 
 // Over the containers and dropped items, under the characters.
 constexpr int kVedioSortingOrder = 6;
-
-std::string Localized(std::string_view key, std::string_view chinese) {
-  const std::optional<std::string_view> text = LocalizationManager::GetInstance().GetValue(key);
-  return std::string(text ? *text : chinese);
-}
 
 }  // namespace
 
@@ -66,9 +61,9 @@ void VedioPrefab::Start() {
   const int skin = game ? ToInt(game->nowSkin) : 0;
   ui::Text* text = nameText.Get();
   if (skin == 0) {
-    if (text) text->SetText(Localized("rouge.vedioClones", "大圣护航"));
+    if (text) text->SetText(LocalizedText("rouge.vedioClones", "大圣护航"));
   } else if (skin >= 1 && skin <= 4) {
-    if (text) text->SetText(Localized("rouge.vedioTeammates", "高手护航"));
+    if (text) text->SetText(LocalizedText("rouge.vedioTeammates", "高手护航"));
   } else {
     platform::Log::Error("皮肤错误");
   }
