@@ -14,6 +14,7 @@
 #include "core/localization/LocalizedText.h"
 #include "core/panels/PanelManager.h"
 #include "levels/HudKeys.h"
+#include "levels/rouge/VedioMarker.h"
 #include "levels/RewardBase.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"
@@ -71,6 +72,9 @@ ControllerPanel& ControllerPanel::Build(platform::Node& uiRoot) {
                          {L::kStickRest.x, L::kStickArea.y - L::kStickRest.y});
   panel->shotJoy = stick("ShotJoy", ui::StickRole::Shoot, ui::anchor::kBottomRight,
                          {L::kStickArea.x - L::kStickRest.x, L::kStickArea.y - L::kStickRest.y});
+
+  // Over the sticks' drawings, under every button (it never stands on one anyway).
+  VedioMarker::Build(node, *panel);
 
   auto button = [&](const char* name, std::string_view label, platform::Vec2 point,
                     platform::Vec2 offset, platform::Vec2 size) {

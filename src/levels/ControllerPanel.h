@@ -14,7 +14,8 @@
 // Displays: each weapon button shows its slot's icon, name and ammunition ("24/120": rounds
 // loaded / rounds of that kind in stock); the knife's name and the skill's label follow the
 // skin; the small-map button only on extraction maps; the deathmatch scoreboard (top centre: the
-// two sides' labels and scores and the winning score); the wave counter.
+// two sides' labels and scores and the winning score); the wave counter; on rogue maps the
+// marker of a near video pick-up that the screen's edge or the HUD's buttons hide (VedioMarker).
 //
 // Built by Build() under the UI root (layout in reference pixels, touch targets at least
 // 110 x 110 with gaps): each stick's press area is the lower-left or lower-right part of the

@@ -24,14 +24,18 @@
 #include "levels/rouge/RougeManager.h"
 #include "levels/rouge/RougeRewardPanel.h"
 #include "levels/rouge/Rouge_Level.h"
+#include "levels/rouge/VedioMarker.h"
 #include "levels/rouge/VedioPrefab.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/physics/Collider.h"
 #include "platform/random/Random.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/Publisher.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 
@@ -286,6 +290,81 @@ TEST_F(RougeLevelTest, ATeammateDoesNotSetOffTheVideoPickUp) {
   Step(2);
   EXPECT_FALSE(videos.HasPending());
   platform::Publisher::Install(nullptr);
+}
+
+// A pick-up south of the player passes under the HUD's weapon buttons as the player walks down
+// to it. While it is hidden there (or just beyond the screen's edge) a marker with its picture
+// and label stands in the clear part of the screen, toward it, over no HUD button; in plain
+// sight, or far away, there is none.
+TEST_F(RougeLevelTest, APickUpHiddenUnderTheHudIsPointedOut) {
+  StartRunFromMenu();
+  StepSeconds(4.5);  // the goal banner goes
+  platform::Node* markerRoot = UiNode("ControllerPanel/VedioMarker");
+  ASSERT_NE(markerRoot, nullptr);
+  auto* marker = markerRoot->GetComponent<VedioMarker>();
+  ASSERT_NE(marker, nullptr);
+  platform::Node* markerNode = UiNode("ControllerPanel/VedioMarker/Marker");
+  ASSERT_NE(markerNode, nullptr);
+  const platform::Camera* camera = platform::Camera::Main(world());
+  ASSERT_NE(camera, nullptr);
+  const float ppu = camera->PixelsPerUnit(1080);
+  platform::Node& pad = *Rogue()->vedioT->Children().front();
+  const auto* pickUp = pad.GetComponent<VedioPrefab>();
+  ASSERT_NE(pickUp, nullptr);
+  const platform::Vec2 centre{960, 540};
+  auto screenRect = [](const platform::Node& node) {
+    const auto* rect = node.GetComponent<platform::ui::RectTransform>();
+    const platform::ui::Rect r = rect->WorldRect();
+    const platform::Vec2 a = rect->GetCanvas()->CanvasToScreen({r.x, r.y});
+    const platform::Vec2 b = rect->GetCanvas()->CanvasToScreen({r.x + r.w, r.y + r.h});
+    return platform::ui::Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+  };
+  auto overlaps = [](const platform::ui::Rect& a, const platform::ui::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  // Stands the player where the pad shows at `screen` (output pixels).
+  auto padAt = [&](platform::Vec2 screen) {
+    const platform::Vec2 p = pad.Position().xy();
+    MovePlayerTo({p.x - (screen.x - centre.x) / ppu, p.y + (screen.y - centre.y) / ppu, 0});
+    Step(2);
+  };
+
+  for (const platform::Ref<platform::ui::Button>& under :
+       {hud().knifeBtn, hud().mainWeaponBtn, hud().supWeaponBtn}) {
+    const platform::ui::Rect button = screenRect(under->GetNode());
+    padAt(button.Center());
+    SCOPED_TRACE(under->GetNode().Name());
+    ASSERT_TRUE(markerNode->ActiveInHierarchy()) << "the hidden pick-up is pointed out";
+    EXPECT_EQ(marker->label->GetText(), pickUp->nameText->GetText());
+    const platform::ui::Rect shown = screenRect(*markerNode);
+    // Over no button of the HUD, on the screen.
+    for (const platform::Ref<platform::ui::Button>& b :
+         {hud().homeBtn, hud().backpackBtn, hud().mutekiModeBtn, hud().freeTeammatesBtn,
+          hud().mainWeaponBtn, hud().supWeaponBtn, hud().handgunBtn, hud().knifeBtn,
+          hud().loadBulletBtn, hud().getBtn}) {
+      if (b && b->GetNode().ActiveInHierarchy()) {
+        EXPECT_FALSE(overlaps(shown, screenRect(b->GetNode()))) << b->GetNode().Name();
+      }
+    }
+    EXPECT_GE(shown.x, 0);
+    EXPECT_LE(shown.x + shown.w, 1920);
+    // Toward the pick-up: on the way from the player (the screen's centre) to it.
+    const platform::Vec2 to = button.Center() - centre;
+    const platform::Vec2 at = shown.Center() - centre;
+    EXPECT_NEAR(at.x * to.y - at.y * to.x, 0, 12 * std::hypot(to.x, to.y)) << "off the way";
+    EXPECT_GT(at.x * to.x + at.y * to.y, 0) << "the wrong way";
+  }
+
+  // In plain sight above the player: no marker.
+  padAt({centre.x + 150, centre.y - 200});
+  EXPECT_FALSE(markerNode->ActiveInHierarchy());
+  // Just beyond the right edge: pointed out at the edge.
+  padAt({1920 + 80, centre.y});
+  ASSERT_TRUE(markerNode->ActiveInHierarchy());
+  EXPECT_GT(screenRect(*markerNode).x, 1920 * 0.75f);
+  // Far away: nothing.
+  padAt({centre.x, centre.y + (VedioMarker::kRange + 2) * ppu});
+  EXPECT_FALSE(markerNode->ActiveInHierarchy());
 }
 
 TEST_F(RougeLevelTest, EveryChangeGoesToTheOtherMapAndBack) {

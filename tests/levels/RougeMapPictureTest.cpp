@@ -14,6 +14,7 @@
 #include "levels/ControllerPanel.h"
 #include "levels/LevelFixture.h"
 #include "levels/rouge/Rouge_Level.h"
+#include "levels/rouge/VedioMarker.h"
 #include "levels/rouge/VedioPrefab.h"
 #include "platform/assets/MapBuilder.h"
 #include "platform/physics/Collider.h"
@@ -102,6 +103,38 @@ TEST_F(RougeMapPictureTest, EveryVideoPickUpStandsOutOnItsPad) {
     ASSERT_TRUE(Tap(parts().controllerPanel->homeBtn->GetNode()));
     Step(3);
   }
+}
+
+// A pick-up south of the player, where the weapon buttons hide it: the marker points it out
+// above them, its outline drawn in the accent colour and its label readable.
+TEST_F(RougeMapPictureTest, APickUpUnderTheWeaponButtonsIsPointedOut) {
+  ASSERT_TRUE(StartRaid(MapName::RougeMap1));
+  StepSeconds(4);  // the goal banner goes
+  Rouge_Level* level = Rogue();
+  ASSERT_NE(level, nullptr);
+  Player* player = level->m_player.Get();
+  player->muteki = true;
+  const platform::Camera* camera = platform::Camera::Main(world());
+  ASSERT_NE(camera, nullptr);
+  const float ppu = camera->PixelsPerUnit(1080);
+  const platform::Vec2 knife =
+      ScreenPoint(parts().controllerPanel->knifeBtn->GetNode(), {0.5f, 0.5f});
+  const platform::Vec2 pad = level->vedioPoints.front()->Position().xy();
+  player->GetNode().SetPosition({pad.x - (knife.x - 960) / ppu, pad.y + (knife.y - 540) / ppu, 0});
+  if (auto* body = player->GetNode().GetComponent<platform::Collider>()) body->ResetSweep();
+  StepSeconds(0.3);
+  Draw("rouge-video-marker.png");
+  auto* marker = UiNode("ControllerPanel/VedioMarker")->GetComponent<VedioMarker>();
+  ASSERT_TRUE(marker->Shown());
+  EXPECT_EQ(marker->label->GetText(), "大圣护航");
+  const platform::Node& plate = marker->marker->GetNode();
+  EXPECT_TRUE(Like(At(ScreenPoint(plate, {0.5f, 0.0f}) + platform::Vec2{0, 1}),
+                   platform::ui::style::kAccent))
+      << "the outline is drawn";
+  int inked = 0;
+  for (float fx = 0.4f; fx < 0.95f; fx += 0.02f)
+    inked += Like(At(ScreenPoint(marker->label->GetNode(), {fx, 0.5f})), platform::ui::style::kAccent);
+  EXPECT_GT(inked, 3) << "the label is drawn";
 }
 
 }  // namespace
