@@ -9,6 +9,7 @@
 #include <string>
 
 #include "combat/Player.h"
+#include "core/panels/LevelHintPanel.h"
 #include "levels/ControllerPanel.h"
 #include "levels/LevelFixture.h"
 #include "platform/assets/MapBuilder.h"
@@ -56,6 +57,52 @@ TEST_F(LevelPictureTest, EachMapAtTheStartOfARaidShowsThePlayerInTheMiddle) {
         0.01f);
     // Something is drawn there (the world, not the menu's plain background).
     EXPECT_FALSE(Like(At({960, 540}), style::kBackground));
+    ASSERT_TRUE(Tap(parts().controllerPanel->homeBtn->GetNode()));
+    Step(3);
+  }
+}
+
+// The goal banner told at the start of every map stands clear of the player in the middle of
+// the screen (its figure and the bar over its head, up to 0.7 units above its feet' point and
+// half a unit round it): drawn with and without the banner, the player looks the same. It also
+// leaves the HUD's top row and the deathmatch scoreboard uncovered.
+TEST_F(LevelPictureTest, TheGoalBannerLeavesThePlayerAndTheTopRowInSight) {
+  for (MapName map : {MapName::Frontier, MapName::ChickenZone, MapName::RougeMap1}) {
+    SCOPED_TRACE(std::string(EnumName(map)));
+    ASSERT_TRUE(StartRaid(map));
+    Step(1);
+    LevelHintPanel& banner = *parts().levelHint;
+    ASSERT_TRUE(banner.IsShown());
+    platform::Camera* camera = platform::Camera::Main(world());
+    ASSERT_NE(camera, nullptr);
+    Draw("goal-banner-" + std::string(EnumName(map)) + ".png");
+    platform::ui::Snapshot without(1920, 1080);
+    banner.CloseHintPanel();
+    without.Render(world());
+    const float ppu = camera->PixelsPerUnit(1080);
+    const platform::Vec2 at = camera->WorldToScreen(
+        parts().controllerPanel->currentPlayer->GetNode().Position().xy(), {1920, 1080});
+    int differ = 0;
+    for (int y = static_cast<int>(at.y - 0.7f * ppu); y < static_cast<int>(at.y + 0.5f * ppu); ++y)
+      for (int x = static_cast<int>(at.x - 0.5f * ppu); x < static_cast<int>(at.x + 0.5f * ppu);
+           ++x)
+        differ += At({static_cast<float>(x), static_cast<float>(y)}) != without.PixelColor(x, y);
+    EXPECT_EQ(differ, 0) << "the banner hides the player";
+    banner.OpenHintPanel(GameManager::instance->nowPlayLevel->thisMapType);
+    auto screenRect = [](const platform::Node& node) {
+      const platform::Vec2 a = ScreenPoint(node, {0, 0}), b = ScreenPoint(node, {1, 1});
+      return platform::ui::Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+    };
+    const platform::ui::Rect box = screenRect(*banner.GetNode().Find("Box"));
+    for (const platform::Node* n : {&parts().controllerPanel->homeBtn->GetNode(),
+                                    &parts().controllerPanel->mutekiModeBtn->GetNode(),
+                                    parts().controllerPanel->chickenZoneObjs.Get()}) {
+      if (!n->ActiveInHierarchy()) continue;
+      const platform::ui::Rect r = screenRect(*n);
+      EXPECT_FALSE(r.x < box.x + box.w && box.x < r.x + r.w && r.y < box.y + box.h &&
+                   box.y < r.y + r.h)
+          << n->Name();
+    }
     ASSERT_TRUE(Tap(parts().controllerPanel->homeBtn->GetNode()));
     Step(3);
   }

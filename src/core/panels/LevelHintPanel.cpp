@@ -11,8 +11,11 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr platform::Vec2 kLevelHintBoxSize{1180, 300};
-constexpr float kIconSide = 200;
+// Between the HUD's top row (and the deathmatch scoreboard) and the player in the middle of the
+// screen, whose figure and bar must stay in sight while the goal is told.
+constexpr platform::Vec2 kLevelHintBoxSize{1180, 270};
+constexpr float kLevelHintCentreY = -230;  // from the screen's centre
+constexpr float kIconSide = 180;
 // Long enough to read both lines of the deathmatch goal, short enough not to hide the fight.
 constexpr float kShowSeconds = 4;
 
@@ -73,8 +76,8 @@ void LevelHintPanel::Update() {
 
 LevelHintPanel& LevelHintPanel::Build(platform::Node& uiRoot) {
   // A group the size of the box: the banner lets every touch through to the HUD around it.
-  ui::RectTransform& rootRect =
-      ui::AddRect(uiRoot, "LevelHintPanel", ui::anchor::kCenter, {0, -160}, kLevelHintBoxSize);
+  ui::RectTransform& rootRect = ui::AddRect(uiRoot, "LevelHintPanel", ui::anchor::kCenter,
+                                            {0, kLevelHintCentreY}, kLevelHintBoxSize);
   platform::Node& root = rootRect.GetNode();
   auto* panel = root.AddComponent<LevelHintPanel>();
 
