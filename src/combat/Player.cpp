@@ -21,6 +21,7 @@
 #include "core/ToolsManager.h"
 #include "core/audio/AudioManager.h"
 #include "core/items/ItemDicManager.h"
+#include "core/localization/LocalizedText.h"
 #include "core/panels/PanelManager.h"
 #include "core/pool/ObjectPool.h"
 #include "levels/RewardBase.h"
@@ -681,7 +682,7 @@ void Player::LoadBullet(NowUseWeaponType type, const GunPtr& loadGun, bool isAut
   int* stock = nullptr;
   if (!MagazineAndStock(type, *loadGun, magazine, stock)) return;
   if (std::int64_t{*magazine} + *stock <= 0) {
-    if (!isAuto) ShowHint(kNoAmmoHint);
+    if (!isAuto) ShowHint(LocalizedText("hint.noAmmo", kNoAmmoHint));
     return;
   }
   // Empty the magazine into the stock, then refill it: a reload never wastes rounds.
@@ -788,7 +789,7 @@ void Player::Shot() {
       return;
   }
   if (*magazine == 0) {
-    ShowHint(kEmptyMagazineHint);
+    ShowHint(LocalizedText("hint.emptyMagazine", kEmptyMagazineHint));
     return;
   }
   // The player's own shots: full volume, a new pitch each shot.

@@ -621,7 +621,7 @@ bool BackPackPanel::TryToGetPropItem(const ItemPtr& item) {
     LevelBase* level = gm->nowPlayLevel.Get();
     platform::Node* node = level ? level->PlayerNode() : nullptr;
     if (Player* player = node ? node->GetComponent<Player>() : nullptr) {
-      player->ShowHint(kBackpackFullHint);
+      player->ShowHint(LocalizedText("hint.backpackFullRaid", kBackpackFullHint));
     }
     return false;
   }

@@ -43,7 +43,8 @@ void SetLabel(const platform::Ref<ui::Button>& button, const std::string& label)
 void ShowFull() {
   PanelManager* panels = PanelManager::instance.Get();
   if (panels && panels->mainHintPanel) {
-    panels->mainHintPanel->OpenMainHintPanel(ItemShowPanel::kBackpackFull);
+    panels->mainHintPanel->OpenMainHintPanel(
+        LocalizedText("hint.backpackFull", ItemShowPanel::kBackpackFull));
   } else {
     platform::Log::Info(std::string(ItemShowPanel::kBackpackFull));
   }

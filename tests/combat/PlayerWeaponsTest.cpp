@@ -6,6 +6,7 @@
 #include "combat/CombatTestKit.h"
 #include "combat/PlayerFixture.h"
 #include "core/ToolsManager.h"
+#include "core/localization/LocalizationManager.h"
 #include "platform/random/Random.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -284,6 +285,19 @@ TEST_F(PlayerShot, AnEmptyMagazineHintsAndFiresNothing) {
   EXPECT_TRUE(Flying().empty());
   EXPECT_EQ(hintText->GetText(), "   弹匣子弹不足!");
   EXPECT_EQ(ShotSounds(), 0);
+}
+
+TEST_F(PlayerShot, TheAmmunitionHintsAreInThePlayersLanguage) {
+  LocalizationManager::GetInstance().setLang(LocalizationManager::english);
+  GunPtr gun = MakeGun(ItemType::突击步枪, BulletType::七点六二子弹, 6, 22);
+  player->ChangeGun(kMain, gun);
+  player->mainWeaponBulletNum = 0;
+  player->Shot();
+  EXPECT_EQ(hintText->GetText(), "   Magazine empty!");
+  gm().ARBulletNum = 0;
+  player->LoadBullet(kMain, gun, false);
+  EXPECT_EQ(hintText->GetText(), "   Out of ammo!");
+  LocalizationManager::GetInstance().setLang(LocalizationManager::chinese);
 }
 
 TEST_F(PlayerShot, TheAttackTimerRefusesAShot) {

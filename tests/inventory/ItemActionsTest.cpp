@@ -9,6 +9,7 @@
 
 #include "core/items/BulletItemData.h"
 #include "core/items/HealItemData.h"
+#include "core/localization/LocalizationManager.h"
 #include "inventory/InventoryFixture.h"
 #include "levels/RewardProp.h"
 
@@ -270,6 +271,24 @@ TEST_F(ItemActionsTest, AfterBackpackFullOneTapOnCloseClosesTheWindow) {
   EXPECT_TRUE(TapButton(window().closeBtn));
   EXPECT_FALSE(window().IsOpen());
   EXPECT_FALSE(parts().mainHint->IsOpen());
+}
+
+// The refusal is told in the player's language: on the message box between raids and on the
+// hint over the player's head in a raid alike.
+TEST_F(ItemActionsTest, AFullBackpackIsToldInEnglishToo) {
+  LocalizationManager::GetInstance().setLang(LocalizationManager::english);
+  for (int i = 0; i < 12; ++i) InBackpack(1401);
+  const ItemPtr fromWarehouse = InWarehouse(2101);
+  OpenWarehouse();
+  Open(fromWarehouse, ItemPlace::仓库);
+  ASSERT_TRUE(TapButton(window().setToBP));
+  ASSERT_TRUE(parts().mainHint->IsOpen());
+  EXPECT_EQ(parts().mainHint->hintText->GetText(), "Backpack full");
+  ASSERT_TRUE(TapButton(window().closeBtn));
+  EnterArena();
+  EXPECT_FALSE(bag().TryToGetPropItem(Item(101)));
+  EXPECT_EQ(player().hintText->GetText(), " Backpack full!");
+  LocalizationManager::GetInstance().setLang(LocalizationManager::chinese);
 }
 
 TEST_F(ItemActionsTest, ALootMoveIsRefusedByAFullBackpack) {
