@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <string>
 
 #include "core/items/BulletItemData.h"
 #include "core/items/HealItemData.h"
@@ -162,6 +163,16 @@ class ItemActionsTest : public InventoryWorld {
     return r;
   }
   void Open(const ItemPtr& r, ItemPlace place) { ASSERT_TRUE(TapTile(*TileOf(r, place))); }
+  // Twelve items in the backpack, and one more moved in from the warehouse by the item window's
+  // button: the message box's text (empty when it did not open).
+  std::string MoveIntoAFullBackpack() {
+    for (int i = 0; i < 12; ++i) InBackpack(1401);
+    const ItemPtr fromWarehouse = InWarehouse(2101);
+    OpenWarehouse();
+    Open(fromWarehouse, ItemPlace::仓库);
+    EXPECT_TRUE(TapButton(window().setToBP));
+    return parts().mainHint->IsOpen() ? parts().mainHint->hintText->GetText() : std::string();
+  }
 };
 
 TEST_F(ItemActionsTest, EquipLabelsSayEquipOrReplaceBySlot) {
@@ -261,13 +272,7 @@ TEST_F(ItemActionsTest, AFullBackpackRefusesTakeOffAndMovesInButNotAnEquip) {
 // "背包已满" is told over the item window; the player's next tap, on the window's close button,
 // closes the window and the message at once.
 TEST_F(ItemActionsTest, AfterBackpackFullOneTapOnCloseClosesTheWindow) {
-  for (int i = 0; i < 12; ++i) InBackpack(1401);
-  const ItemPtr fromWarehouse = InWarehouse(2101);
-  OpenWarehouse();
-  Open(fromWarehouse, ItemPlace::仓库);
-  ASSERT_TRUE(TapButton(window().setToBP));
-  ASSERT_TRUE(parts().mainHint->IsOpen());
-  ASSERT_EQ(parts().mainHint->hintText->GetText(), "背包已满");
+  ASSERT_EQ(MoveIntoAFullBackpack(), "背包已满");
   EXPECT_TRUE(TapButton(window().closeBtn));
   EXPECT_FALSE(window().IsOpen());
   EXPECT_FALSE(parts().mainHint->IsOpen());
@@ -277,13 +282,7 @@ TEST_F(ItemActionsTest, AfterBackpackFullOneTapOnCloseClosesTheWindow) {
 // hint over the player's head in a raid alike.
 TEST_F(ItemActionsTest, AFullBackpackIsToldInEnglishToo) {
   LocalizationManager::GetInstance().setLang(LocalizationManager::english);
-  for (int i = 0; i < 12; ++i) InBackpack(1401);
-  const ItemPtr fromWarehouse = InWarehouse(2101);
-  OpenWarehouse();
-  Open(fromWarehouse, ItemPlace::仓库);
-  ASSERT_TRUE(TapButton(window().setToBP));
-  ASSERT_TRUE(parts().mainHint->IsOpen());
-  EXPECT_EQ(parts().mainHint->hintText->GetText(), "Backpack full");
+  EXPECT_EQ(MoveIntoAFullBackpack(), "Backpack full");
   ASSERT_TRUE(TapButton(window().closeBtn));
   EnterArena();
   EXPECT_FALSE(bag().TryToGetPropItem(Item(101)));
