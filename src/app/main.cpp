@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "levels/LevelScenes.h"
 #include "levels/LoadingPanel.h"
 #include "levels/TestArena.h"
+#include "platform/assets/AssetsFolder.h"
 #include "platform/assets/Resources.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/Input.h"
@@ -44,7 +46,9 @@ constexpr const char* kUsage =
     "usage: raidline [options]\n"
     "  --data-dir DIR      folder of the saved game and settings (default: the user's data "
     "folder)\n"
-    "  --assets-dir DIR    folder holding Resources/, Scenes/, config/ and fonts/\n"
+    "  --assets-dir DIR    folder holding Resources/, Scenes/, config/ and fonts/ (also\n"
+    "                      --assets DIR; default: share/raidline beside an installed game's\n"
+    "                      bin/, else the source tree it was built from)\n"
     "  --seed N            seed of the random source (repeatable runs)\n"
     "  --headless          no window and no sound\n"
     "  --frames N          run N frames, then exit\n"
@@ -103,8 +107,9 @@ constexpr const char* kUsage =
     "                      with the maps cleared, kills, teammates alive and the game time; exit\n"
     "                      status 0 when it reached N maps; --frames N stops it (default 1 h)\n"
     "  --help              show this text\n"
-    "Exit status 2: bad options, or a replay file that is damaged, cut short or of another\n"
-    "version. Exit status 3: another copy of the game is running on the same data folder.\n";
+    "Exit status 2: bad options, no usable assets folder, or a replay file that is damaged, cut\n"
+    "short or of another version. Exit status 3: another copy of the game is running on the same\n"
+    "data folder.\n";
 
 struct Options {
   std::optional<std::string> dataDir;
@@ -229,7 +234,7 @@ std::optional<std::string> Parse(int argc, char** argv, Options& o) {
       auto v = value();
       if (!v || v->empty()) return needs("a folder");
       o.dataDir = std::string(*v);
-    } else if (flag == "--assets-dir") {
+    } else if (flag == "--assets-dir" || flag == "--assets") {
       auto v = value();
       if (!v || v->empty()) return needs("a folder");
       o.assetsDir = std::string(*v);
@@ -351,15 +356,23 @@ int main(int argc, char** argv) {
     options.dataDir = replayFolder.Path().string();
   }
 
-  if (options.assetsDir) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(*options.assetsDir, ec)) {
-      std::fprintf(stderr, "raidline: assets folder %s does not exist\n",
-                   options.assetsDir->c_str());
-      return 2;
-    }
-    platform::Resources::SetRoot(*options.assetsDir);
+  // The assets: the folder named, else the installed copy beside the executable, else the source
+  // tree the build baked in (which an installed copy can be told to ignore, so that its test
+  // shows it stands on its own).
+  platform::AssetsSearch assetsSearch;
+  if (options.assetsDir) assetsSearch.named = *options.assetsDir;
+  assetsSearch.executableFolder = platform::ExecutableFolder();
+  assetsSearch.besideExecutable = RAIDLINE_INSTALLED_ASSETS;
+  if (const char* off = std::getenv("RAIDLINE_NO_BUILD_ASSETS"); !off || !*off)
+    assetsSearch.builtIn = RAIDLINE_ASSETS_DIR;
+  const platform::AssetsChoice assets = platform::ChooseAssetsFolder(assetsSearch);
+  if (!assets.chosen) {
+    std::fprintf(stderr, "raidline: %s%s\n", assets.Describe().c_str(),
+                 options.assetsDir ? "" : "; pass --assets-dir DIR");
+    return 2;
   }
+  platform::Log::Info(assets.Describe());
+  platform::Resources::SetRoot(assets.chosen->folder);
   // Every text is drawn with the one UI font: without it the player would see nothing readable.
   if (const std::string font = platform::ui::Fonts::Require(); !font.empty()) {
     std::fprintf(stderr, "raidline: %s\n", font.c_str());

@@ -30,6 +30,9 @@ struct GameRun {
 struct GameEnv {
   std::vector<std::pair<std::string, std::string>> set;
   std::vector<std::string> unset;
+  // The program started: the built game, or another copy of it (an installed one).
+  std::filesystem::path executable = RAIDLINE_EXE;
+  std::filesystem::path workingFolder = {};  // the folder it starts in; empty: the test's own
 };
 
 inline std::string ReadAll(const std::filesystem::path& p) {
@@ -43,7 +46,7 @@ inline std::string ReadAll(const std::filesystem::path& p) {
 inline GameRun RunGame(const std::filesystem::path& scratch, std::vector<std::string> args,
                        const GameEnv& env = {}) {
   const std::filesystem::path outFile = scratch / "stdout.txt", errFile = scratch / "stderr.txt";
-  args.insert(args.begin(), {RAIDLINE_EXE, "--headless"});
+  args.insert(args.begin(), {env.executable.string(), "--headless"});
   const pid_t child = ::fork();
   if (child == 0) {
     for (const auto& [name, value] : env.set) ::setenv(name.c_str(), value.c_str(), 1);
@@ -54,7 +57,8 @@ inline GameRun RunGame(const std::filesystem::path& scratch, std::vector<std::st
     const int out = ::creat(outFile.c_str(), 0644), err = ::creat(errFile.c_str(), 0644);
     if (out >= 0) ::dup2(out, 1);
     if (err >= 0) ::dup2(err, 2);
-    ::execv(RAIDLINE_EXE, argv.data());
+    if (!env.workingFolder.empty() && ::chdir(env.workingFolder.c_str()) != 0) ::_exit(126);
+    ::execv(env.executable.c_str(), argv.data());
     ::_exit(127);
   }
   GameRun run;
