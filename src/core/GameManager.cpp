@@ -567,11 +567,20 @@ void GameManager::InsLevel(MapName levelName) {
 }
 
 void GameManager::UnLoadLevel(std::string_view sceneName) {
-  StartTask(UnloadTask(std::string(sceneName)));
+  StartTask(UnloadTask(platform::SceneLoader::UnloadAsync(GetWorld(), sceneName)));
 }
 
-platform::Task GameManager::UnloadTask(std::string sceneName) {
-  platform::SceneOperationPtr op = platform::SceneLoader::UnloadAsync(GetWorld(), sceneName);
-  while (!op->IsDone()) co_await platform::NextFrame{};
-  platform::Resources::UnloadUnusedAssets();
+void GameManager::UnLoadLevel(platform::Scene& scene) {
+  StartTask(UnloadTask(platform::SceneLoader::UnloadAsync(GetWorld(), scene)));
+}
+
+void GameManager::UnLoadLiveLevel() {
+  if (LevelBase* level = nowPlayLevel.Get()) UnLoadLevel(level->GetNode().GetScene());
+}
+
+platform::Task GameManager::UnloadTask(platform::SceneOperationPtr unload) {
+  while (!unload->IsDone()) co_await platform::NextFrame{};
+  // The level's objects are gone now, but their memory (and the assets it holds) only at the
+  // end of the frame.
+  GetWorld().WhenFreed([] { platform::Resources::UnloadUnusedAssets(); });
 }

@@ -37,6 +37,7 @@
 
 class ItemCatalog;
 namespace platform {
+class Scene;
 class SceneOperation;
 class Task;
 }  // namespace platform
@@ -155,8 +156,13 @@ class GameManager final : public platform::Component {
   // unload first (UnLoadLevel); the two then run side by side.
   void InsLevel(MapName levelName);
   // Unloads the level scene `sceneName` (destroying the level and all it spawned), then releases
-  // the assets nothing uses any more. Runs as a task of the game state, over frames.
+  // the assets nothing uses any more. Runs as a task of the game state, over frames. Every way
+  // out of a level comes through here, so that what the level alone used is let go.
   void UnLoadLevel(std::string_view sceneName);
+  // The same for `scene` itself (a level of that name may be loading beside it).
+  void UnLoadLevel(platform::Scene& scene);
+  // The same for the scene of the live level; nothing without one.
+  void UnLoadLiveLevel();
 
   // A level's goal was reached: DarkZone opens the clear panel, ChickenZone does nothing,
   // RougeZone opens the loading panel and starts the rogue map change (nothing without a live
@@ -185,7 +191,7 @@ class GameManager final : public platform::Component {
     GameManager& owner_;
   };
 
-  platform::Task UnloadTask(std::string sceneName);
+  platform::Task UnloadTask(std::shared_ptr<platform::SceneOperation> unload);
   void LoadEquipment(const ItemCatalog& catalog, std::vector<std::string>& notice);
   void KeepAside(std::string_view key);
   // A stored integer; a value of another kind is kept aside, logged and noted for the player,

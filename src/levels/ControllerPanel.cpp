@@ -527,10 +527,7 @@ void ControllerPanel::Home() {
   // The unload starts now and takes effect in a later frame, so the level is still live for the
   // save: the magazines are returned first and count once.
   GameManager* game = Game();
-  if (game) {
-    if (LevelBase* level = game->nowPlayLevel.Get())
-      game->UnLoadLevel(EnumName(level->thisMapName));
-  }
+  if (game) game->UnLoadLiveLevel();
   if (Player* player = currentPlayer.Get()) player->ReturnAllBullet();
   if (game) game->SaveData();
   if (PanelManager* panels = PanelManager::instance.Get())

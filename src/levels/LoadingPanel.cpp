@@ -130,9 +130,9 @@ void LoadingPanel::InsRougeLevelScene(std::string nowLevelName) {
     }
 
     // 3. The old scene goes (its own name, whatever the caller called it).
-    const std::string oldScene = level->GetNode().GetScene().Name();
-    if (oldScene != nowLevelName)
-      platform::Log::Error("数据错误: 换图的旧场景 " + nowLevelName + " 不是 " + oldScene);
+    platform::Scene& oldScene = level->GetNode().GetScene();
+    if (oldScene.Name() != nowLevelName)
+      platform::Log::Error("数据错误: 换图的旧场景 " + nowLevelName + " 不是 " + oldScene.Name());
     game->UnLoadLevel(oldScene);
 
     // 4. The formation, in the player's frame.
@@ -280,8 +280,13 @@ void LoadingPanel::LoadFailed(const std::string& levelName, const platform::Scen
   }
   GetWorld().Tweens().Kill(*this, kFillTween);
   platform::Log::Error("地图无法加载: " + levelName + "\n" + why);
-  if (platform::Scene* scene = op->GetScene().Get())
-    platform::SceneLoader::UnloadAsync(GetWorld(), *scene);
+  // What the half-built scene loaded goes with it, as after any level.
+  if (platform::Scene* scene = op->GetScene().Get()) {
+    if (GameManager* game = GameManager::instance.Get())
+      game->UnLoadLevel(*scene);
+    else
+      platform::SceneLoader::UnloadAsync(GetWorld(), *scene);
+  }
   PanelManager* panels = PanelManager::instance.Get();
   if (!panels) return;
   panels->OpenPanel(PanelType::MainMenuPanel);

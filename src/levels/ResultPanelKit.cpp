@@ -37,9 +37,7 @@ void Save() {
 }
 
 void UnloadLevel() {
-  GameManager* game = GameManager::instance.Get();
-  LevelBase* level = LiveLevel();
-  if (game && level) game->UnLoadLevel(EnumName(level->thisMapName));
+  if (GameManager* game = GameManager::instance.Get()) game->UnLoadLiveLevel();
 }
 
 bool PanelPresent(PanelType type, std::string_view what) {

@@ -27,8 +27,8 @@ namespace ResultPanelKit {
 void ReturnRounds();
 // The whole game state to the store.
 void Save();
-// Starts unloading the live level's scene (named after its thisMapName, the game state's unload
-// task); the level stays usable until the unload is done.
+// Starts unloading the live level's scene through the game state (which then releases what the
+// level alone used); the level stays usable until the unload is done.
 void UnloadLevel();
 // Whether the panel manager has `type` registered; when not, logs that `what` cannot be done
 // yet and answers false (the caller then leaves everything as it is).

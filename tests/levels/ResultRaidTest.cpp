@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "../combat/CombatTestKit.h"
 #include "combat/Player.h"
+#include "levels/ControllerPanel.h"
 #include "levels/GameClearPanel.h"
 #include "levels/GameOverPanel.h"
 #include "levels/LevelFixture.h"
 #include "levels/rouge/RougeManager.h"
+#include "platform/assets/Resources.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 
 namespace {
@@ -120,6 +125,77 @@ TEST_F(ResultRaidTest, ANewRogueRunFromAClearStartsFromTheFirstMapWithNoBuffs) {
   ASSERT_NE(Level(), nullptr);
   EXPECT_EQ(Level()->thisMapName, MapName::RougeMap1);
   EXPECT_EQ(world().FindScene("Frontier"), nullptr);
+}
+
+// Every way out of a raid lets go of what the level alone used: once the level's scene is gone,
+// the loader holds nothing that only its cache still holds, and back in the menu what only the
+// raid used is no longer held.
+struct WayOut {
+  const char* name;
+  MapName map;
+  bool lost;  // through the game-over panel (else the clear panel, or the HUD when no button)
+  platform::Ref<platform::ui::Button> GameClearPanel::*clearButton;
+  platform::Ref<platform::ui::Button> GameOverPanel::*overButton;
+};
+
+TEST_F(ResultRaidTest, EveryWayOutOfARaidReleasesTheLevelsAssets) {
+  using C = GameClearPanel;
+  using O = GameOverPanel;
+  const WayOut ways[] = {
+      {"the HUD's home button", MapName::Frontier, false, nullptr, nullptr},
+      {"clear: the same map again", MapName::Frontier, false, &C::tryAgainBtn, nullptr},
+      {"clear: the menu", MapName::Frontier, false, &C::backToMenuBtn, nullptr},
+      {"clear: the deathmatch", MapName::Frontier, false, &C::jumpToChickenModeBtn, nullptr},
+      {"clear: a rogue run", MapName::Frontier, false, &C::jumpToRougeModeBtn, nullptr},
+      {"clear: the dark-zone choice", MapName::ChickenZone, false, &C::jumpToDarkModeBtn, nullptr},
+      {"over: retry", MapName::ChickenZone, true, nullptr, &O::retryBtn},
+      {"over: the menu", MapName::Frontier, true, nullptr, &O::backToMenuBtn},
+      {"over: the deathmatch", MapName::Frontier, true, nullptr, &O::jumpToChickenModeBtn},
+      {"over: a rogue run", MapName::Frontier, true, nullptr, &O::jumpToRougeModeBtn},
+      {"over: the dark-zone choice", MapName::RougeMap1, true, nullptr, &O::jumpToDarkZoneBtn},
+  };
+  for (const WayOut& way : ways) {
+    SCOPED_TRACE(way.name);
+    ASSERT_TRUE(StartRaid(way.map));
+    platform::Ref<platform::Scene> scene = &Level()->GetNode().GetScene();
+    const std::vector<std::string> during = platform::Resources::Held();
+    platform::Node* button = nullptr;
+    if (way.lost) {
+      panels().OpenPanel(PanelType::GameOverPanel);
+      button = &(Panel<GameOverPanel>(PanelType::GameOverPanel).*way.overButton)->GetNode();
+    } else if (way.clearButton) {
+      panels().OpenPanel(PanelType::GameClearPanel);
+      button = &(Panel<GameClearPanel>(PanelType::GameClearPanel).*way.clearButton)->GetNode();
+    } else {
+      button = &Panel<ControllerPanel>(PanelType::ControllerPanel).homeBtn->GetNode();
+    }
+    ASSERT_TRUE(button->ActiveInHierarchy());
+    ASSERT_TRUE(Tap(*button));
+    ASSERT_TRUE(StepUntil([&] { return !scene; }, 5)) << "the level's scene goes";
+    Step(2);
+    const std::vector<std::string> after = platform::Resources::Held();
+    std::vector<std::string> gone;
+    std::set_difference(during.begin(), during.end(), after.begin(), after.end(),
+                        std::back_inserter(gone));
+    EXPECT_EQ(platform::Resources::UnloadUnusedAssets(), 0)
+        << "nothing the level used was left for a later release";
+    // Back to the menu for the next way out, through the HUD when a next map opened.
+    ASSERT_TRUE(StepUntil(
+        [&] {
+          return OpenPanel() == PanelType::ControllerPanel ||
+                 OpenPanel() == PanelType::MainMenuPanel ||
+                 OpenPanel() == PanelType::DarkLevelChoosePanel;
+        },
+        10));
+    if (OpenPanel() != PanelType::ControllerPanel) {
+      EXPECT_FALSE(gone.empty()) << "what only the raid used (the player's own look) is gone";
+    } else {
+      platform::Ref<platform::Scene> next = &Level()->GetNode().GetScene();
+      ASSERT_TRUE(Tap(Panel<ControllerPanel>(PanelType::ControllerPanel).homeBtn->GetNode()));
+      ASSERT_TRUE(StepUntil([&] { return !next; }, 5));
+    }
+    EXPECT_EQ(LevelErrors(), "");
+  }
 }
 
 }  // namespace

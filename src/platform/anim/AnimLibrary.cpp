@@ -30,7 +30,11 @@ std::optional<std::pair<std::string, std::string>> ReadAnimFile(std::string_view
 AnimLibrary::AnimLibrary(World& /*world*/)
     : spriteLoader_([](std::string_view sprite) { return Sprite::Load(sprite); }),
       sheetLoader_([](std::string_view sheet) { return SpriteSheet::Load(sheet); }),
-      releaser_(Resources::AddReleaser([this] { return ReleaseUnused(); })) {}
+      releaser_(Resources::AddReleaser([this] { return ReleaseUnused(); },
+                                       [this](std::vector<std::string>& held) {
+                                         ListEntries(clips_, "clip", held);
+                                         ListEntries(controllers_, "controller", held);
+                                       })) {}
 
 AnimLibrary::~AnimLibrary() {
   Resources::RemoveReleaser(releaser_);

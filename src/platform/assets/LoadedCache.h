@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -17,6 +19,15 @@ template <class T>
 int ReleaseUnusedEntries(LoadedByPath<T>& loaded) {
   return static_cast<int>(
       std::erase_if(loaded, [](const auto& entry) { return entry.second.use_count() == 1; }));
+}
+
+// Appends "<kind>:<path>" for every entry that holds a resource (Resources::Held).
+template <class T>
+void ListEntries(const LoadedByPath<T>& loaded, std::string_view kind,
+                 std::vector<std::string>& held) {
+  for (const auto& entry : loaded) {
+    if (entry.second) held.push_back(std::string(kind) + ":" + entry.first);
+  }
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/assets/Resources.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <map>
@@ -23,7 +24,11 @@ namespace fs = std::filesystem;
 struct ResourceState {
   fs::path root = RAIDLINE_ASSETS_DIR;
   std::set<std::string, std::less<>> reported;  // what was already logged as missing or refused
-  std::map<int, std::function<int()>> releasers;
+  struct Releaser {
+    std::function<int()> release;
+    Resources::HeldLister list;
+  };
+  std::map<int, Releaser> releasers;
   int nextReleaser = 1;
 };
 
@@ -175,10 +180,10 @@ std::optional<std::string> Resources::ReadFile(const std::filesystem::path& file
   return std::move(buffer).str();
 }
 
-int Resources::AddReleaser(std::function<int()> releaser) {
+int Resources::AddReleaser(std::function<int()> releaser, HeldLister lister) {
   ResourceState& state = State();
   const int handle = state.nextReleaser++;
-  state.releasers.emplace(handle, std::move(releaser));
+  state.releasers.emplace(handle, ResourceState::Releaser{std::move(releaser), std::move(lister)});
   return handle;
 }
 
@@ -190,11 +195,20 @@ int Resources::UnloadUnusedAssets() {
   // A copy, so that a releaser may add or remove releasers while they run.
   std::vector<std::function<int()>> releasers;
   for (const auto& [handle, releaser] : State().releasers) {
-    if (releaser) releasers.push_back(releaser);
+    if (releaser.release) releasers.push_back(releaser.release);
   }
   int total = 0;
   for (const auto& releaser : releasers) total += releaser();
   return total;
+}
+
+std::vector<std::string> Resources::Held() {
+  std::vector<std::string> held;
+  for (const auto& [handle, releaser] : State().releasers) {
+    if (releaser.list) releaser.list(held);
+  }
+  std::sort(held.begin(), held.end());
+  return held;
 }
 
 }  // namespace platform

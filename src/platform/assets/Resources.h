@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -50,12 +51,17 @@ class Resources final {
   static bool IsSafePath(std::string_view path);
 
   // Release of assets no longer in use. A cache registers a releaser that drops what nobody
-  // holds and returns how many it dropped; UnloadUnusedAssets runs every releaser and returns
-  // the total. AddReleaser returns a handle for RemoveReleaser (caches living for the whole run
-  // need not remove theirs).
-  static int AddReleaser(std::function<int()> releaser);
+  // holds and returns how many it dropped, and a lister that appends what it holds now, one
+  // "<kind>:<path>" a resource; UnloadUnusedAssets runs every releaser and returns the total.
+  // AddReleaser returns a handle for RemoveReleaser (caches living for the whole run need not
+  // remove theirs).
+  using HeldLister = std::function<void(std::vector<std::string>& held)>;
+  static int AddReleaser(std::function<int()> releaser, HeldLister lister = {});
   static void RemoveReleaser(int handle);
   static int UnloadUnusedAssets();
+  // Everything the caches hold now, in use or not yet released, sorted ("audio:Sound/shot",
+  // "sprite:UI/Back", ...): what a long session keeps in memory.
+  static std::vector<std::string> Held();
 };
 
 }  // namespace platform

@@ -25,7 +25,9 @@ struct ClipCache {
 
 ClipCache& Cache() {
   static ClipCache cache;
-  static const int releaser = Resources::AddReleaser([] { return AudioClip::ReleaseUnused(); });
+  static const int releaser = Resources::AddReleaser(
+      [] { return AudioClip::ReleaseUnused(); },
+      [](std::vector<std::string>& held) { ListEntries(Cache().loaded, "audio", held); });
   (void)releaser;
   return cache;
 }

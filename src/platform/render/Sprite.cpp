@@ -24,7 +24,9 @@ struct SpriteCache {
 
 SpriteCache& Cache() {
   static SpriteCache cache;
-  static const int releaser = Resources::AddReleaser([] { return Sprite::ReleaseUnused(); });
+  static const int releaser = Resources::AddReleaser(
+      [] { return Sprite::ReleaseUnused(); },
+      [](std::vector<std::string>& held) { ListEntries(Cache().loaded, "sprite", held); });
   (void)releaser;
   return cache;
 }

@@ -21,7 +21,9 @@ struct SheetCache {
 
 SheetCache& Sheets() {
   static SheetCache cache;
-  static const int releaser = Resources::AddReleaser([] { return SpriteSheet::ReleaseUnused(); });
+  static const int releaser = Resources::AddReleaser(
+      [] { return SpriteSheet::ReleaseUnused(); },
+      [](std::vector<std::string>& held) { ListEntries(Sheets().loaded, "sheet", held); });
   (void)releaser;
   return cache;
 }

@@ -141,6 +141,19 @@ void World::Frame(float unscaledDt) {
   sceneGraveyard_.clear();
   Compact();
   inFrame_ = false;
+  // Taken first: a callback may ask for another one, which then runs at once.
+  std::vector<std::function<void()>> freed;
+  freed.swap(whenFreed_);
+  for (const std::function<void()>& then : freed) then();
+}
+
+void World::WhenFreed(std::function<void()> then) {
+  if (!then) return;
+  if (inFrame_) {
+    whenFreed_.push_back(std::move(then));
+  } else {
+    then();
+  }
 }
 
 void World::RegisterComponent(Component& component) {

@@ -89,6 +89,11 @@ class World final {
   void Destroy(Component& component);
   void DestroyImmediate(Node& node);
   void DestroyImmediate(Component& component);
+  // Runs `then` once the memory of everything destroyed so far is released: at once between
+  // frames, else at the very end of this frame (after the graveyards are emptied), in the order
+  // asked. What a destroyed object held (a sprite, a clip) is only let go then, so a release of
+  // unused assets after an unload waits for it.
+  void WhenFreed(std::function<void()> then);
 
   // Systems run at fixed steps of every frame, in the order added. Not owned.
   void AddSystem(WorldSystem* system);
@@ -146,6 +151,7 @@ class World final {
   std::vector<std::unique_ptr<Node>> nodeGraveyard_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   std::vector<std::unique_ptr<Scene>> sceneGraveyard_;
+  std::vector<std::function<void()>> whenFreed_;
   std::vector<WorldSystem*> systems_;
   bool systemsRemoved_ = false;
   bool inFrame_ = false;

@@ -388,7 +388,16 @@ struct Holder final : Component {
 
 TEST_F(SceneLoaderTest, AfterAnUnloadOnlyAssetsNobodyHoldsAreReleased) {
   LoadedByPath<FakeAsset> cache;
-  const int releaser = Resources::AddReleaser([&cache] { return ReleaseUnusedEntries(cache); });
+  const int releaser = Resources::AddReleaser(
+      [&cache] { return ReleaseUnusedEntries(cache); },
+      [&cache](std::vector<std::string>& held) { ListEntries(cache, "fake", held); });
+  // What the loader says it holds, of this cache.
+  auto held = [] {
+    std::vector<std::string> ours;
+    for (const std::string& h : Resources::Held())
+      if (h.starts_with("fake:")) ours.push_back(h);
+    return ours;
+  };
   auto load = [&cache](const std::string& path) {
     auto it = cache.find(path);
     if (it == cache.end()) {
@@ -407,16 +416,20 @@ TEST_F(SceneLoaderTest, AfterAnUnloadOnlyAssetsNobodyHoldsAreReleased) {
   ASSERT_NE(op->GetScene(), nullptr);
   EXPECT_EQ(Resources::UnloadUnusedAssets(), 0) << "everything is in use";
   EXPECT_EQ(cache.size(), 2u);
+  EXPECT_EQ(held(), (std::vector<std::string>{"fake:Sprites/墙", "fake:Sprites/子弹"}));
 
   SceneOperationPtr unload = SceneLoader::UnloadAsync(world(), *op->GetScene());
   EXPECT_EQ(Resources::UnloadUnusedAssets(), 0) << "the level still holds its assets";
   Step();
+  EXPECT_EQ(held().size(), 2u) << "held by the cache alone until the release";
   ASSERT_TRUE(unload->IsDone());
   ASSERT_FALSE(unload->Failed()) << unload->Error();
   EXPECT_EQ(Resources::UnloadUnusedAssets(), 1);
   ASSERT_EQ(cache.size(), 1u);
   EXPECT_EQ(cache.begin()->first, "Sprites/子弹") << "the first scene still uses it";
+  EXPECT_EQ(held(), (std::vector<std::string>{"fake:Sprites/子弹"}));
   Resources::RemoveReleaser(releaser);
+  EXPECT_TRUE(held().empty()) << "a removed cache is no longer listed";
 }
 
 }  // namespace

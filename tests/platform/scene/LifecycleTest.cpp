@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "RecorderComponent.h"
 #include "platform/scene/World.h"
@@ -290,6 +293,45 @@ TEST_F(LifecycleTest, DestroyQueuedThenImmediateIsSafe) {
   journal.clear();
   Step(2);
   EXPECT_TRUE(journal.empty());
+}
+
+// What a destroyed component held is let go with its memory, at the end of the frame; WhenFreed
+// asked for during the frame runs after that, and between frames at once.
+class Holding final : public platform::Component {
+ public:
+  explicit Holding(std::shared_ptr<int> held) : held_(std::move(held)) {}
+  std::function<void()> onUpdate;
+
+ protected:
+  void Update() override {
+    if (onUpdate) onUpdate();
+  }
+
+ private:
+  std::shared_ptr<int> held_;
+};
+
+TEST_F(LifecycleTest, WhenFreedRunsOnceTheDestroyedLetGoOfWhatTheyHeld) {
+  auto held = std::make_shared<int>(7);
+  Node& holder = scene().CreateNode("Holder");
+  holder.AddComponent<Holding>(held);
+  std::vector<long> seen;  // use counts of `held`, as each callback found it
+  auto* actor = scene().CreateNode("Actor").AddComponent<Holding>(nullptr);
+  bool done = false;
+  actor->onUpdate = [&] {
+    if (std::exchange(done, true)) return;
+    world().DestroyImmediate(holder);
+    seen.push_back(held.use_count());  // destroyed, but its memory is still there
+    world().WhenFreed([&] { seen.push_back(held.use_count()); });
+    world().WhenFreed([&] {
+      seen.push_back(-held.use_count());
+      world().WhenFreed([&] { seen.push_back(100); });  // between frames: at once
+    });
+  };
+  Step();
+  EXPECT_EQ(seen, (std::vector<long>{2, 1, -1, 100}));
+  world().WhenFreed([&] { seen.push_back(200); });
+  EXPECT_EQ(seen.back(), 200) << "between frames nothing waits";
 }
 
 TEST_F(LifecycleTest, WorldDestructionCallsOnDestroy) {
