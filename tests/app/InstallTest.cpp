@@ -49,14 +49,23 @@ class InstallTest : public GameProcessTest<> {
                {"XDG_DATA_HOME", (root_ / "xdg").string()}};
     return env;
   }
+  // Runs `command` through the shell with its output in root_/<log>; true on exit status 0.
+  bool Shell(const std::string& command, const std::string& log) const {
+    const std::string line = command + " > \"" + (root_ / log).string() + "\" 2>&1";
+    return std::system(line.c_str()) == 0;
+  }
   fs::path prefix_, elsewhere_;
 };
 
+std::string Quote(const fs::path& p) {
+  return "\"" + p.string() + "\"";
+}
+
 TEST_F(InstallTest, TheInstalledGameRunsOnItsOwnAssetsAndWritesNothingUnderThePrefix) {
-  const std::string install = std::string("\"") + RAIDLINE_CMAKE + "\" --install \"" +
-                              RAIDLINE_BUILD_DIR + "\" --prefix \"" + prefix_.string() + "\" > \"" +
-                              (root_ / "install.txt").string() + "\" 2>&1";
-  ASSERT_EQ(std::system(install.c_str()), 0) << ReadAll(root_ / "install.txt");
+  ASSERT_TRUE(Shell(Quote(RAIDLINE_CMAKE) + " --install " + Quote(RAIDLINE_BUILD_DIR) +
+                        " --prefix " + Quote(prefix_),
+                    "install.txt"))
+      << ReadAll(root_ / "install.txt");
 
   // The layout a desktop expects.
   for (const char* file :
@@ -125,6 +134,48 @@ TEST_F(InstallTest, WithoutItsAssetsTheGameSaysWhereItLookedAndStops) {
   EXPECT_EQ(named.exitCode, 2);
   EXPECT_EQ(named.err, "raidline: no usable assets folder: " + (root_ / "empty").string() +
                            " (the folder named) has no Resources/ folder\n");
+}
+
+// The Debian package of this build, unpacked (not installed) and started from its own usr/.
+TEST_F(InstallTest, ThePackageDependsOnTheLibrariesAndTheFontInsteadOfBundlingIt) {
+  const fs::path out = root_ / "package";
+  ASSERT_TRUE(Shell(Quote(RAIDLINE_CPACK) + " -G DEB --config " +
+                        Quote(fs::path(RAIDLINE_BUILD_DIR) / "CPackConfig.cmake") + " -B " +
+                        Quote(out),
+                    "cpack.txt"))
+      << ReadAll(root_ / "cpack.txt");
+  fs::path deb;
+  for (const auto& entry : fs::directory_iterator(out))
+    if (entry.path().extension() == ".deb") deb = entry.path();
+  ASSERT_FALSE(deb.empty()) << ReadAll(root_ / "cpack.txt");
+
+  ASSERT_TRUE(Shell("dpkg-deb -f " + Quote(deb) + " Package Section Depends", "fields.txt"));
+  const std::string fields = ReadAll(root_ / "fields.txt");
+  EXPECT_NE(fields.find("Package: raidline\n"), std::string::npos) << fields;
+  EXPECT_NE(fields.find("Section: games\n"), std::string::npos) << fields;
+  for (const char* needed : {"fonts-wqy-microhei", "libsdl2-2.0-0 ", "libsdl2-image-2.0-0 ",
+                             "libsdl2-ttf-2.0-0 ", "libsdl2-mixer-2.0-0 ", "libstdc++6 "}) {
+    EXPECT_NE(fields.find(needed), std::string::npos) << needed << " missing in\n" << fields;
+  }
+
+  const fs::path unpacked = root_ / "unpacked";
+  ASSERT_TRUE(Shell("dpkg-deb -x " + Quote(deb) + " " + Quote(unpacked), "unpack.txt"))
+      << ReadAll(root_ / "unpack.txt");
+  const fs::path usr = unpacked / "usr";
+  for (const char* file :
+       {"bin/raidline", "share/raidline/Scenes/Frontier.tmj", "share/applications/raidline.desktop",
+        "share/icons/hicolor/64x64/apps/raidline.png", "share/doc/raidline/THIRD_PARTY.md"}) {
+    EXPECT_TRUE(fs::is_regular_file(usr / file)) << file;
+  }
+  EXPECT_FALSE(fs::exists(usr / "share" / "raidline" / "fonts")) << "the font is bundled";
+
+  // It starts on its own assets and the distribution's font.
+  prefix_ = usr;
+  const GameRun run = RunGame(root_, {"--frames", "3"}, Installed());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("assets folder " + (usr / "share" / "raidline").string()),
+            std::string::npos)
+      << run.err;
 }
 
 }  // namespace
