@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "combat/Player.h"
+#include "core/localization/LocalizationManager.h"
 #include "levels/ControllerPanel.h"
 #include "levels/LevelFixture.h"
 #include "levels/rouge/Rouge_Level.h"
@@ -108,6 +109,7 @@ TEST_F(RougeMapPictureTest, EveryVideoPickUpStandsOutOnItsPad) {
 // A pick-up south of the player, where the weapon buttons hide it: the marker points it out
 // above them, its outline drawn in the accent colour and its label readable.
 TEST_F(RougeMapPictureTest, APickUpUnderTheWeaponButtonsIsPointedOut) {
+  LocalizationManager::GetInstance().setLang(LocalizationManager::english);
   ASSERT_TRUE(StartRaid(MapName::RougeMap1));
   StepSeconds(4);  // the goal banner goes
   Rouge_Level* level = Rogue();
@@ -123,17 +125,19 @@ TEST_F(RougeMapPictureTest, APickUpUnderTheWeaponButtonsIsPointedOut) {
   player->GetNode().SetPosition({pad.x - (knife.x - 960) / ppu, pad.y + (knife.y - 540) / ppu, 0});
   if (auto* body = player->GetNode().GetComponent<platform::Collider>()) body->ResetSweep();
   StepSeconds(0.3);
-  Draw("rouge-video-marker.png");
+  Draw("rouge-video-marker-en.png");
   auto* marker = UiNode("ControllerPanel/VedioMarker")->GetComponent<VedioMarker>();
   ASSERT_TRUE(marker->Shown());
-  EXPECT_EQ(marker->label->GetText(), "大圣护航");
+  EXPECT_EQ(marker->label->GetText(), "Great Sage's escort");
+  EXPECT_GE(marker->label->DrawnFontSize(), 20) << "the longer English label fits";
   const platform::Node& plate = marker->marker->GetNode();
   EXPECT_TRUE(Like(At(ScreenPoint(plate, {0.5f, 0.0f}) + platform::Vec2{0, 1}),
                    platform::ui::style::kAccent))
       << "the outline is drawn";
   int inked = 0;
   for (float fx = 0.4f; fx < 0.95f; fx += 0.02f)
-    inked += Like(At(ScreenPoint(marker->label->GetNode(), {fx, 0.5f})), platform::ui::style::kAccent);
+    inked +=
+        Like(At(ScreenPoint(marker->label->GetNode(), {fx, 0.5f})), platform::ui::style::kAccent);
   EXPECT_GT(inked, 3) << "the label is drawn";
 }
 

@@ -136,6 +136,7 @@ VedioMarker& VedioMarker::Build(platform::Node& hudNode, ControllerPanel& hud) {
   ui::Text& text = ui::AddText(plate.GetNode(), "Label", "", ui::anchor::kRight, {-10, 0},
                                {kSize.x - kMarkerIcon - 32, kSize.y - 12}, 30, ui::style::kAccent);
   text.SetRaycastTarget(false);
+  text.SetMinFontSize(20);  // the English labels are longer
   self->label = &text;
   plate.GetNode().SetActive(false);
   return *self;

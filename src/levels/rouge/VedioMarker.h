@@ -27,7 +27,7 @@ class ControllerPanel;
 class VedioMarker final : public platform::Component {
  public:
   static constexpr float kRange = 12;  // world units from the player to the pick-up
-  static constexpr platform::Vec2 kSize{260, 96};
+  static constexpr platform::Vec2 kSize{320, 96};
 
   platform::Ref<platform::ui::RectTransform> marker;  // the plate; active while shown
   platform::Ref<platform::ui::Text> label;            // the pick-up's label on it
