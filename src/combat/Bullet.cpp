@@ -15,6 +15,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Templates.h"
+#include "platform/scene/World.h"
 #include "platform/time/Time.h"
 
 BulletTuning BulletTuning::Read(std::string_view name) {
@@ -179,6 +180,10 @@ void Bullet::OnTriggerEnter(platform::Collider& other) {
       break;
   }
   if (other.CompareTag("Wall")) ReturnToPool();
+}
+
+void Bullet::RecallAll(platform::World& world) {
+  for (Bullet* bullet : world.FindAll<Bullet>()) bullet->ReturnToPool();
 }
 
 void Bullet::ReturnToPool() {

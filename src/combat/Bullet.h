@@ -23,6 +23,7 @@ class Collider;
 class Node;
 class SpriteRenderer;
 class Templates;
+class World;
 }  // namespace platform
 class GunItemData;
 
@@ -81,6 +82,9 @@ class Bullet final : public PoolObjBase {
   void ReturnToPool();
   // Taken from the pool and not given back yet.
   bool InFlight() const { return inFlight_; }
+  // Gives every bullet in flight in `world` back to the pool: the shots of a map that is left
+  // (the pool's objects outlive the map's scene), so they hit nobody carried over from it.
+  static void RecallAll(platform::World& world);
 
   // The template's spread list as the shooters read it (the same for every bullet).
   static const std::vector<float>& TemplateSpread();

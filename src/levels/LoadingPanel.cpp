@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "combat/Bullet.h"
 #include "combat/Player.h"
 #include "combat/Teammate.h"
 #include "core/GameManager.h"
@@ -111,10 +112,13 @@ void LoadingPanel::InsRougeLevelScene(std::string nowLevelName) {
   std::string next = NextRougeMap(nowLevelName);
 
   // 2. The squad, then the player, out of the old scene into the first scene's game manager.
+  // They wait where they stood while the next map loads, with the game running: the old map's
+  // shots still flying (pooled, so not unloaded with it) go back to the pool first.
   GameManager* game = GameManager::instance.Get();
   Level* level = game ? dynamic_cast<Level*>(game->nowPlayLevel.Get()) : nullptr;
   auto carried = std::make_shared<Carried>();
   if (game && level) {
+    Bullet::RecallAll(world);
     platform::Node& keeper = game->GetNode();
     for (const platform::Ref<Teammate>& mate : level->teammatesList) {
       if (!mate) {

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "../combat/CombatTestKit.h"
+#include "combat/Bullet.h"
 #include "combat/Character.h"
 #include "combat/CombatLayers.h"
 #include "combat/Enemy.h"
 #include "combat/Player.h"
 #include "combat/Teammate.h"
 #include "core/panels/BackPackPanelBase.h"
+#include "core/pool/ObjectPool.h"
 #include "inventory/MainMenuPanel.h"
 #include "levels/ControllerPanel.h"
 #include "levels/GameOverPanel.h"
@@ -510,6 +512,52 @@ TEST_F(RougeLevelTest, ATeammateDestroyedDuringTheChangeIsLeftOutAndTheRunGoesOn
   ClearAndChange();
   EXPECT_EQ(Rogue()->thisMapName, MapName::RougeMap1);
   EXPECT_EQ(Squad().size(), 1u);
+}
+
+// Shots of the old map still flying when it is left: the player and the squad wait for the next
+// map where they stood, and an enemy's bullet heading for them must not reach them during the
+// loading (a teammate was lost so in a bot's run). The shots go back to the pool at the change.
+TEST_F(RougeLevelTest, ShotsInFlightWhenTheMapIsLeftHitNobodyDuringTheChange) {
+  StartRunFromMenu();
+  MovePlayerTo(V(FixtureMap::kLeave));
+  ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::RougeRewardPanel; }, 7));
+  const std::vector<Character*> squad = Squad();
+  ASSERT_EQ(squad.size(), 2u);
+  platform::Ref<Player> player = ThePlayer();
+  std::vector<platform::Ref<Teammate>> mates;
+  for (Character* mate : squad) mates.push_back(dynamic_cast<Teammate*>(mate));
+  // An enemy's shot a unit away from each of them, flying at them, deadly: the cards keep the
+  // game paused, so the shots wait in the air until the change starts.
+  const GunPtr gun = MakeGun(ItemType::突击步枪, BulletType::七点六二子弹, 100000, 22);
+  platform::Node& muzzle = Rogue()->GetNode().CreateChild("Muzzle");
+  std::vector<platform::Ref<Bullet>> shots;
+  auto shootAt = [&](const platform::Node& target) {
+    muzzle.SetPosition(target.Position() + Vec3{-1, 0, 0});
+    auto* shot = dynamic_cast<Bullet*>(
+        ObjectPool::instance->SpawnFromPool(PoolObjType::子弹, muzzle, false));
+    ASSERT_NE(shot, nullptr);
+    shot->InitBullet(gun.get(), CharacterType::Enemy, {0, 0, 0}, {1, 0, 0}, nullptr, false);
+    shots.push_back(shot);
+  };
+  player->SetHP(1);
+  shootAt(player->GetNode());
+  for (const auto& mate : mates) {
+    mate->SetHP(1);
+    shootAt(mate->GetNode());
+  }
+  log().Clear();
+  TakeLeftCardAndConfirm();
+  for (const auto& shot : shots) EXPECT_FALSE(shot && shot->InFlight()) << "back in the pool";
+  ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::ControllerPanel; }, 10));
+  ASSERT_EQ(Rogue()->thisMapName, MapName::RougeMap2);
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->HP(), 1) << "nothing hit the player";
+  for (const auto& mate : mates) {
+    ASSERT_TRUE(mate) << "a teammate was lost";
+    EXPECT_EQ(mate->HP(), 1) << "nothing hit it";
+  }
+  EXPECT_EQ(Squad(), squad);
+  EXPECT_EQ(LevelErrors(), "");
 }
 
 TEST_F(RougeLevelTest, ACardOfAnUnknownKindIsLoggedAndTheChangeGoesOn) {
