@@ -3,7 +3,7 @@
 #   share/raidline/                 the assets the game reads (Resources/, Scenes/, config/, anim/,
 #                                   fonts/); the game finds them from its own folder, so the
 #                                   prefix can be moved
-#   share/doc/raidline/             the licences
+#   share/doc/raidline/             the licences (LICENSE, LICENSE.assets, copyright, THIRD_PARTY.md)
 #   share/applications/raidline.desktop, share/icons/hicolor/<size>/apps/raidline.png
 # Nothing is written under the prefix at run time: the save lives in the user's data folder.
 include(GNUInstallDirs)
@@ -27,7 +27,10 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/Resources ${CMAKE_SOURCE_DIR}/asset
 install(FILES ${CMAKE_SOURCE_DIR}/assets/fonts/wqy-microhei.ttc
               ${CMAKE_SOURCE_DIR}/assets/fonts/LICENSE-Apache-2.0.txt
         DESTINATION ${RAIDLINE_INSTALL_ASSETS}/fonts COMPONENT font)
+# copyright: the licences of what the binary holds in the machine-readable form Debian reads,
+# nlohmann/json's notice included (it is compiled in).
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/THIRD_PARTY.md
+              ${CMAKE_SOURCE_DIR}/packaging/copyright
         DESTINATION ${RAIDLINE_INSTALL_DOCS})
 install(FILES ${CMAKE_SOURCE_DIR}/assets/LICENSE DESTINATION ${RAIDLINE_INSTALL_DOCS}
         RENAME LICENSE.assets)

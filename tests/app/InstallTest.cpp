@@ -73,7 +73,7 @@ TEST_F(InstallTest, TheInstalledGameRunsOnItsOwnAssetsAndWritesNothingUnderThePr
         "share/icons/hicolor/48x48/apps/raidline.png",
         "share/icons/hicolor/256x256/apps/raidline.png", "share/doc/raidline/LICENSE",
         "share/doc/raidline/LICENSE.assets", "share/doc/raidline/THIRD_PARTY.md",
-        "share/raidline/fonts/LICENSE-Apache-2.0.txt"}) {
+        "share/doc/raidline/copyright", "share/raidline/fonts/LICENSE-Apache-2.0.txt"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix_ / file)) << file;
   }
   EXPECT_TRUE((fs::status(prefix_ / "bin/raidline").permissions() & fs::perms::owner_exec) !=
