@@ -11,8 +11,9 @@ include(GNUInstallDirs)
 set(RAIDLINE_INSTALL_ASSETS ${CMAKE_INSTALL_DATADIR}/raidline)
 set(RAIDLINE_INSTALL_DOCS ${CMAKE_INSTALL_DATAROOTDIR}/doc/raidline)
 # The game looks for its assets at this path relative to its own folder (see main.cpp).
-file(RELATIVE_PATH installed_assets ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
-     ${CMAKE_INSTALL_PREFIX}/${RAIDLINE_INSTALL_ASSETS})
+# (The FULL_ forms, so that an absolute CMAKE_INSTALL_BINDIR or DATADIR works too.)
+file(RELATIVE_PATH installed_assets ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_DATADIR}/raidline)
 target_compile_definitions(raidline PRIVATE RAIDLINE_INSTALLED_ASSETS="${installed_assets}")
 
 # Everything goes in the component "game" except the bundled font: the Debian package leaves it
