@@ -3,7 +3,10 @@
 
 #include <cmath>
 
+#include "combat/Bullet.h"
+#include "core/pool/ObjectPool.h"
 #include "inventory/InventoryFixture.h"
+#include "platform/physics/Collider.h"
 #include "platform/store/PrefStore.h"
 
 namespace inventory_test {
@@ -137,6 +140,45 @@ TEST_F(BackPackPanelTest, EscapeAndPadBGoBackAsTheReturnButtonDoesInEveryView) {
     EXPECT_FALSE(bag().GetNode().ActiveInHierarchy());
   }
   EXPECT_FALSE(log().Contains(LogLevel::Error, ""));
+}
+
+// An enemy's shot reaching the player in the very frame the backpack opens: the game stands
+// still while it is open, so the shot lands only after the player goes back, and the helmet it
+// wears out stays in its slot (and on its tile) meanwhile. It landed at once, so the window's
+// "take off" then found the slot changed under its tile (a soak's run, seed 209).
+TEST_F(BackPackPanelTest, AShotArrivingAsTheBackpackOpensLandsOnlyAfterItCloses) {
+  const ItemPtr helmet = Item(1105);
+  helmet->durability = 1;
+  gm().nowUseHeadArmor = std::dynamic_pointer_cast<ArmorItemData>(helmet);
+  EnterArena();
+  player().MutekiModeSwtich(false);
+  const int hp = player().HP();
+  // Half a frame of flight outside the player's body, flying at it.
+  const auto* body = player().GetNode().GetComponent<platform::CircleCollider>();
+  ASSERT_NE(body, nullptr);
+  const float speed = Bullet::Tuning().defalutMoveSpeed;
+  const platform::Vec3 at = player().GetNode().Position();
+  platform::Node& muzzle = arena_->GetNode().CreateChild("Muzzle");
+  muzzle.SetPosition(
+      at + platform::Vec3{
+               body->Radius() + Bullet::Tuning().radius + 0.5f * speed * TestWorld::kStep, 0, 0});
+  auto* shot =
+      dynamic_cast<Bullet*>(ObjectPool::instance->SpawnFromPool(PoolObjType::子弹, muzzle, false));
+  ASSERT_NE(shot, nullptr);
+  const GunPtr gun = dic().GetGunByIndex(101);
+  shot->InitBullet(gun.get(), CharacterType::Enemy, {0, 0, 0}, {-1, 0, 0}, nullptr, false);
+  OpenRaidBackpack();  // the press frame moves the shot onto the player; the lift opens the panel
+  ASSERT_EQ(pm().nowOpenPanel, PanelType::BackpackPanel);
+  Step(30);
+  EXPECT_EQ(player().HP(), hp) << "nothing hits while the game stands still";
+  EXPECT_EQ(gm().nowUseHeadArmor, helmet);
+  ASSERT_TRUE(TapSlot(NowEquipType::头盔));
+  ASSERT_TRUE(TapButton(window().removeEqui));
+  EXPECT_EQ(gm().backpackItems.back(), helmet) << "taken off";
+  EXPECT_FALSE(log().Contains(LogLevel::Error, "")) << "the slot was as its tile showed";
+  ASSERT_TRUE(Tap(bag().returnBtn->GetNode()));
+  Step(2);
+  EXPECT_LT(player().HP(), hp) << "the shot lands once the game runs again";
 }
 
 TEST_F(BackPackPanelTest, OpeningTheBackpackAloneAfterTheWarehouseHidesTheWarehouse) {

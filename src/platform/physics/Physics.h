@@ -6,7 +6,8 @@
 // creates it on first use, and it registers its step with the world so that it runs in frame
 // step 3 from then on. Enabling the first collider of a world creates it.
 //
-// Every step:
+// Every step (the world steps it in every frame in which its time runs, none at time scale 0;
+// Step() may be called directly too):
 //   - each enabled collider with an active node is placed from its node's current transform;
 //   - pairs of colliders that touch are found through a uniform grid (see SetCellSize), skipping
 //     pairs on the same node, pairs whose layers the contact matrix keeps apart, and pairs of two
@@ -152,7 +153,11 @@ class Physics final {
   class StepHook final : public WorldSystem {
    public:
     explicit StepHook(platform::Physics& owner) : owner_(owner) {}
-    void Physics() override { owner_.Step(); }
+    // While the game's time stands still (time scale 0) nothing moves and nothing steps: the
+    // contacts of the last running frame come with the first step after it runs again.
+    void Physics() override {
+      if (owner_.world_.GetTime().TimeScale() > 0) owner_.Step();
+    }
 
    private:
     platform::Physics& owner_;

@@ -96,6 +96,29 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ContactKindTest,
                                            KindCase{false, true, true},
                                            KindCase{false, false, false}));
 
+// While the game's time stands still (time scale 0, a panel that pauses the game) nothing steps:
+// a shot that moved onto a target in the last running frame does not hit it in the first paused
+// one, but in the first step after the time runs again.
+TEST_F(ContactsTest, NoStepWhileTheTimeStandsStillTheContactComesWhenItRunsAgain) {
+  MakeBox("Target", {0, 0}, {1, 1});
+  Node& shot = MakeBox("Shot", {0.75f, 0}, {0.2f, 0.2f});
+  shot.AddComponent<Mover>(Vec2{-0.3f, 0});
+  Frame();  // the step sees it apart; its Update moves it onto the target
+  EXPECT_TRUE(Take().empty());
+  Get<Mover>(shot).perFrame_ = {};
+  const long long steps = physics().StepCount();
+  world().GetTime().SetTimeScale(0);
+  Frame(3);
+  EXPECT_TRUE(Take().empty()) << "no contact while the time stands still";
+  EXPECT_EQ(physics().StepCount(), steps);
+  world().GetTime().SetTimeScale(1);
+  Frame();
+  EXPECT_EQ(Take(), (V{{"Target", Ev::Enter, "Shot"},
+                       {"Shot", Ev::Enter, "Target"},
+                       {"Target", Ev::Stay, "Shot"},
+                       {"Shot", Ev::Stay, "Target"}}));
+}
+
 TEST_F(ContactsTest, TurningATriggerSolidEndsTheTriggerContact) {
   Node& a = MakeBox("A", {0, 0}, {1, 1}, true);
   MakeBox("B", {0.5f, 0}, {1, 1}, false);
