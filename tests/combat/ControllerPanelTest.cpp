@@ -6,6 +6,7 @@
 #include "core/localization/LocalizationManager.h"
 #include "core/localization/LocalizedText.h"
 #include "core/panels/PanelManager.h"
+#include "inventory/BackPackPanel.h"
 #include "levels/ControllerPanel.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/backend/Input.h"
@@ -113,6 +114,30 @@ TEST_F(HudTest, AnAssaultRifleTapFiresOnceAndAHoldFiresAtTheCooldown) {
   EXPECT_LE(heldShots, 10);
   Release(Stick());
   EXPECT_EQ(before - player->mainWeaponBulletNum, heldShots) << "the release fires nothing more";
+}
+
+// A thumb that came down on the shooting stick's place while the backpack covered the HUD, and
+// is still there when the other thumb closes the backpack, holds the stick: the assault rifle
+// fires while it stays, and lifting it lets the stick go.
+TEST_F(HudTest, AThumbHeldOnTheStickAsTheBackpackClosesFires) {
+  Hold(MakeGun(ItemType::突击步枪, BulletType::七点六二子弹, 6, 22, 10, 100));
+  ASSERT_TRUE(Tap(hud->backpackBtn->GetNode()));
+  ASSERT_EQ(PanelManager::instance->nowOpenPanel, PanelType::BackpackPanel);
+  auto* backpack = dynamic_cast<BackPackPanel*>(PanelManager::instance->backPackPanel.Get());
+  ASSERT_NE(backpack, nullptr);
+  Press(Stick(), 2);  // lands on the backpack
+  ASSERT_TRUE(Tap(backpack->returnBtn->GetNode()));
+  ASSERT_EQ(PanelManager::instance->nowOpenPanel, PanelType::ControllerPanel);
+  StepSeconds(0.6);
+  EXPECT_TRUE(hud->shotJoy->IsHeld());
+  EXPECT_TRUE(hud->shotJoyOnDrag);
+  EXPECT_GE(Fired(), 2) << "held past the tap time, it fires at the cooldown";
+  Release(Stick(), 2);
+  EXPECT_FALSE(hud->shotJoy->IsHeld());
+  EXPECT_FALSE(hud->shotJoyOnDrag);
+  const int fired = Fired();
+  StepSeconds(0.5);
+  EXPECT_EQ(Fired(), fired) << "let go, it stops";
 }
 
 TEST_F(HudTest, ASniperRifleAimsWhileHeldAndFiresOnceOnRelease) {

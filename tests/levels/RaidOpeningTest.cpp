@@ -84,4 +84,26 @@ TEST_F(RaidOpeningTest, AFireTriggerHeldAsTheHudFirstOpensFiresAtOnce) {
   EXPECT_FALSE(hud().autoShot);
 }
 
+// A thumb put down on the shooting stick's place while the map still loads (on the loading panel)
+// and kept there as the HUD opens holds the stick, as if pressed then: the rifle fires.
+TEST_F(RaidOpeningTest, AThumbHeldOnTheStickAsTheHudFirstOpensFires) {
+  input().SetScreenSize({1920, 1080});
+  const platform::Vec2 stick = ScreenCentre(hud().shotJoy->GetNode());
+  game().InsLevel(MapName::Frontier);
+  ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::LoadingPanel; }, 1));
+  Press(stick, 2);  // on the loading panel
+  ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::ControllerPanel; }, 10));
+  Player& player = *Live()->m_player;
+  ASSERT_EQ(player.nowUseWeaponType, NowUseWeaponType::主武器);
+  const int loaded = player.mainWeaponBulletNum;
+  ASSERT_GT(loaded, 3);
+  StepSeconds(1);
+  EXPECT_TRUE(hud().shotJoy->IsHeld());
+  EXPECT_TRUE(hud().autoShot) << "the thumb counts as a press of the stick";
+  EXPECT_LT(player.mainWeaponBulletNum, loaded - 2) << "held fire";
+  Release(stick, 2);
+  EXPECT_FALSE(hud().shotJoy->IsHeld());
+  EXPECT_FALSE(hud().autoShot);
+}
+
 }  // namespace

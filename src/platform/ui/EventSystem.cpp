@@ -536,6 +536,34 @@ void EventSystem::Up(PointerState& p, Vec2 screen, bool cancelled) {
   }
 }
 
+void EventSystem::AdoptOrphanedPress(PointerState& p) {
+  if (!p.orphaned) {
+    if (!p.overUi || p.drag) return;
+    if (const Component* widget = p.hit.Get(); widget && widget->IsActiveAndEnabled()) return;
+    // Remembered: the widget may come back (a stick hidden with its panel and shown again), but
+    // what it held was let go with it.
+    p.orphaned = true;
+    p.hit.Reset();
+  }
+  Canvas* canvas = nullptr;
+  Graphic* hit = Hit(p.screen, &canvas);
+  Component* handler = FindHandler(hit, TakesPress);
+  const PointerHandler* taker = AsHandler(handler);
+  if (!taker || !taker->HandlesDrag() || !taker->Interactable()) return;
+  const Ref<Component> before = p.press;
+  p.press.Reset();
+  if (PointerHandler* h = AsHandler(before.Get())) h->OnPointerUp(MakeData(p, p.screen, p.canvas));
+  p.orphaned = false;
+  p.hit = hit;
+  p.canvas = canvas;
+  p.pressScreen = p.screen;
+  p.eligibleForClick = false;
+  p.press = handler;
+  const PointerEventData data = MakeData(p, p.screen, canvas);
+  UpdateHover(p, FindHandler(hit, Any), data);
+  if (PointerHandler* h = AsHandler(p.press.Get())) h->OnPointerDown(data);
+}
+
 void EventSystem::Process(const platform::Input& input) {
   primary_.wentDown = false;
   primary_.wentUp = false;
@@ -588,6 +616,10 @@ void EventSystem::Process(const platform::Input& input) {
       wheel.screen = wheel.pressScreen = input.MousePosition();
       h->OnScroll(MakeData(wheel, input.MousePosition(), canvas), input.Wheel());
     }
+  }
+
+  for (PointerState& p : pointers_) {
+    if (p.used && p.down) AdoptOrphanedPress(p);
   }
 
   Navigate(input);

@@ -19,6 +19,11 @@
 //     gets OnPointerUp and no click, the drag handler OnBeginDrag / OnDrag / OnEndDrag.
 //   - Lift: OnPointerUp to the pressed handler, then OnPointerClick when the pointer is over the
 //     same handler. A cancelled pointer gets OnPointerUp without a click.
+//   - A held press whose widget went away (the panel it landed on closed, or hid the stick it
+//     held) is handed to a stick (a handler that takes presses and drags, such as a joystick)
+//     that comes to be under the pointer, as if it had come down there: the press before ends
+//     with OnPointerUp and no click, the stick gets OnPointerDown. A thumb already resting on a
+//     stick's place when the stick appears holds it. Nothing else takes such a press over.
 //   - Enter / exit follow the handler under the pointer (for touches: enter at press, exit at
 //   lift).
 //   - The mouse wheel goes to the first handler up from the widget under the mouse that takes
@@ -120,6 +125,7 @@ class EventSystem final : public WorldSystem {
     bool overUi = false;
     bool eligibleForClick = false;
     bool dragHandOver = false;
+    bool orphaned = false;  // the pressed widget went away while the press was held
     Vec2 screen, pressScreen;
     Canvas* canvas = nullptr;  // canvas of the pressed widget
     Ref<Component> hit;        // widget pressed
@@ -133,6 +139,7 @@ class EventSystem final : public WorldSystem {
   void Down(PointerState& p, Vec2 screen);
   void Move(PointerState& p, Vec2 screen);
   void Up(PointerState& p, Vec2 screen, bool cancelled);
+  void AdoptOrphanedPress(PointerState& p);
   void UpdateHover(PointerState& p, Component* handler, const PointerEventData& data);
   PointerEventData MakeData(const PointerState& p, Vec2 screen, Canvas* canvas) const;
   void SortCanvases() const;

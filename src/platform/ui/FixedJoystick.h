@@ -78,8 +78,9 @@ class FixedJoystick final : public Graphic, public PointerHandler {
   UiEvent& PointerUpEvent() { return upEvent_; }
 
   // Lets go at once: both axes 0, the handle back in the centre, the holding finger forgotten
-  // (it moves nothing until lifted and pressed again). Raises the pointer-up event only when
-  // `raiseUpEvent` is true: a panel that hides the stick usually does not want the release
+  // (it moves nothing until lifted and pressed again; a stick hidden and shown again under a
+  // finger still down is held by it again, see EventSystem.h). Raises the pointer-up event only
+  // when `raiseUpEvent` is true: a panel that hides the stick usually does not want the release
   // handled as a real one (a sniper shot).
   void ForceRelease(bool raiseUpEvent = false);
 

@@ -130,6 +130,55 @@ TEST_F(JoystickTest, HidingAStickReleasesIt) {
   EXPECT_EQ(move_->Direction(), Vec2{});
 }
 
+// A thumb that came down on a panel over the sticks and stays there when the panel closes holds
+// the stick now under it, as if it had landed there; what it pressed on the panel is let go
+// without a click. Nothing but a stick takes such a press over.
+TEST_F(JoystickTest, AThumbHeldAsThePanelOverAStickClosesHoldsTheStick) {
+  Image& cover = AddImage(root(), "Cover", anchor::kCenter, {0, 0}, {0, 0}, Color::Black());
+  cover.GetRectTransform()->Stretch();
+  int coverClicks = 0, bagClicks = 0;
+  Button& onCover =
+      AddButton(cover.GetNode(), "Close", "", anchor::kBottomRight, {-100, -100}, {300, 300});
+  onCover.OnClick().AddListener([&] { ++coverClicks; });
+  Button& bag = AddButton(root(), "Bag", "", {0, 0}, {100, 100}, {200, 200});
+  bag.OnClick().AddListener([&] { ++bagClicks; });
+  cover.GetNode().SetAsLastSibling();
+
+  Frame({{1, PointerPhase::Down, shootCentre_ + Vec2{0, -150}},
+         {2, PointerPhase::Down, {200, 200}}});  // over the bag's place, on the cover
+  EXPECT_FALSE(shoot_->IsHeld()) << "the cover takes the press";
+  cover.GetNode().SetActive(false);
+  Frame();
+  EXPECT_TRUE(shoot_->IsHeld());
+  EXPECT_EQ(shootDowns_, 1);
+  EXPECT_NEAR(shoot_->Vertical(), 1, 1e-4f) << "measured from where the thumb rests";
+  Frame({{1, PointerPhase::Move, shootCentre_ + Vec2{150, 0}}});
+  EXPECT_NEAR(shoot_->Horizontal(), 1, 1e-4f);
+  Frame({{1, PointerPhase::Up, shootCentre_ + Vec2{150, 0}}, {2, PointerPhase::Up, {200, 200}}});
+  EXPECT_FALSE(shoot_->IsHeld());
+  EXPECT_EQ(shootUps_, 1);
+  EXPECT_EQ(coverClicks, 0) << "the press on the cover's button ended without a click";
+  EXPECT_EQ(bagClicks, 0) << "a button is never taken over";
+}
+
+// A stick hidden with its panel while a thumb holds it lets go; shown again under the same
+// thumb, it is held again (the backpack opened and closed by the other thumb).
+TEST_F(JoystickTest, AStickShownAgainUnderTheThumbThatHeldItIsHeldAgain) {
+  Frame({{1, PointerPhase::Down, shootCentre_ + Vec2{0, 120}}});
+  ASSERT_TRUE(shoot_->IsHeld());
+  shoot_->GetNode().SetActive(false);
+  Frame();
+  EXPECT_FALSE(shoot_->IsHeld());
+  EXPECT_EQ(shootUps_, 0) << "hidden: no real release";
+  shoot_->GetNode().SetActive(true);
+  Frame();
+  EXPECT_TRUE(shoot_->IsHeld());
+  EXPECT_EQ(shootDowns_, 2);
+  EXPECT_NEAR(shoot_->Vertical(), -0.8f, 1e-4f);
+  Frame({{1, PointerPhase::Up, shootCentre_ + Vec2{0, 120}}});
+  EXPECT_EQ(shootUps_, 1);
+}
+
 TEST_F(JoystickTest, KeyboardDrivesTheMovementStickOnly) {
   using namespace ui_test;
   const struct {
