@@ -1,12 +1,8 @@
 #include "levels/GameOverPanel.h"
 
-#include <functional>
-#include <string>
-
 #include "combat/Player.h"
 #include "core/GameManager.h"
 #include "core/LevelBase.h"
-#include "core/audio/AudioManager.h"
 #include "core/panels/ControllerPanelBase.h"
 #include "core/panels/PanelManager.h"
 #include "levels/ResultPanelKit.h"
@@ -29,21 +25,13 @@ GameOverPanel& GameOverPanel::Build(platform::Node& uiRoot) {
       &kit::AddButton(card, "JumpToChickenModeBtn", "over.chickenMode", false);
   panel->jumpToRougeModeBtn = &kit::AddButton(card, "JumpToRougeModeBtn", "over.rougeMode", false);
   panel->backToMenuBtn = &kit::AddButton(card, "BackToMenuBtn", "over.backToMenu", false);
-  auto* scope = card.panel->AddComponent<ui::FocusScope>();
-  scope->SetFirstSelected(panel->reviveBtn.Get());
-  kit::Arrange(*card.buttons);
+  kit::FinishCard(card, panel->reviveBtn.Get());
   return *panel;
 }
 
 void GameOverPanel::Init() {
   PanelBase::Init();
-  // The deathmatch ends on a score, not on a way out: its own title and the final score.
-  const LevelBase* played = LiveLevel();
-  if (played && played->thisMapType == MapType::ChickenZone) {
-    kit::SetHeading(GetNode(), "over.chickenTitle", "over.subtitle", kit::ChickenScoreLine());
-  } else {
-    kit::SetHeading(GetNode(), "over.title", "over.subtitle");
-  }
+  kit::SetModeHeading(GetNode(), "over");
   if (const LevelBase* level = LiveLevel()) {
     // revive, retry, rogue, dark zone, deathmatch
     auto show = [this](bool revive, bool retry, bool rogue, bool dark, bool chicken) {
@@ -86,53 +74,14 @@ void GameOverPanel::Revive() {
 }
 
 void GameOverPanel::Start() {
-  auto on = [](const platform::Ref<ui::Button>& button, std::function<void()> action) {
-    if (!button) return;
-    button->OnClick().AddListener([action = std::move(action)] {
-      AudioManager::Click();
-      action();
-    });
-  };
-  on(reviveBtn, [self = platform::Ref<GameOverPanel>(this)] {
+  kit::OnClick(reviveBtn, [self = platform::Ref<GameOverPanel>(this)] {
     platform::Publisher::Get().RequestRewardedVideo([self] {
       if (self) self->Revive();
     });
   });
-  // The rounds in the magazines go back to the stock before the save, so the save holds them,
-  // and before the unload, which takes the player away.
-  on(retryBtn, [] {
-    const LevelBase* level = LiveLevel();
-    if (!level) return;
-    const MapName map = level->thisMapName;
-    kit::ReturnRounds();
-    kit::Save();
-    kit::UnloadLevel();
-    kit::LoadMap(map);
-  });
-  on(backToMenuBtn, [] {
-    kit::ReturnRounds();
-    kit::Save();
-    kit::UnloadLevel();
-    kit::OpenPanel(PanelType::MainMenuPanel);
-  });
-  on(jumpToDarkZoneBtn, [] {
-    if (!kit::PanelPresent(PanelType::DarkLevelChoosePanel, "选择暗区地图")) return;
-    kit::ReturnRounds();
-    kit::Save();
-    kit::UnloadLevel();
-    kit::OpenPanel(PanelType::DarkLevelChoosePanel);
-  });
-  on(jumpToRougeModeBtn, [] {
-    if (!kit::RogueRunPresent("开始无尽突围")) return;
-    kit::ReturnRounds();
-    kit::Save();
-    kit::UnloadLevel();
-    kit::StartRogueRun();
-  });
-  on(jumpToChickenModeBtn, [] {
-    kit::ReturnRounds();
-    kit::Save();
-    kit::UnloadLevel();
-    kit::LoadMap(MapName::ChickenZone);
-  });
+  kit::OnClick(retryBtn, kit::PlayAgain);
+  kit::OnClick(backToMenuBtn, kit::BackToMenu);
+  kit::OnClick(jumpToDarkZoneBtn, kit::ToDarkZoneChoice);
+  kit::OnClick(jumpToRougeModeBtn, kit::ToRogueRun);
+  kit::OnClick(jumpToChickenModeBtn, kit::ToDeathmatch);
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "combat/Player.h"
 #include "core/GameManager.h"
 #include "core/LevelBase.h"
+#include "core/audio/AudioManager.h"
 #include "core/localization/LocalizationManager.h"
 #include "core/localization/LocalizationText.h"
 #include "core/localization/LocalizedText.h"
@@ -14,6 +16,8 @@
 #include "levels/rouge/RougeManager.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/Widgets.h"
 
 namespace ui = platform::ui;
@@ -28,45 +32,79 @@ constexpr float kCardMargin = (kCardWidth - kButtonSize.x) / 2;
 constexpr float kColumnTop = 240;  // from the card's top
 }  // namespace
 
-void ReturnRounds() {
+namespace {
+
+// The steps every way out begins with.
+void Leave() {
   if (Player* player = LivePlayer()) player->ReturnAllBullet();
-}
-
-void Save() {
-  if (GameManager* game = GameManager::instance.Get()) game->SaveData();
-}
-
-void UnloadLevel() {
+  Save();
   if (GameManager* game = GameManager::instance.Get()) game->UnLoadLiveLevel();
-}
-
-bool PanelPresent(PanelType type, std::string_view what) {
-  const PanelManager* panels = PanelManager::instance.Get();
-  if (panels) {
-    auto it = panels->panelDic.find(type);
-    if (it != panels->panelDic.end() && it->second) return true;
-  }
-  platform::Log::Info("结算: 面板 " + std::string(EnumName(type)) + " 尚未加入游戏, 无法" +
-                      std::string(what));
-  return false;
 }
 
 void LoadMap(MapName map) {
   if (GameManager* game = GameManager::instance.Get()) game->InsLevel(map);
 }
 
-bool RogueRunPresent(std::string_view what) {
-  if (RougeManager::RunReady()) return true;
-  platform::Log::Info("结算: 无尽突围尚未加入游戏, 无法" + std::string(what));
-  return false;
+bool PanelPresent(PanelType type) {
+  const PanelManager* panels = PanelManager::instance.Get();
+  if (!panels) return false;
+  const auto it = panels->panelDic.find(type);
+  return it != panels->panelDic.end() && it->second;
 }
 
-void StartRogueRun() {
-  RougeManager::StartRun();
+}  // namespace
+
+void Save() {
+  if (GameManager* game = GameManager::instance.Get()) game->SaveData();
 }
 
 void OpenPanel(PanelType type) {
   if (PanelManager* panels = PanelManager::instance.Get()) panels->OpenPanel(type);
+}
+
+void PlayAgain() {
+  const LevelBase* level = LiveLevel();
+  if (!level) return;
+  const MapName map = level->thisMapName;
+  Leave();
+  LoadMap(map);
+}
+
+void BackToMenu() {
+  Leave();
+  OpenPanel(PanelType::MainMenuPanel);
+}
+
+void ToDeathmatch() {
+  Leave();
+  LoadMap(MapName::ChickenZone);
+}
+
+void ToDarkZoneChoice() {
+  if (!PanelPresent(PanelType::DarkLevelChoosePanel)) {
+    platform::Log::Info("结算: 面板 " + std::string(EnumName(PanelType::DarkLevelChoosePanel)) +
+                        " 尚未加入游戏, 无法选择暗区地图");
+    return;
+  }
+  Leave();
+  OpenPanel(PanelType::DarkLevelChoosePanel);
+}
+
+void ToRogueRun() {
+  if (!RougeManager::RunReady()) {
+    platform::Log::Info("结算: 无尽突围尚未加入游戏, 无法开始无尽突围");
+    return;
+  }
+  Leave();
+  RougeManager::StartRun();
+}
+
+void OnClick(const platform::Ref<ui::Button>& button, std::function<void()> action) {
+  if (!button) return;
+  button->OnClick().AddListener([action = std::move(action)] {
+    AudioManager::Click();
+    action();
+  });
 }
 
 Card BuildCard(platform::Node& uiRoot, std::string_view name, std::string_view titleKey,
@@ -115,6 +153,11 @@ ui::Button& AddButton(const Card& card, std::string_view name, std::string_view 
   return button;
 }
 
+void FinishCard(const Card& card, ui::Button* first) {
+  card.panel->AddComponent<ui::FocusScope>()->SetFirstSelected(first);
+  Arrange(*card.buttons);
+}
+
 void Arrange(platform::Node& column) {
   float y = 0;
   for (const auto& child : column.Children()) {
@@ -138,10 +181,20 @@ void Show(const platform::Ref<ui::Button>& button, bool shown) {
   if (ui::Button* b = button.Get()) b->GetNode().SetActive(shown);
 }
 
-void SetHeading(platform::Node& panel, std::string_view titleKey, std::string_view subtitleKey,
-                const std::string& line) {
-  auto table = [](std::string_view key) {
-    return std::string(LocalizationManager::GetInstance().GetValue(key).value_or(""));
+void SetModeHeading(platform::Node& panel, std::string_view panelKey) {
+  const std::string key(panelKey);
+  const LevelBase* played = LiveLevel();
+  const bool deathmatch = played && played->thisMapType == MapType::ChickenZone;
+  const auto* chicken = dynamic_cast<const Chicken_Level*>(played);
+  const std::string titleKey = key + (deathmatch ? ".chickenTitle" : ".title");
+  const std::string subtitleKey = key + ".subtitle";
+  const std::string line = deathmatch && chicken
+                               ? LocalizedText("result.chickenScore", "比分　我方 %1 : %2 敌方",
+                                               {std::to_string(chicken->playerScore),
+                                                std::to_string(chicken->enemyScore)})
+                               : std::string();
+  auto table = [](std::string_view k) {
+    return std::string(LocalizationManager::GetInstance().GetValue(k).value_or(""));
   };
   // Each text is written at once too, so that the very frame of the opening shows it.
   if (platform::Node* title = panel.Find("Card/Title")) {
@@ -157,13 +210,6 @@ void SetHeading(platform::Node& panel, std::string_view titleKey, std::string_vi
     if (auto* text = subtitle->GetComponent<ui::Text>())
       text->SetText(line.empty() ? table(subtitleKey) : line);
   }
-}
-
-std::string ChickenScoreLine() {
-  const auto* level = dynamic_cast<const Chicken_Level*>(LiveLevel());
-  if (!level) return {};
-  return LocalizedText("result.chickenScore", "比分　我方 %1 : %2 敌方",
-                       {std::to_string(level->playerScore), std::to_string(level->enemyScore)});
 }
 
 }  // namespace ResultPanelKit
