@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "combat/Player.h"
 #include "core/panels/LevelHintPanel.h"
 #include "levels/ControllerPanel.h"
@@ -62,6 +64,50 @@ TEST_F(RaidOpeningTest, TheGoalBannerIsToldOverTheFightOnly) {
   ASSERT_EQ(OpenPanel(), PanelType::GameOverPanel);
   Step();
   EXPECT_FALSE(banner().IsShown()) << "not drawn over the game-over panel";
+}
+
+// However a panel opens over the fight in the first seconds (in whichever step of the frame),
+// the frame drawn after it never shows the goal banner over it.
+TEST_F(RaidOpeningTest, NoFrameShowsTheGoalBannerOverAPanelOpenedInTheFirstSeconds) {
+  FixtureMap onTheLeavePoint;
+  onTheLeavePoint.start = FixtureMap::kLeave;
+  onTheLeavePoint.enemyInsNum = 0;
+  Register(onTheLeavePoint);
+  struct Case {
+    const char* name;
+    std::function<void()> open;  // starts what opens the panel, at 0.5 s into the fight
+  };
+  const Case cases[] = {
+      {"the small map's button", [&] { ASSERT_TRUE(Tap(hud().mapBtn->GetNode())); }},
+      {"the small map's key", [&] { PressKey(platform::Key::M); }},
+      {"the leave point's countdown (the clear panel)",
+       [&] { Live()->needOnTargetTime = Live()->onTargetTime + 0.3f; }},
+      {"a killing shot (the game-over panel)",
+       [&] { Live()->m_player->Hurt(1000000, CharacterType::Enemy); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(StartRaid(MapName::Frontier));
+    Live()->needOnTargetTime = 1000;  // the countdown runs, but clears only when a case says
+    StepSeconds(0.5);
+    ASSERT_TRUE(banner().IsShown());
+    c.open();
+    bool opened = false;
+    for (int frame = 0; frame < 60; ++frame) {
+      if (OpenPanel() != PanelType::ControllerPanel) {
+        opened = true;
+        EXPECT_FALSE(banner().IsShown())
+            << "drawn over " << EnumName(OpenPanel()) << ", frame " << frame;
+      }
+      Step();
+    }
+    ASSERT_TRUE(opened);
+    // Out of the raid for the next case.
+    game().UnLoadLiveLevel();
+    panels().OpenPanel(PanelType::MainMenuPanel);
+    Step(3);
+    banner().CloseHintPanel();
+  }
 }
 
 // The right trigger kept down through the loading panel: the HUD's first frame routes the pad

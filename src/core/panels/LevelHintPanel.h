@@ -40,6 +40,10 @@ class LevelHintPanel final : public platform::Component {
   bool IsOpen() const;
   // Open and drawn: the HUD is the open panel.
   bool IsShown() const;
+  // Draws the open banner's box only while the HUD is the open panel. The panel manager calls it
+  // at every switch, so that a panel opened late in a frame (by the level's own step, a task) is
+  // not drawn under the banner in that frame; the banner also checks in each of its updates.
+  void ShowOnlyOverTheHud();
 
   // Builds the banner under `uiRoot` (the canvas node) in the game's style, closed, with the two
   // sprites loaded and closeAfterSeconds set, and returns its component: the centred box "Box"
@@ -51,8 +55,5 @@ class LevelHintPanel final : public platform::Component {
   void Update() override;
 
  private:
-  // Draws the open banner's box only while the HUD is the open panel.
-  void ShowOnlyOverTheHud();
-
   float openFor_ = 0;
 };

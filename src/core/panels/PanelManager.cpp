@@ -128,6 +128,8 @@ bool PanelManager::SwitchPanel(PanelType type) {
       break;
   }
   nowOpenPanel = type;
+  // The goal banner follows at once, whatever step of the frame this switch runs in.
+  if (LevelHintPanel* banner = leveltHintPanel.Get()) banner->ShowOnlyOverTheHud();
   return true;
 }
 
