@@ -179,6 +179,31 @@ TEST_F(JoystickTest, AStickShownAgainUnderTheThumbThatHeldItIsHeldAgain) {
   EXPECT_EQ(shootUps_, 1);
 }
 
+// The same for the mouse: its button held down on a panel that closes, the pointer over the
+// shooting stick, holds the stick until the button is let go.
+TEST_F(JoystickTest, AMouseButtonHeldAsThePanelOverAStickClosesHoldsTheStick) {
+  Image& cover = AddImage(root(), "Cover", anchor::kCenter, {0, 0}, {0, 0}, Color::Black());
+  cover.GetRectTransform()->Stretch();
+  const Vec2 at = shootCentre_ + Vec2{-120, 0};
+  input().BeginFrame();
+  input().SetMouseLeft(true);
+  input().PushPointer({Input::kMousePointer, PointerPhase::Down, at, true});
+  Step(1);
+  EXPECT_FALSE(shoot_->IsHeld()) << "the cover takes the press";
+  cover.GetNode().SetActive(false);
+  input().BeginFrame();
+  Step(1);
+  EXPECT_TRUE(shoot_->IsHeld());
+  EXPECT_NEAR(shoot_->Horizontal(), -0.8f, 1e-4f);
+  input().BeginFrame();
+  input().SetMouseLeft(false);
+  input().PushPointer({Input::kMousePointer, PointerPhase::Up, at, true});
+  Step(1);
+  EXPECT_FALSE(shoot_->IsHeld());
+  EXPECT_EQ(shootDowns_, 1);
+  EXPECT_EQ(shootUps_, 1);
+}
+
 TEST_F(JoystickTest, KeyboardDrivesTheMovementStickOnly) {
   using namespace ui_test;
   const struct {
