@@ -274,6 +274,24 @@ TEST_F(BackPackPanelTest, BackpackGridHeightIsRowsTimesCellAndSpacingPlusTheTopM
   }
 }
 
+// The grid's rows are a real division rounded up: with four columns thirteen tiles take four
+// rows, and an empty grid is its top margin alone.
+TEST_F(BackPackPanelTest, AFourColumnGridOfThirteenTilesIsFourRowsHigh) {
+  ItemGrid& grid = *bag().backpackGrid;
+  grid.columns = 4;
+  bag().backpackFullNum = 20;
+  const auto* rt = bag().backpackListT->GetComponent<platform::ui::RectTransform>();
+  for (const auto& [n, rows] : {std::pair{13, 4}, std::pair{12, 3}, std::pair{0, 0}}) {
+    gm().backpackItems.clear();
+    for (int i = 0; i < n; ++i) gm().backpackItems.push_back(Item(1401));
+    OpenWarehouse();
+    EXPECT_FLOAT_EQ(rt->Size().y,
+                    static_cast<float>(rows) * (grid.cellSize.y + grid.spacing.y) + grid.topMargin)
+        << n;
+    EXPECT_EQ(grid.TileCount(), n);
+  }
+}
+
 TEST_F(BackPackPanelTest, APickUpIsRefusedByAFullBackpackAndTakenWithRoom) {
   EnterArena();
   for (int i = 0; i < 11; ++i) gm().backpackItems.push_back(Item(1401));

@@ -322,6 +322,41 @@ TEST_F(ItemActionsTest, AReplaceInARaidSendsTheOldMagazineToItsOwnStock) {
   EXPECT_FALSE(bag().supHasChange || bag().handgunHasChange);
 }
 
+// A weapon equipped from a container's loot sends the old one into that container: it is the
+// container's own list that changes, so opening the container again shows the old weapon there.
+TEST_F(ItemActionsTest, AReplaceFromTheLootPutsTheOldWeaponIntoTheContainer) {
+  EnterArena();
+  player().mainWeaponBulletNum = 12;
+  const int ar = gm().ARBulletNum;
+  const GunPtr old = gm().nowUseMainWeapon;
+  std::vector<ItemPtr> box = {Item(2101), Item(102)};
+  const ItemPtr gold = box[0], m4 = box[1];
+  pm().OpenPanel(box, BP_PanelType::背包和敌方背包, PanelType::BackpackPanel);
+  Step(1);
+  Open(m4, ItemPlace::战利品);
+  EXPECT_EQ(Label(window().equipOrChangeMain), "替换主武器");
+  ASSERT_TRUE(TapButton(window().equipOrChangeMain));
+  EXPECT_EQ(gm().nowUseMainWeapon, m4);
+  EXPECT_EQ(box, (std::vector<ItemPtr>{gold, old})) << "the old weapon last in the container";
+  EXPECT_TRUE(gm().backpackItems.empty()) << "the backpack is not involved";
+  EXPECT_EQ(gm().ARBulletNum, ar + 12) << "its rounds went back to the stock first";
+  EXPECT_TRUE(bag().mainHasChange);
+  EXPECT_NE(TileOf(old, ItemPlace::战利品), nullptr);
+  EXPECT_EQ(TileOf(m4, ItemPlace::战利品), nullptr);
+
+  ASSERT_TRUE(Tap(bag().returnBtn->GetNode()));
+  Step(1);
+  ASSERT_EQ(pm().nowOpenPanel, PanelType::ControllerPanel);
+  pm().OpenPanel(box, BP_PanelType::背包和敌方背包, PanelType::BackpackPanel);
+  Step(1);
+  const std::vector<PropItem*> tiles = bag().enemyGrid->Tiles();
+  ASSERT_EQ(tiles.size(), 2u);
+  EXPECT_EQ(tiles[0]->thisData, gold);
+  EXPECT_EQ(tiles[1]->thisData, old);
+  EXPECT_EQ(tiles[1]->placeType, ItemPlace::战利品);
+  EXPECT_FALSE(log().Contains(LogLevel::Error, ""));
+}
+
 TEST_F(ItemActionsTest, BackOnTheHudExactlyTheChangedWeaponsAreLoaded) {
   gm().nowUseSupWeapon = dic().GetGunByIndex(601);  // 5.56
   EnterArena();

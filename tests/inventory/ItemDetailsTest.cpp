@@ -46,6 +46,27 @@ TEST_F(ItemDetailsTest, AStrongWeaponFillsItsBarWhole) {
   EXPECT_EQ(window().bulletName->GetText(), "狙击枪子弹");
 }
 
+// The ammunition line names the weapon's kind: "7.62子弹" and "5.56子弹" for kinds 3 and 5, the
+// kind's own name for the others, "无" for a weapon that fires none.
+TEST_F(ItemDetailsTest, TheAmmunitionLineNamesEveryKind) {
+  const struct {
+    BulletType type;
+    const char* shown;
+  } cases[] = {
+      {BulletType::手枪子弹, "手枪子弹"},     {BulletType::霰弹枪子弹, "霰弹枪子弹"},
+      {BulletType::七点六二子弹, "7.62子弹"}, {BulletType::狙击枪子弹, "狙击枪子弹"},
+      {BulletType::五点五六子弹, "5.56子弹"}, {BulletType::无, "无"},
+  };
+  for (const auto& c : cases) {
+    auto gun = std::dynamic_pointer_cast<GunItemData>(Item(103));
+    gun->bulletType = c.type;
+    Show(gun);
+    EXPECT_TRUE(window().bulletName->GetNode().ActiveInHierarchy()) << c.shown;
+    EXPECT_EQ(window().bulletName->GetText(), c.shown);
+    ASSERT_TRUE(TapButton(window().closeBtn));
+  }
+}
+
 TEST_F(ItemDetailsTest, ArmourBarsAreLevelOverFiveAndDurabilityOverFourHundred) {
   ItemPtr armor = Item(1102);  // level 2
   armor->durability = 100;

@@ -14,6 +14,7 @@
 #include "core/items/ItemDicManager.h"
 #include "core/items/ItemKinds.h"
 #include "core/localization/LocalizationManager.h"
+#include "inventory/BackPackPanel.h"
 #include "inventory/MainMenuPanel.h"
 #include "market/MarketFixture.h"
 #include "platform/audio/AudioOutput.h"
@@ -313,6 +314,38 @@ TEST_F(MarketTest, AfterTheHintOneTapReachesTheButtonBeneathIt) {
   EXPECT_TRUE(Tap("MarketPanel/TopBar/ReturnBtn"));
   EXPECT_EQ(pm().nowOpenPanel, PanelType::MainMenuPanel);
   EXPECT_EQ(HintShown(), "");
+}
+
+// Three units of an ammunition good are three items of their own in the warehouse and no rounds
+// in the stock; every coin text (the market's, the main menu's, the backpack panel's, closed as
+// it is) shows what is left.
+TEST_F(MarketTest, ThreeUnitsOfAmmunitionAreThreeItemsAndNoRounds) {
+  OpenMarket();
+  Choose("bullet_Btn", 1301);
+  const int price = window().nowChoose->thisData->price;
+  SetCoins(3 * price + 11);
+  const int stocks =
+      gm().HGBulletNum + gm().ARBulletNum + gm().SMGBulletNum + gm().SGBulletNum + gm().RFBulletNum;
+  const std::size_t before = gm().wareHourseItems.size();
+  ASSERT_TRUE(Tap(kAddNumBtn));
+  ASSERT_TRUE(Tap(kAddNumBtn));
+  ASSERT_TRUE(Tap(kBuyBtn));
+  ASSERT_EQ(HintShown(), "购买成功！");
+  ASSERT_EQ(gm().wareHourseItems.size(), before + 3);
+  std::set<const ItemDataBase*> units;
+  for (std::size_t i = before; i < before + 3; ++i) {
+    EXPECT_EQ(gm().wareHourseItems[i]->itemIndex, 1301);
+    units.insert(gm().wareHourseItems[i].get());
+  }
+  EXPECT_EQ(units.size(), 3u) << "three separate records";
+  EXPECT_EQ(
+      gm().HGBulletNum + gm().ARBulletNum + gm().SMGBulletNum + gm().SGBulletNum + gm().RFBulletNum,
+      stocks);
+  EXPECT_EQ(gm().coinNum, 11);
+  EXPECT_EQ(Text(market().coinText), "11");
+  EXPECT_EQ(Text(parts().mainMenu->coinText), "11");
+  ASSERT_FALSE(parts().backPackPanel->GetNode().ActiveInHierarchy());
+  EXPECT_EQ(Text(parts().backPackPanel->coinText), "11");
 }
 
 TEST_F(MarketTest, AWeaponBringsAMagazineOfItsAmmunitionPerUnit) {
