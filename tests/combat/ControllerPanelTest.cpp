@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "combat/CombatTestKit.h"
 #include "combat/Player.h"
 #include "core/GameManager.h"
@@ -8,6 +10,7 @@
 #include "core/panels/PanelManager.h"
 #include "inventory/BackPackPanel.h"
 #include "levels/ControllerPanel.h"
+#include "levels/rouge/RougeManager.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/backend/Input.h"
 #include "platform/scene/Templates.h"
@@ -464,6 +467,43 @@ TEST_F(HudTest, EnglishShowsEnglishLabelsAndChineseTheGamesOwnTexts) {
                                                      {"hud.handgun", "手枪"}};
   for (const auto& [key, text] : own) EXPECT_EQ(LocalizedText(key, "?"), text) << key;
   EXPECT_EQ(LocalizedText("hud.noSuchKey", "中文"), "中文");
+}
+
+// The run's fire-rate cards shorten the player's cooldown on a rogue map only: two of them
+// (ratio 1.1) make a one-shot-a-second weapon held on the stick fire every 1 / 1.1 seconds.
+TEST_F(HudTest, TheRunsFireRateCardsShortenTheCooldownOnARogueMapOnly) {
+  RougeManager* run = RougeManager::instance.Get();
+  ASSERT_NE(run, nullptr);
+  const RougeRewardCard faster =
+      RougeManager::GetRougeCardByType(RougeRewardType::角色武器射速提高);
+  run->UseBuffCard(faster);
+  run->UseBuffCard(faster);
+  ASSERT_NEAR(run->playerShotSpeedRatio, 1.1f, 1e-6f);
+
+  const struct {
+    MapType map;
+    float cooldown;  // seconds between two shots of the held stick
+  } cases[] = {{MapType::DarkZone, 1.0f}, {MapType::RougeZone, 1.0f / 1.1f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(EnumName(c.map));
+    level->thisMapType = c.map;
+    Hold(MakeGun(ItemType::突击步枪, BulletType::七点六二子弹, 6, 22, 1, 100));
+    ASSERT_FLOAT_EQ(player->atkSpeed, 1.0f);
+    StepSeconds(1.5);  // no cooldown left from an earlier case
+    Press(Stick());
+    std::vector<int> shotFrames;
+    for (int f = 1; f <= 150 && shotFrames.size() < 2; ++f) {
+      const int before = player->mainWeaponBulletNum;
+      Step(1);
+      if (player->mainWeaponBulletNum < before) shotFrames.push_back(f);
+    }
+    Release(Stick());
+    ASSERT_EQ(shotFrames.size(), 2u);
+    // A cooldown ends on the frame after it runs out.
+    const float gap = static_cast<float>(shotFrames[1] - shotFrames[0]) * TestWorld::kStep;
+    EXPECT_GE(gap, c.cooldown - 0.5f * TestWorld::kStep);
+    EXPECT_LE(gap, c.cooldown + 1.5f * TestWorld::kStep);
+  }
 }
 
 TEST_F(HudTest, TheSummonButtonShowsOnlyOnRogueMapsAndCallsTwoTeammates) {
