@@ -316,4 +316,22 @@ TEST_F(LevelPopulateTest, TeammateHateCheckTakesTheNearestLiveEnemyAndTheLaterOn
   EXPECT_EQ(level.TeammateHateCheck(tm, 0.9f), nullptr);
 }
 
+// Only the rogue level makes teammates: asked on an extraction or deathmatch level, the base says
+// "类型错误" once and makes none.
+TEST_F(LevelPopulateTest, ATeammateAskedForOffTheRogueModeIsLoggedAndNotMade) {
+  Dark_Level& level = HandLevel(0, 0, 10);
+  level.InitLevel();
+  for (MapType mode : {MapType::DarkZone, MapType::ChickenZone}) {
+    SCOPED_TRACE(EnumName(mode));
+    level.thisMapType = mode;
+    log().Clear();
+    level.InsTeammate();
+    EXPECT_EQ(log().Count(LogLevel::Error, "类型错误"), 1);
+    EXPECT_TRUE(level.teammatesList.empty());
+    std::vector<Teammate*> made;
+    level.GetNode().GetScene().Root().GetComponentsInChildren(made, true);
+    EXPECT_TRUE(made.empty());
+  }
+}
+
 }  // namespace
