@@ -86,6 +86,22 @@ TEST_F(RougeCardsTest, AnUnknownKindOrSkinIsLoggedAndLeavesTheCardEmpty) {
   EXPECT_EQ(rouge().playerHPMaxUp, 0);
 }
 
+// A second manager (a scene that brings its own) says so and removes itself: the run keeps its
+// values, and combat keeps reading them.
+TEST_F(RougeCardsTest, ASecondManagerDestroysItselfAndTheRunKeepsItsValues) {
+  RougeManager& first = rouge();
+  first.mapLevel = 2;
+  first.playerFinalDamageUp = 20;
+  platform::Node& other = world().FirstScene().CreateNode("OtherRougeManager");
+  other.AddComponent<RougeManager>();
+  EXPECT_EQ(log().Count(LogLevel::Error, "双重管理器"), 1);
+  Step();
+  EXPECT_EQ(world().FirstScene().Find("OtherRougeManager"), nullptr);
+  EXPECT_EQ(RougeManager::instance.Get(), &first);
+  EXPECT_EQ(RougeRunValues::Current().mapLevel, 2);
+  EXPECT_EQ(RougeRunValues::Current().playerFinalDamageUp, 20);
+}
+
 TEST_F(RougeCardsTest, ADrawHasDistinctKindsAndOffersEveryKindTheSummonIncluded) {
   std::set<int> seen;
   for (int draw = 0; draw < 200; ++draw) {
