@@ -573,6 +573,37 @@ TEST_F(RougeLevelTest, ACardOfAnUnknownKindIsLoggedAndTheChangeGoesOn) {
   EXPECT_EQ(run().mapLevel, 1);
 }
 
+// The summon card is applied as the choice is confirmed, on the map being left: the three new
+// teammates come along with the others, in the order they joined, and fight on the next map.
+TEST_F(RougeLevelTest, TeammatesSummonedByTheCardComeAlongToTheNextMap) {
+  StartRunFromMenu();
+  MovePlayerTo(V(FixtureMap::kLeave));
+  ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::RougeRewardPanel; }, 7));
+  const std::vector<Character*> first = Squad();
+  ASSERT_EQ(first.size(), 2u);
+  cards().leftCard->InitCard(RougeManager::GetRougeCardByType(RougeRewardType::召唤队友));
+  TakeLeftCardAndConfirm();
+  ASSERT_EQ(Squad().size(), 5u) << "three more, made on the map being left";
+  std::vector<platform::Ref<Character>> squad;
+  for (Character* mate : Squad()) squad.push_back(mate);
+  EXPECT_EQ(squad[0].Get(), first[0]);
+  EXPECT_EQ(squad[1].Get(), first[1]);
+
+  ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::ControllerPanel; }, 10));
+  ASSERT_EQ(Rogue()->thisMapName, MapName::RougeMap2);
+  ASSERT_EQ(Squad().size(), 5u) << "all five carried over, none added";
+  const Vec3 at = ThePlayer()->GetNode().Position();
+  for (std::size_t i = 0; i < squad.size(); ++i) {
+    ASSERT_TRUE(squad[i]) << i;
+    EXPECT_EQ(Squad()[i], squad[i].Get()) << "in the order they joined";
+    EXPECT_EQ(squad[i]->GetNode().Parent(), Rogue()->TeammateRoot());
+    EXPECT_EQ(dynamic_cast<Teammate&>(*squad[i]).followTarget.Get(), &ThePlayer()->GetNode());
+    const Vec3 d = squad[i]->GetNode().Position() - at;
+    EXPECT_LT(std::hypot(d.x, d.y), Teammate::Tuning().playerDismax) << "beside the player";
+  }
+  EXPECT_EQ(LevelErrors(), "");
+}
+
 TEST_F(RougeLevelTest, ANextMapThatCannotLoadEndsTheRunAtTheMenuWithNothingLeftBehind) {
   StartRunFromMenu();
   platform::SceneLoader::Of(world()).Unregister("RougeMap2");
