@@ -116,6 +116,10 @@ class TeammateTest : public PlayerWorld {
 };
 
 TEST_F(TeammateTest, InitTeammateArmsItAndPlacesItBesideThePlayer) {
+  // Late in a run, where an enemy's interval would be shortened by the map level.
+  RougeRunValues run;
+  run.mapLevel = 4;
+  RougeRunValues::SetCurrent(&run);
   player->GetNode().SetPosition({5, -3, 0});
   std::set<int> defenses;
   for (int i = 0; i < 30; ++i) {
