@@ -12,7 +12,11 @@
 #include "core/items/HealItemData.h"
 #include "core/localization/LocalizationManager.h"
 #include "inventory/InventoryFixture.h"
+#include "inventory/MarketPanel.h"
+#include "inventory/PropBuyPanel.h"
 #include "levels/RewardProp.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/store/PrefStore.h"
 
 namespace inventory_test {
 namespace {
@@ -322,6 +326,41 @@ TEST_F(ItemActionsTest, AReplaceInARaidSendsTheOldMagazineToItsOwnStock) {
   EXPECT_FALSE(bag().supHasChange || bag().handgunHasChange);
 }
 
+// The secondary weapon and the handgun alike: a replace in a raid sends the old weapon's loaded
+// rounds to its own stock first and marks that slot alone.
+TEST_F(ItemActionsTest, AReplaceInARaidReturnsTheRoundsOfTheSecondaryWeaponAndTheHandgun) {
+  const GunPtr oldSup = dic().GetGunByIndex(601);  // 5.56
+  const GunPtr oldHand = dic().GetGunByIndex(301);
+  ASSERT_EQ(oldSup->bulletType, BulletType::五点五六子弹);
+  gm().nowUseSupWeapon = oldSup;
+  gm().nowUseHandGun = oldHand;
+  EnterArena();
+  player().supWeaponBulletNum = 9;
+  player().handGunBulletNum = 4;
+  const int smg = gm().SMGBulletNum, ar = gm().ARBulletNum, hg = gm().HGBulletNum;
+  const ItemPtr scar = InBackpack(104);  // 7.62
+  const ItemPtr pistol = InBackpack(302);
+  OpenRaidBackpack();
+
+  Open(scar, ItemPlace::背包);
+  ASSERT_TRUE(TapButton(window().equipOrChangeSup));
+  EXPECT_EQ(gm().nowUseSupWeapon, scar);
+  EXPECT_EQ(gm().SMGBulletNum, smg + 9) << "the old weapon's own kind";
+  EXPECT_EQ(gm().ARBulletNum, ar);
+  EXPECT_EQ(player().supWeaponBulletNum, 0);
+  EXPECT_TRUE(bag().supHasChange);
+  EXPECT_FALSE(bag().mainHasChange || bag().handgunHasChange);
+
+  Open(pistol, ItemPlace::背包);
+  ASSERT_TRUE(TapButton(window().equipOrChangeMain));
+  EXPECT_EQ(gm().nowUseHandGun, pistol);
+  EXPECT_EQ(gm().HGBulletNum, hg + 4);
+  EXPECT_EQ(player().handGunBulletNum, 0);
+  EXPECT_TRUE(bag().handgunHasChange);
+  EXPECT_FALSE(bag().mainHasChange);
+  EXPECT_EQ(gm().backpackItems, (std::vector<ItemPtr>{oldSup, oldHand}));
+}
+
 // A weapon equipped from a container's loot sends the old one into that container: it is the
 // container's own list that changes, so opening the container again shows the old weapon there.
 TEST_F(ItemActionsTest, AReplaceFromTheLootPutsTheOldWeaponIntoTheContainer) {
@@ -402,6 +441,42 @@ TEST_F(ItemActionsTest, InTheWarehouseViewAnEquippedWeaponGoesToTheWarehouseWith
   EXPECT_EQ(gm().wareHourseItems.back(), main);
   EXPECT_EQ(gm().ARBulletNum, ar);
   EXPECT_EQ(bag().mainWeaponText->GetText(), "主武器");
+}
+
+// A tile's tap opens the window without a sound; every button of the window clicks.
+TEST_F(ItemActionsTest, TilesOpenTheWindowSilentlyAndItsButtonsClick) {
+  const ItemPtr heal = InWarehouse(1401);
+  OpenWarehouse();
+  auto clicks = [&] {
+    return platform::AudioOutput::Of(world()).CountPlayed("Audio/click",
+                                                          platform::AudioOutput::Kind::OneShot);
+  };
+  const int before = clicks();
+  Open(heal, ItemPlace::仓库);
+  EXPECT_EQ(clicks(), before);
+  ASSERT_TRUE(TapButton(window().closeBtn));
+  EXPECT_EQ(clicks(), before + 1);
+  Open(heal, ItemPlace::仓库);
+  ASSERT_TRUE(TapButton(window().setToBP));
+  EXPECT_EQ(clicks(), before + 2);
+  EXPECT_EQ(gm().backpackItems, std::vector<ItemPtr>{heal});
+}
+
+// The buy-ammunition button leads to the market, which opens as always on the helmets with its
+// purchase window closed; leaving the warehouse view that way saves the game.
+TEST_F(ItemActionsTest, BuyAmmunitionOpensTheMarketAndSavesTheWarehouse) {
+  const ItemPtr rifle = InBackpack(102);
+  OpenWarehouse();
+  gm().coinNum += 31;  // not in the store until a save
+  Open(rifle, ItemPlace::背包);
+  ASSERT_TRUE(TapButton(window().buyBullet));
+  EXPECT_EQ(pm().nowOpenPanel, PanelType::MarketPanel);
+  EXPECT_FALSE(bag().GetNode().ActiveInHierarchy());
+  MarketPanel& market = *parts().marketPanel;
+  EXPECT_EQ(market.nowSelected.Get(), market.HA_Btn.Get());
+  EXPECT_FALSE(market.propBuyPanel->GetNode().ActiveInHierarchy());
+  EXPECT_EQ(platform::PrefStore::Shared().GetInt("coinNum", -1), gm().coinNum);
+  EXPECT_EQ(gm().backpackItems, std::vector<ItemPtr>{rifle}) << "nothing moved";
 }
 
 TEST_F(ItemActionsTest, UsingHealsThePlayerAndAddsRoundsToTheStock) {
