@@ -89,6 +89,35 @@ TEST_F(LootTest, AContainerOpensTheLootViewOnItsOwnListAndKeepsWhatIsLeft) {
   EXPECT_TRUE(box.GetNode().ActiveSelf());
 }
 
+// A dead enemy's container holds what it carried; what the player takes out is gone from it, and
+// opening it again shows the rest in their order.
+TEST_F(LootTest, TakingTwoItemsFromAnEnemyContainerLeavesTheRestInIt) {
+  Enemy& enemy = MakeEnemy({0.6f, 0, 0});
+  const std::vector<ItemPtr> carried = enemy.backpackForDie;
+  ASSERT_GE(carried.size(), 3u);
+  platform::Node* node = world().GetTemplates().Instantiate(RewardBox::kTemplatePath, *boxes);
+  RewardBox& box = *node->GetComponent<RewardBox>();
+  box.InitBox(enemy);
+  enemy.GetNode().Destroy();
+  gm().backpackItems.clear();
+  Step(2);
+  TapGet();
+  ASSERT_EQ(Open(), PanelType::BackpackPanel);
+  EXPECT_EQ(bag().titleText->GetText(), "死亡角色的背包");
+  Move(*bag().enemyGrid, carried[0], &ItemShowPanel::setToBP);
+  Move(*bag().enemyGrid, carried[1], &ItemShowPanel::setToBP);
+  EXPECT_EQ(gm().backpackItems, (std::vector<ItemPtr>{carried[0], carried[1]}));
+  BackToTheHud();
+
+  TapGet();
+  ASSERT_EQ(Open(), PanelType::BackpackPanel);
+  const std::vector<ItemPtr> rest(carried.begin() + 2, carried.end());
+  EXPECT_EQ(box.saveItems, rest);
+  const std::vector<PropItem*> tiles = bag().enemyGrid->Tiles();
+  ASSERT_EQ(tiles.size(), rest.size());
+  for (std::size_t i = 0; i < rest.size(); ++i) EXPECT_EQ(tiles[i]->thisData, rest[i]) << i;
+}
+
 TEST_F(LootTest, ADroppedItemGoesIntoTheBackpackAndLeavesTheGround) {
   ItemPtr gun = ItemDicManager::instance->GetGunByIndex(101);
   platform::Ref<platform::Node> node = player->DiscardProp(gun);
