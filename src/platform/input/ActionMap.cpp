@@ -499,6 +499,14 @@ void ActionMap::Swallow(platform::Key key) {
   if (evaluatedFrame_ == frame && !playback_) Evaluate();
 }
 
+void ActionMap::HoldBack() {
+  const long long frame = world_.GetTime().FrameCount();
+  holdBackFrame_ = frame;
+  // Asked already in this frame: the answer is made again, held back. A recorded state is as
+  // it was recorded (it was held back then).
+  if (evaluatedFrame_ == frame && !evaluatedFromPlayback_) Evaluate();
+}
+
 void ActionMap::Swallow(platform::PadButton button) {
   const long long frame = world_.GetTime().FrameCount();
   auto it = std::find_if(swallowedPad_.begin(), swallowedPad_.end(),
@@ -516,6 +524,7 @@ const ActionState& ActionMap::State() {
   if (evaluatedFrame_ != frame) {
     evaluatedFrame_ = frame;
     previousHeld_ = state_.held;
+    evaluatedFromPlayback_ = playback_.has_value();
     if (playback_) {
       state_ = *playback_;
       playback_.reset();
@@ -624,6 +633,16 @@ void ActionMap::Evaluate() {
     if (held) s.held |= bit;
     if (byMouse && !byOther) s.heldByMouse |= bit;
   }
+  // Held back: what is let go is the game's again; while a screen holds the game back, all of
+  // it, and what is held then (but walking) until it is let go.
+  heldBack_ &= s.held;
+  const bool holding = holdBackFrame_ == frame;
+  if (holding) heldBack_ |= s.held & ~ActionState::Bit(Action::Move);
+  const std::uint32_t blank = holding ? ~0u : heldBack_;
+  s.held &= ~blank;
+  s.heldByMouse &= ~blank;
+  if ((blank & ActionState::Bit(Action::Move)) != 0) s.move = {};
+  if ((blank & ActionState::Bit(Action::Aim)) != 0) s.aim = {};
   // Edges against the frame before; a wheel notch is held for its own frame only.
   s.pressed = s.held & ~previousHeld_;
   s.released = previousHeld_ & ~s.held;
@@ -636,6 +655,7 @@ void ActionMap::Evaluate() {
     }
     if (!wheel) continue;
     const std::uint32_t bit = ActionState::Bit(a);
+    if ((blank & bit) != 0) continue;
     s.pressed |= bit;  // again, even when another binding kept it held
   }
   state_ = s;

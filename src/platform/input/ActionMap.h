@@ -175,6 +175,12 @@ class ActionMap final {
   // also go home a frame later. Called in frame step 1 by the UI, before the game's Update asks.
   void Swallow(platform::Key key);
   void Swallow(platform::PadButton button);
+  // A screen over the game (a teaching overlay) holds the game's actions back: in a frame it is
+  // called the state is empty, and every action held then, but Move, stays empty until all its
+  // bindings are let go, so the press or the pushed aim stick that closed the screen fires no
+  // shot afterwards. Walking on with the move stick held is no surprise and goes on at once.
+  // Called in frame step 1 by the UI, before the game's Update asks.
+  void HoldBack();
 
   // Output pixel the mouse aims from (the player's place on the screen); the screen's centre
   // until set.
@@ -224,6 +230,9 @@ class ActionMap final {
   ActionState state_;
   std::uint32_t previousHeld_ = 0;  // held bits of the frame before the one evaluated
   long long evaluatedFrame_ = -1;
+  bool evaluatedFromPlayback_ = false;
+  long long holdBackFrame_ = -1;  // the last frame HoldBack was called in
+  std::uint32_t heldBack_ = 0;    // actions held back until let go
   std::optional<ActionState> playback_;
   template <class T>
   struct Swallowed {

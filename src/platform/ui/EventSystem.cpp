@@ -284,6 +284,26 @@ void EventSystem::Navigate(const platform::Input& input) {
     actions.Swallow(p);
     return 1;
   };
+  if (scope->HoldsGame()) {
+    // Nothing reaches the game while it shows, and any key or button that goes down (a key held
+    // from before repeats, it does not go down) goes on from it.
+    actions.HoldBack();
+    bool any = false;
+    for (int k = 0; k < kKeyCount; ++k) {
+      if (!input.KeyPressed(static_cast<Key>(k))) continue;
+      actions.Swallow(static_cast<Key>(k));
+      any = true;
+    }
+    for (int p = 0; p < kPadButtonCount; ++p) {
+      if (!input.PadPressed(static_cast<PadButton>(p))) continue;
+      actions.Swallow(static_cast<PadButton>(p));
+      any = true;
+    }
+    for (int t = 0; t < kPadTriggerCount; ++t)
+      any = any || input.TriggerPressed(static_cast<PadTrigger>(t));
+    if (any) scope->Cancel();
+    return;
+  }
   const bool up = (key(Key::Up) | pad(PadButton::DpadUp)) != 0;
   const bool down = (key(Key::Down) | pad(PadButton::DpadDown)) != 0;
   const bool left = (key(Key::Left) | pad(PadButton::DpadLeft)) != 0;

@@ -17,6 +17,10 @@
 // the scope but outside the window (a tap on the dimmed screen around it); presses inside the
 // window that no widget takes are swallowed, as the window's own background would.
 //
+// A scope that holds the game (a teaching screen over the fight) takes every key and button
+// while it is the active scope: the game gets no action then (ActionMap::HoldBack), and any key,
+// pad button or trigger that goes down cancels it, as Escape would.
+//
 // A passing scope (a message, a notice) with a window does not hold the player up: the press
 // of a pointer anywhere outside its window cancels it, and that same press then goes on to
 // whatever is under it, so the tap that dismisses the notice is not lost. Its dimmed screen,
@@ -48,6 +52,9 @@ class FocusScope final : public Component, public PointerHandler {
   // A passing scope: a press outside its window cancels it and still reaches what is beneath.
   bool Passing() const { return passing_; }
   void SetPassing(bool passing) { passing_ = passing; }
+  // Holds the game while active and cancels on any key, pad button or trigger.
+  bool HoldsGame() const { return holdsGame_; }
+  void SetHoldsGame(bool holds) { holdsGame_ = holds; }
   // Cancels it when it is a passing one, usable, and `canvasPoint` (on its canvas) is outside
   // its window; returns whether it did.
   bool DismissIfOutside(Vec2 canvasPoint);
@@ -75,6 +82,7 @@ class FocusScope final : public Component, public PointerHandler {
  private:
   bool modal_ = false;
   bool passing_ = false;
+  bool holdsGame_ = false;
   UiEvent onCancel_;
   Ref<Button> cancelButton_;
   Ref<RectTransform> window_;

@@ -370,6 +370,60 @@ TEST_F(ActionMapTest, KeysTheUiSwallowedPressNothing) {
   EXPECT_TRUE(again.Pressed(Action::PickUp));
 }
 
+TEST_F(ActionMapTest, AScreenHoldingTheGameBackLeavesWhatWasHeldThenUntilItIsLetGo) {
+  auto hold = [&](const std::function<void(Input&)>& act) {
+    input().BeginFrame();
+    if (act) act(input());
+    Step(1);
+    // What the UI does inside frame step 1, here after it: asked already, answered again.
+    actions().HoldBack();
+    return actions().State();
+  };
+  // Held back: nothing at all, walking included.
+  const ActionState under = hold([](Input& in) {
+    in.SetPadTriggers(0, 1);
+    in.SetGamepadSticks({1, 0}, {0, 1});
+    in.SetPadButton(PadButton::X, true);
+  });
+  EXPECT_EQ(under.held, 0u);
+  EXPECT_EQ(under.pressed, 0u);
+  EXPECT_EQ(under.move, Vec2{});
+  EXPECT_EQ(under.aim, Vec2{});
+  // The screen is gone, all still held: walking goes on, fire, aim and reload wait for a let-go.
+  const ActionState after = Frame();
+  EXPECT_TRUE(after.Held(Action::Move));
+  EXPECT_EQ(after.move, (Vec2{1, 0}));
+  EXPECT_FALSE(after.Held(Action::Fire));
+  EXPECT_FALSE(after.Held(Action::Aim));
+  EXPECT_EQ(after.aim, Vec2{});
+  EXPECT_FALSE(after.Held(Action::Reload));
+  EXPECT_EQ(after.pressed & ~ActionState::Bit(Action::Move), 0u);
+  EXPECT_FALSE(Frame().Held(Action::Fire)) << "held on, it stays held back";
+  // Let go, pressed again: the game's.
+  Frame([](Input& in) {
+    in.SetPadTriggers(0, 0);
+    in.SetGamepadSticks({1, 0}, {});
+    in.SetPadButton(PadButton::X, false);
+  });
+  const ActionState again = Frame([](Input& in) {
+    in.SetPadTriggers(0, 1);
+    in.SetGamepadSticks({1, 0}, {0, 1});
+    in.SetPadButton(PadButton::X, true);
+  });
+  EXPECT_TRUE(again.Pressed(Action::Fire));
+  EXPECT_TRUE(again.Pressed(Action::Aim));
+  EXPECT_TRUE(again.Pressed(Action::Reload));
+  // A mouse button and a key the same way; a key pressed only after the screen is the game's.
+  hold([](Input& in) {
+    in.SetMouseButton(MouseButton::Left, true);
+    in.SetKey(Key::Tab, true);
+  });
+  const ActionState keys = Frame([](Input& in) { in.SetKey(Key::M, true); });
+  EXPECT_FALSE(keys.Held(Action::Fire));
+  EXPECT_FALSE(keys.Held(Action::Backpack));
+  EXPECT_TRUE(keys.Pressed(Action::SmallMap));
+}
+
 TEST_F(ActionMapTest, KeyHintsComeFromTheFirstBindingOfTheDevice) {
   EXPECT_EQ(actions().HintFor(Action::PickUp, InputDevice::MouseKeyboard)->ToString(), "Key:F");
   EXPECT_EQ(actions().HintFor(Action::PickUp, InputDevice::Gamepad)->ToString(), "Pad:A");

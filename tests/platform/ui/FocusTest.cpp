@@ -2,8 +2,10 @@
 // and press the buttons of the active scope; modal scopes win and give the focus back when they
 // close; taps outside a window close it; the focus ring and the mouse's hover ring are drawn.
 
+#include <functional>
 #include <string>
 
+#include "platform/backend/Input.h"
 #include "platform/input/ActionMap.h"
 #include "platform/ui/FocusScope.h"
 #include "platform/ui/PixelProbe.h"
@@ -280,6 +282,69 @@ TEST_F(FocusTest, TheUiOwnsItsKeysSoTheyPressNoAction) {
   input().SetKey(Key::Escape, true);
   Step(1);
   EXPECT_TRUE(actions.Pressed(Action::Home)) << "no menu: Escape goes home";
+}
+
+TEST_F(FocusTest, AScopeHoldingTheGameClosesOnAnyKeyOrButtonAndGivesTheGameNothing) {
+  ActionMap& actions = ActionMap::Of(world());
+  struct Case {
+    const char* what;
+    std::function<void(Input&, bool)> device;
+  };
+  auto key = [](platform::Key k) { return [k](Input& in, bool down) { in.SetKey(k, down); }; };
+  auto pad = [](PadButton b) { return [b](Input& in, bool down) { in.SetPadButton(b, down); }; };
+  const Case cases[] = {
+      {"R", key(Key::R)},
+      {"Tab", key(Key::Tab)},
+      {"Escape", key(Key::Escape)},
+      {"Enter", key(Key::Enter)},
+      {"pad Y", pad(PadButton::Y)},
+      {"pad Start", pad(PadButton::Start)},
+      {"pad A", pad(PadButton::A)},
+      {"right trigger", [](Input& in, bool down) { in.SetPadTriggers(0, down ? 1.0f : 0.0f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clicked_.clear();
+    FocusScope& screen = AddModal();
+    screen.SetHoldsGame(true);
+    Frame();
+    ASSERT_TRUE(screen.GetNode().ActiveSelf());
+    input().BeginFrame();
+    c.device(input(), true);
+    Step(1);
+    EXPECT_FALSE(screen.GetNode().ActiveSelf()) << "closed as by its close button";
+    EXPECT_EQ(clicked_, "close") << "nothing but the close button";
+    EXPECT_EQ(actions.State().held, 0u);
+    // Held on past the close, it is still not the game's.
+    Frame();
+    EXPECT_EQ(actions.State().held, 0u);
+    input().BeginFrame();
+    c.device(input(), false);
+    Step(1);
+    screen.GetNode().Destroy();
+    Frame();
+  }
+}
+
+TEST_F(FocusTest, AScopeHoldingTheGameStaysForAStickAndAKeyHeldFromBefore) {
+  ActionMap& actions = ActionMap::Of(world());
+  input().BeginFrame();
+  input().SetKey(Key::W, true);
+  Step(1);
+  ASSERT_TRUE(actions.Held(Action::Move));
+  FocusScope& screen = AddModal();
+  screen.SetHoldsGame(true);
+  // W held on (a key repeat is not a press), the pad's sticks pushed: it stays, and nothing
+  // reaches the game, not even walking.
+  for (int i = 0; i < 30; ++i) {
+    input().BeginFrame();
+    input().RepeatKey(Key::W);
+    input().SetGamepadSticks({0, 1}, {1, 0});
+    Step(1);
+    EXPECT_TRUE(screen.GetNode().ActiveSelf());
+    EXPECT_EQ(actions.State().held, 0u);
+  }
+  EXPECT_EQ(clicked_, "");
 }
 
 TEST_F(FocusTest, APointerPressHidesTheRingUntilTheKeysNavigateAgain) {
