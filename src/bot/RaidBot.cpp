@@ -158,6 +158,13 @@ void RaidBot::Act(platform::Input& input) {
     input.SetGamepadSticks({}, {});
     return;
   }
+  if (open == PanelType::ControllerPanel && panels->TeachHintOpen()) {
+    // The first raid of a kind teaches the controls: read, then on with A, as a player on the
+    // pad does (the press fires nothing).
+    input.SetGamepadSticks({}, {});
+    PressPad(input, static_cast<int>(platform::PadButton::A));
+    return;
+  }
   if (open == PanelType::ControllerPanel && player) {
     if (!inRaid_) {
       inRaid_ = true;

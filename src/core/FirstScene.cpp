@@ -21,13 +21,14 @@
 #include "inventory/MarketPanel.h"
 #include "inventory/ShopPanel.h"
 #include "levels/ControllerPanel.h"
+#include "levels/ControllerTeachHint.h"
 #include "levels/DarkLevelChoosePanel.h"
 #include "levels/GameClearPanel.h"
 #include "levels/GameOverPanel.h"
-#include "levels/RewardTemplates.h"
-#include "levels/SmallMapPanel.h"
 #include "levels/LevelScenes.h"
 #include "levels/LoadingPanel.h"
+#include "levels/RewardTemplates.h"
+#include "levels/SmallMapPanel.h"
 #include "levels/rouge/RougeManager.h"
 #include "levels/rouge/RougeRewardPanel.h"
 #include "platform/physics/Physics.h"
@@ -47,40 +48,6 @@ namespace {
 template <class T>
 T* AddManager(platform::Scene& scene, const char* name) {
   return scene.CreateNode(name).AddComponent<T>();
-}
-
-// The HUD's teaching overlay: how to move, shoot, open boxes and leave, over a dimmed screen.
-// The panel manager shows it the first time a map kind is played; a tap anywhere closes it.
-platform::Node& BuildControllerTeachHint(platform::Node& uiRoot) {
-  ui::Button& closer = ui::AddScrimButton(uiRoot, "ControllerTeachHint");
-  platform::Node& node = closer.GetNode();
-
-  ui::Image& box = ui::AddPanel(node, "Box", ui::anchor::kCenter, {0, 0}, {1000, 600});
-  box.SetRaycastTarget(false);
-  auto line = [&](const char* name, const char* key, float y, float size, platform::Color color) {
-    ui::Text& text =
-        ui::AddText(box.GetNode(), name, "", ui::anchor::kTop, {0, y}, {920, 80}, size, color);
-    text.SetRaycastTarget(false);
-    text.GetNode().AddComponent<LocalizationText>(key);
-  };
-  line("Move", "teach.move", 60, style::kBodySize, style::kText);
-  line("Shoot", "teach.shoot", 160, style::kBodySize, style::kText);
-  line("PickUp", "teach.pickUp", 260, style::kBodySize, style::kText);
-  line("Leave", "teach.leave", 360, style::kBodySize, style::kAccent);
-  line("TapHint", "hint.tapToContinue", 480, style::kSmallSize, style::kTextDim);
-
-  // Escape, Enter and the pad's A / B close it as a tap does.
-  auto* scope = node.AddComponent<ui::FocusScope>();
-  scope->SetModal(true);
-  scope->SetCancelButton(&closer);
-
-  platform::Ref<platform::Node> self = &node;
-  closer.OnClick().AddListener([self] {
-    AudioManager::Click();
-    if (self) self->SetActive(false);
-  });
-  node.SetActive(false);
-  return node;
 }
 
 }  // namespace
@@ -140,7 +107,7 @@ FirstSceneParts BuildFirstScene(platform::World& world) {
   parts.loadingPanel = &loading;
   BackPackPanel& backpack = BackPackPanel::Build(canvasNode);
   parts.backPackPanel = &backpack;
-  platform::Node& teachHint = BuildControllerTeachHint(canvasNode);
+  platform::Node& teachHint = ControllerTeachHint::Build(canvasNode);
   parts.controllerTeachHint = &teachHint;
   LevelHintPanel& levelHint = LevelHintPanel::Build(canvasNode);
   parts.levelHint = &levelHint;

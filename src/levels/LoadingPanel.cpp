@@ -268,8 +268,12 @@ platform::Task LoadingPanel::LoadTask(std::string levelName, std::shared_ptr<Car
   // 6. Every weapon is loaded when the HUD opens; after a rogue change they keep their rounds.
   if (LevelBase* l = live.Get(); l && !carried) MarkWeaponsChanged(*l);
   loading_ = false;
-  if (PanelManager* panels = PanelManager::instance.Get())
+  if (PanelManager* panels = PanelManager::instance.Get()) {
     panels->OpenPanel(PanelType::ControllerPanel);
+    // A new player is shown the controls on the first raid of each kind; a rogue map change
+    // goes on with the run it taught already.
+    if (!carried) panels->TryOpenTeachHint();
+  }
 }
 
 void LoadingPanel::LoadFailed(const std::string& levelName, const platform::SceneOperationPtr& op,

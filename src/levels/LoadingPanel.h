@@ -11,7 +11,8 @@
 //   4. the text follows the bar until it reads "100" (never more);
 //   5. the new level's InitLevel, the save, 0.2 s of game time;
 //   6. the three weapon slots are marked as changed (the HUD loads every weapon) and the HUD
-//      opens.
+//      opens, with the teaching overlay over it on the first raid of its map kind
+//      (PanelManager::TryOpenTeachHint; not after a rogue map change).
 // The rogue map change (InsRougeLevelScene, after a cleared rogue map's buff cards):
 //   1. the next map is the rogue map (RougeMapName order) other than the current one, drawn
 //      from the shared random source (with two maps they alternate);

@@ -31,6 +31,8 @@ TEST_P(BotRaid, ExtractsFromTheMainMenuOn) {
   // On the way it opened containers and took from them through the item window.
   EXPECT_EQ(run.out.find("items: taken 0,"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("items: taken "), std::string::npos) << run.out;
+  // A fresh save: the first raid taught the controls, and the bot went on past them.
+  EXPECT_NE(ReadAll(data_ / "prefs.json").find("\"DarkZoneTeach\": 1"), std::string::npos);
 }
 
 TEST_P(BotRaid, TheRecordedRaidReplaysToItsStoredStateOn) {
@@ -53,6 +55,7 @@ TEST_F(BotRun, WinsTheDeathmatchToTen) {
       Game({"--bot", "raid", "--map", "ChickenZone", "--seed", "1", "--data-dir", data_.string()});
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("deathmatch ChickenZone: won 10:"), std::string::npos) << run.out;
+  EXPECT_NE(ReadAll(data_ / "prefs.json").find("\"ChickenZoneTeach\": 1"), std::string::npos);
 }
 
 // Two turns of raid and home: the first raid's valuables are sold and its coins buy armour and

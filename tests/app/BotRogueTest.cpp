@@ -27,6 +27,8 @@ TEST_F(BotRogue, ClearsThreeMapsOfARunFromTheMainMenu) {
   std::smatch m;
   ASSERT_TRUE(std::regex_search(run.out, m, std::regex(R"(, teammates alive (\d+) )"))) << run.out;
   EXPECT_GE(std::stoi(m[1]), 2) << run.out;
+  // A fresh save: the run's first map taught the controls, and the bot went on past them.
+  EXPECT_NE(ReadAll(data_ / "prefs.json").find("\"RougeZoneTeach\": 1"), std::string::npos);
 }
 
 // With videos that show a screen of their own (a countdown, then a claim button) the bot watches

@@ -3,6 +3,10 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "inventory/MainMenuPanel.h"
+#include "levels/DarkLevelChoosePanel.h"
+#include "platform/store/PrefStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Widgets.h"
 
 namespace {
@@ -98,6 +102,9 @@ std::string FixtureMap::Json() const {
 }
 
 LevelFixture::LevelFixture() : GameWorld(Start::Later) {
+  // A player who was taught the controls already: the teaching overlay has tests of its own
+  // (ForgetTeaching brings it back).
+  for (std::string_view key : kTeachKeys) platform::PrefStore::Shared().SetInt(key, 1);
   BuildScene([this](FirstSceneParts& parts) {
     platform::Node& canvas = parts.canvas->GetNode();
     bool hasClear = false;
@@ -110,6 +117,29 @@ LevelFixture::LevelFixture() : GameWorld(Start::Later) {
       clearPanel->thisType = PanelType::GameClearPanel;
     }
   });
+}
+
+void LevelFixture::ForgetTeaching() {
+  for (std::string_view key : kTeachKeys) platform::PrefStore::Shared().DeleteKey(key);
+}
+
+bool LevelFixture::TapModeEntry(MapType kind) {
+  auto* menu = dynamic_cast<MainMenuPanel*>(panels().mainMenuPanel.Get());
+  if (!menu) return false;
+  switch (kind) {
+    case MapType::ChickenZone:
+      return Tap(menu->chickenZoneEnter->GetNode());
+    case MapType::RougeZone:
+      return Tap(menu->rougeZoneEnter->GetNode());
+    case MapType::DarkZone:
+      break;
+  }
+  if (!Tap(menu->darkZoneEnter->GetNode())) return false;
+  auto it = panels().panelDic.find(PanelType::DarkLevelChoosePanel);
+  auto* choice = it == panels().panelDic.end()
+                     ? nullptr
+                     : dynamic_cast<DarkLevelChoosePanel*>(it->second.Get());
+  return choice && Tap(choice->startBtn->GetNode());
 }
 
 void LevelFixture::Register(const FixtureMap& map) {

@@ -62,9 +62,17 @@ class StandInPanel final : public PanelBase {
   }
 };
 
+// The fixture's player has been taught every map kind (the store holds the three keys), so
+// that a raid opens on the HUD alone; ForgetTeaching makes a new player of it.
 class LevelFixture : public GameWorld {
  public:
+  static constexpr std::string_view kTeachKeys[] = {PanelManager::kDarkZoneTeachKey,
+                                                    PanelManager::kChickenZoneTeachKey,
+                                                    PanelManager::kRougeZoneTeachKey};
   LevelFixture();
+
+  // Clears the store's teaching keys: the next raid of each kind teaches again.
+  void ForgetTeaching();
 
   // Registers `map` as the level scene map.name (replacing the shipped map of that name).
   void Register(const FixtureMap& map);
@@ -80,6 +88,9 @@ class LevelFixture : public GameWorld {
   // Starts a raid on `map` and runs frames until the HUD opens (at most `maxSeconds`); true when
   // it opened. `eachFrame` runs after every frame.
   bool StartRaid(MapName map, double maxSeconds = 10, const std::function<void()>& eachFrame = {});
+  // Taps the main menu's entry of `kind` as a player does (the dark zone's then the map
+  // choice's start button, for the map chosen there); true when every tap reached its button.
+  bool TapModeEntry(MapType kind);
   // Runs frames until `done` holds (at most `maxSeconds`); true when it did.
   bool StepUntil(const std::function<bool()>& done, double maxSeconds);
 

@@ -142,23 +142,7 @@ class LoadingTipTest : public LevelFixture, public ::testing::WithParamInterface
   // Starts the mode from the main menu's buttons as a player does, and reads the tip once the
   // loading panel shows.
   std::string TipWhileLoading() {
-    auto* menu = dynamic_cast<MainMenuPanel*>(panels().mainMenuPanel.Get());
-    if (!menu) return "<no menu>";
-    switch (GetParam().map) {
-      case MapName::ChickenZone:
-        EXPECT_TRUE(Tap(menu->chickenZoneEnter->GetNode()));
-        break;
-      case MapName::RougeMap1:
-        EXPECT_TRUE(Tap(menu->rougeZoneEnter->GetNode()));
-        break;
-      default: {
-        EXPECT_TRUE(Tap(menu->darkZoneEnter->GetNode()));
-        auto* choice = dynamic_cast<DarkLevelChoosePanel*>(
-            panels().panelDic.at(PanelType::DarkLevelChoosePanel).Get());
-        if (!choice) return "<no map choice>";
-        EXPECT_TRUE(Tap(choice->startBtn->GetNode()));
-      }
-    }
+    EXPECT_TRUE(TapModeEntry(static_cast<MapType>(GetParam().type)));
     EXPECT_EQ(OpenPanel(), PanelType::LoadingPanel);
     Step(1);
     platform::Node* tip = UiNode("LoadingPanel/Band/Tip");

@@ -334,6 +334,8 @@ TEST_F(SmallMapRaidTest, ALiveRaidsMapShowsItsPlayerWayOutAndContainers) {
   ASSERT_NE(level, nullptr);
   Node* player = level->PlayerNode();
   ASSERT_NE(player, nullptr);
+  // A new player's first raid teaches the controls first; a tap goes on to the fight.
+  ASSERT_TRUE(Tap("ControllerTeachHint"));
   Step(30);
 
   ASSERT_TRUE(Tap("ControllerPanel/MapBtn"));

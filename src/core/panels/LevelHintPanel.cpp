@@ -59,7 +59,9 @@ bool LevelHintPanel::IsShown() const {
 
 void LevelHintPanel::ShowOnlyOverTheHud() {
   const PanelManager* panels = PanelManager::instance.Get();
-  const bool overHud = !panels || panels->nowOpenPanel == PanelType::ControllerPanel;
+  // The teaching overlay over the HUD comes first; the goal is told once it is closed.
+  const bool overHud =
+      !panels || (panels->nowOpenPanel == PanelType::ControllerPanel && !panels->TeachHintOpen());
   if (platform::Node* box = GetNode().Find("Box"); box && box->ActiveSelf() != overHud)
     box->SetActive(overHud);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The banner that states a level's goal when the level starts. Not a switchable panel: never
 // registered, and it lets every touch through to the HUD below. While open it is drawn only
-// when the HUD is the open panel (the small map, the backpack, a result panel hide it), and its
-// seconds run only then.
+// when the HUD is the open panel (the small map, the backpack, a result panel hide it) and the
+// HUD's teaching overlay is not over it, and its seconds run only then.
 
 #include <string_view>
 

@@ -97,6 +97,10 @@ bool PanelManager::SwitchPanel(PanelType type) {
   }
 
   const PanelType leaving = nowOpenPanel;
+  // The teaching overlay belongs to the HUD and goes with it, before the pause rule below: it
+  // gives the time scale back as it closes.
+  if (leaving == PanelType::ControllerPanel && TeachHintOpen())
+    controllerTeachHint->SetActive(false);
   platform::Time& time = GetWorld().GetTime();
   if (IsPausingPanel(leaving)) time.SetTimeScale(1);
   if (IsPausingPanel(type)) time.SetTimeScale(0);
@@ -105,11 +109,8 @@ bool PanelManager::SwitchPanel(PanelType type) {
       backPackPanel->nowOpenType == BP_PanelType::背包和仓库) {
     if (GameManager::instance) GameManager::instance->SaveData();
   }
-  if (leaving == PanelType::ControllerPanel && controllerPanel) {
-    // Hidden sticks must not stay held; the release is not a real one (no sniper shot).
-    if (controllerPanel->moveJoy) controllerPanel->moveJoy->ForceRelease(false);
-    if (controllerPanel->shotJoy) controllerPanel->shotJoy->ForceRelease(false);
-  }
+  // Hidden sticks must not stay held.
+  if (leaving == PanelType::ControllerPanel) ReleaseHudSticks();
 
   auto& publisher = platform::Publisher::Get();
   switch (type) {
@@ -197,4 +198,15 @@ void PanelManager::TryOpenTeachHint() {
   if (store.HasKey(key)) return;
   if (controllerTeachHint) controllerTeachHint->SetActive(true);
   store.SetInt(key, 1);
+}
+
+bool PanelManager::TeachHintOpen() const {
+  return controllerTeachHint && controllerTeachHint->ActiveInHierarchy();
+}
+
+void PanelManager::ReleaseHudSticks() {
+  if (!controllerPanel) return;
+  // Not a real release: no aimed shot goes off.
+  if (controllerPanel->moveJoy) controllerPanel->moveJoy->ForceRelease(false);
+  if (controllerPanel->shotJoy) controllerPanel->shotJoy->ForceRelease(false);
 }

@@ -107,8 +107,13 @@ class PanelManager final : public platform::Component {
   void ShowPendingNotice();
 
   // Shows the HUD's teaching overlay the first time a map of the live level's kind is played
-  // (once per kind and installation).
+  // (once per kind and installation). The loading panel calls it when a raid's HUD first opens
+  // after a load (not after a rogue map change, not on a revive).
   void TryOpenTeachHint();
+  // Whether the teaching overlay is showing.
+  bool TeachHintOpen() const;
+  // Lets go of both HUD sticks without a real release (no aimed shot goes off).
+  void ReleaseHudSticks();
 
   // Every node under `parent` (itself included) carrying a component of type T, active or not,
   // in the order of a depth-first walk with an explicit stack: a popped node's children are
