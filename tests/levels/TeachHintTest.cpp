@@ -80,6 +80,8 @@ class TeachHintTest : public PictureTest<LevelFixture> {
     ASSERT_EQ(OpenPanel(), PanelType::MainMenuPanel);
     ASSERT_TRUE(TapModeEntry(kind));
     ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::ControllerPanel; }, 10));
+    // The frame the HUD opened in, as it is drawn.
+    EXPECT_FALSE(Teaching() && Banner().IsShown()) << "no frame shows the banner over it";
     Idle(1);
   }
   // Home from the HUD by its leave button.

@@ -198,6 +198,8 @@ void PanelManager::TryOpenTeachHint() {
   if (store.HasKey(key)) return;
   if (controllerTeachHint) controllerTeachHint->SetActive(true);
   store.SetInt(key, 1);
+  // The goal banner waits under it from this very frame, whenever the banner's update runs.
+  if (LevelHintPanel* banner = leveltHintPanel.Get()) banner->ShowOnlyOverTheHud();
 }
 
 bool PanelManager::TeachHintOpen() const {
