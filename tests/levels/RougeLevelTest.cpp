@@ -658,6 +658,31 @@ TEST_F(RougeLevelTest, EnemiesAndDamageGrowWithTheRealRunValues) {
   EXPECT_EQ(GameManager::DamageCompute(30, 2, CharacterType::Player), playerBase + 20);
 }
 
+// The wave counter belongs to the rogue run: a run left through the HUD's home button on its
+// second map, then an extraction raid and a deathmatch, show no wave.
+TEST_F(RougeLevelTest, AfterARunLeftByTheHomeButtonOtherModesShowNoWave) {
+  FixtureMap arena;
+  arena.name = "ChickenZone";
+  arena.type = 1;
+  arena.leavePoint = false;
+  Register(arena);
+  Register(FixtureMap{});
+  StartRunFromMenu();
+  ClearAndChange();
+  ASSERT_TRUE(hud().mapLevelText->GetNode().ActiveSelf());
+  ASSERT_EQ(hud().mapLevelText->GetText(), "当前波次：2");
+  ASSERT_TRUE(Tap(hud().homeBtn->GetNode()));
+  ASSERT_EQ(OpenPanel(), PanelType::MainMenuPanel);
+  for (MapName map : {MapName::Frontier, MapName::ChickenZone}) {
+    SCOPED_TRACE(EnumName(map));
+    ASSERT_TRUE(StartRaid(map));
+    EXPECT_FALSE(hud().mapLevelText->GetNode().ActiveSelf());
+    EXPECT_FALSE(hud().freeTeammatesBtn->GetNode().ActiveSelf());
+    ASSERT_TRUE(Tap(hud().homeBtn->GetNode()));
+    ASSERT_EQ(OpenPanel(), PanelType::MainMenuPanel);
+  }
+}
+
 TEST_F(RougeLevelTest, DyingAndRevivingKeepsTheWaveTheBuffsAndTheSquad) {
   StartRunFromMenu();
   ClearAndChange();
