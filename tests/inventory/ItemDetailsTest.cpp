@@ -126,5 +126,42 @@ TEST_F(ItemDetailsTest, GridTilesShowIconsAtOneSizeAndSlotTilesAtTheSpritesOwn) 
                   static_cast<float>(icon->Width()));
 }
 
+// An empty slot's image has the slot's empty size; equipping fills it at the slot's filled size:
+// the secondary weapon and the body armour at their icon's own size, the handgun and the helmet
+// at 128 x 128.
+TEST_F(ItemDetailsTest, EquippingAnEmptySlotGivesItsImageTheFilledSize) {
+  const struct {
+    const char* name;
+    int item;
+    bool sup;
+    platform::Ref<platform::ui::Image> BackPackPanel::*image;
+    platform::Vec2 empty;
+    bool ownSize;
+  } cases[] = {
+      {"secondary", 601, true, &BackPackPanel::supWeaponImg, {366, 108}, true},
+      {"body armour", 1203, false, &BackPackPanel::bodyArmorImg, {192, 192}, true},
+      {"handgun", 301, false, &BackPackPanel::handGunImg, {153.6f, 153.6f}, false},
+      {"helmet", 1103, false, &BackPackPanel::headArmorImg, {134.4f, 134.4f}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ItemPtr record = Item(c.item);
+    gm().wareHourseItems.push_back(record);
+    OpenWarehouse();
+    const platform::ui::Image& image = *(bag().*c.image);
+    EXPECT_FLOAT_EQ(image.GetRectTransform()->Size().x, c.empty.x) << "empty";
+    EXPECT_FLOAT_EQ(image.GetRectTransform()->Size().y, c.empty.y) << "empty";
+    ASSERT_TRUE(TapTile(*TileOf(record, ItemPlace::仓库)));
+    ASSERT_TRUE(TapButton(c.sup ? window().equipOrChangeSup : window().equipOrChangeMain));
+    ASSERT_TRUE(image.GetSprite());
+    const platform::Vec2 want =
+        c.ownSize ? platform::Vec2{static_cast<float>(image.GetSprite()->Width()),
+                                   static_cast<float>(image.GetSprite()->Height())}
+                  : platform::Vec2{128, 128};
+    EXPECT_FLOAT_EQ(image.GetRectTransform()->Size().x, want.x);
+    EXPECT_FLOAT_EQ(image.GetRectTransform()->Size().y, want.y);
+  }
+}
+
 }  // namespace
 }  // namespace inventory_test
