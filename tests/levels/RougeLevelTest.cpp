@@ -107,11 +107,16 @@ class RougeLevelTest : public LevelFixture {
     ASSERT_TRUE(Tap(cards().leftCard->clickBtn->GetNode()));
     ASSERT_TRUE(Tap(cards().confrimBtn->GetNode()));
   }
+  // Stands the player at the live map's leave point until the map is cleared and the buff
+  // cards are open.
+  void ClearAtTheLeavePoint() {
+    MovePlayerTo(V(FixtureMap::kLeave));
+    ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::RougeRewardPanel; }, 7));
+  }
   // Clears the live map at its leave point and takes the free card; runs until the next map's
   // HUD is open.
   void ClearAndChange() {
-    MovePlayerTo(V(FixtureMap::kLeave));
-    ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::RougeRewardPanel; }, 7));
+    ASSERT_NO_FATAL_FAILURE(ClearAtTheLeavePoint());
     TakeLeftCardAndConfirm();
     ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::ControllerPanel; }, 10));
   }
@@ -389,8 +394,7 @@ TEST_F(RougeLevelTest, EveryChangeGoesToTheOtherMapAndBack) {
 // the extraction maps' way out.
 TEST_F(RougeLevelTest, TheLoadingTipOfAChangeTellsOfTheNextMap) {
   StartRunFromMenu();
-  MovePlayerTo(V(FixtureMap::kLeave));
-  ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::RougeRewardPanel; }, 7));
+  ASSERT_NO_FATAL_FAILURE(ClearAtTheLeavePoint());
   TakeLeftCardAndConfirm();
   ASSERT_EQ(OpenPanel(), PanelType::LoadingPanel);
   Step(1);
@@ -437,8 +441,7 @@ TEST_F(RougeLevelTest, AfterAChangeTheSquadStandsInFormationAroundThePlayersNewP
   ASSERT_EQ(before.size(), 3u);
   std::vector<platform::Ref<Character>> refs(before.begin(), before.end());
 
-  MovePlayerTo(V(FixtureMap::kLeave));
-  ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::RougeRewardPanel; }, 7));
+  ASSERT_NO_FATAL_FAILURE(ClearAtTheLeavePoint());
   std::vector<Vec3> offsets;
   const Vec3 at = ThePlayer()->GetNode().Position();
   for (Character* mate : before) offsets.push_back(mate->GetNode().Position() - at);
@@ -495,8 +498,7 @@ TEST_F(RougeLevelTest, TheHudAfterAChangeReloadsNothing) {
 
 TEST_F(RougeLevelTest, ATeammateDestroyedDuringTheChangeIsLeftOutAndTheRunGoesOn) {
   StartRunFromMenu();
-  MovePlayerTo(V(FixtureMap::kLeave));
-  ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::RougeRewardPanel; }, 7));
+  ASSERT_NO_FATAL_FAILURE(ClearAtTheLeavePoint());
   platform::Ref<Character> survivor = Squad()[1];
   platform::Ref<Character> lost = Squad()[0];
   TakeLeftCardAndConfirm();
@@ -519,8 +521,7 @@ TEST_F(RougeLevelTest, ATeammateDestroyedDuringTheChangeIsLeftOutAndTheRunGoesOn
 // loading (a teammate was lost so in a bot's run). The shots go back to the pool at the change.
 TEST_F(RougeLevelTest, ShotsInFlightWhenTheMapIsLeftHitNobodyDuringTheChange) {
   StartRunFromMenu();
-  MovePlayerTo(V(FixtureMap::kLeave));
-  ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::RougeRewardPanel; }, 7));
+  ASSERT_NO_FATAL_FAILURE(ClearAtTheLeavePoint());
   const std::vector<Character*> squad = Squad();
   ASSERT_EQ(squad.size(), 2u);
   platform::Ref<Player> player = ThePlayer();
@@ -562,8 +563,7 @@ TEST_F(RougeLevelTest, ShotsInFlightWhenTheMapIsLeftHitNobodyDuringTheChange) {
 
 TEST_F(RougeLevelTest, ACardOfAnUnknownKindIsLoggedAndTheChangeGoesOn) {
   StartRunFromMenu();
-  MovePlayerTo(V(FixtureMap::kLeave));
-  ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::RougeRewardPanel; }, 7));
+  ASSERT_NO_FATAL_FAILURE(ClearAtTheLeavePoint());
   cards().leftCard->InitCard(RougeRewardCard(static_cast<RougeRewardType>(12), 5));
   log().Clear();
   TakeLeftCardAndConfirm();
@@ -577,8 +577,7 @@ TEST_F(RougeLevelTest, ACardOfAnUnknownKindIsLoggedAndTheChangeGoesOn) {
 // teammates come along with the others, in the order they joined, and fight on the next map.
 TEST_F(RougeLevelTest, TeammatesSummonedByTheCardComeAlongToTheNextMap) {
   StartRunFromMenu();
-  MovePlayerTo(V(FixtureMap::kLeave));
-  ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::RougeRewardPanel; }, 7));
+  ASSERT_NO_FATAL_FAILURE(ClearAtTheLeavePoint());
   const std::vector<Character*> first = Squad();
   ASSERT_EQ(first.size(), 2u);
   cards().leftCard->InitCard(RougeManager::GetRougeCardByType(RougeRewardType::召唤队友));
@@ -624,8 +623,7 @@ TEST_F(RougeLevelTest, ANextMapThatCannotLoadEndsTheRunAtTheMenuWithNothingLeftB
 TEST_F(RougeLevelTest, EnemiesAndDamageGrowWithTheRealRunValues) {
   StartRunFromMenu();
   run().mapLevel = 3;
-  MovePlayerTo(V(FixtureMap::kLeave));
-  ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::RougeRewardPanel; }, 7));
+  ASSERT_NO_FATAL_FAILURE(ClearAtTheLeavePoint());
   TakeLeftCardAndConfirm();  // the confirmation makes it 4
   ASSERT_EQ(run().mapLevel, 4);
   // Looked at as the next map is populated, before anyone fires.
