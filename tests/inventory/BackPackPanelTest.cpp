@@ -322,5 +322,25 @@ TEST_F(BackPackPanelTest, BadViewsLogAndStillOpen) {
   EXPECT_TRUE(log().Contains(LogLevel::Error, "类型错误"));
 }
 
+// A view outside the table leaves the look of the last one (title, background, areas) and still
+// opens; a return press in it goes nowhere.
+TEST_F(BackPackPanelTest, ABadViewKeepsTheLastLookAndItsReturnStaysOnThePanel) {
+  OpenWarehouse();
+  ASSERT_EQ(pm().nowOpenPanel, PanelType::BackpackPanel);
+  log().Clear();
+  bag().Init(static_cast<BP_PanelType>(5));
+  EXPECT_EQ(log().Count(LogLevel::Error, "类型错误"), 1);
+  EXPECT_EQ(bag().titleText->GetText(), "仓库");
+  EXPECT_FLOAT_EQ(bag().background->Alpha(), 1);
+  EXPECT_TRUE(bag().wareHourseObj->ActiveInHierarchy());
+  EXPECT_FALSE(bag().enemyBackpackObj->ActiveInHierarchy());
+  Step(1);
+  ASSERT_TRUE(Tap(bag().returnBtn->GetNode()));
+  Step(1);
+  EXPECT_EQ(log().Count(LogLevel::Error, "类型错误"), 2);
+  EXPECT_EQ(pm().nowOpenPanel, PanelType::BackpackPanel);
+  EXPECT_TRUE(bag().GetNode().ActiveInHierarchy());
+}
+
 }  // namespace
 }  // namespace inventory_test
