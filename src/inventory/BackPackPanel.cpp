@@ -626,6 +626,8 @@ bool BackPackPanel::TryToGetPropItem(const ItemPtr& item) {
     return false;
   }
   gm->backpackItems.push_back(item);
+  // The grid grows with its new tile, as after every other edit: left at its old height it would
+  // hide a new row from the scroll.
   if (backpackGrid) backpackGrid->Refresh();
   UpdateBPSize();
   RefreshCounts();
