@@ -108,6 +108,7 @@ class Canvas::Layer_ final : public DrawLayer {
     canvas_.UpdateLayout();
     const Rect screen = canvas_.ScreenRect();
     detail::Painter painter(context, canvas_.ScaleFactor(), screen.Min(), shapes_);
+    painter.SetAlpha(canvas_.alpha_);
     Frame root;
     root.size = canvas_.Size();
     DrawNode(canvas_.GetNode(), root, painter, EventSystem::Of(canvas_.GetWorld()).FocusRingNode());
@@ -130,6 +131,7 @@ class Canvas::WorldDraw_ final : public Drawable {
 
  protected:
   bool Prepare() override {
+    if (canvas_.alpha_ <= 0) return false;
     const Node::Pose& pose = canvas_.GetNode().WorldPose();
     position_ = pose.position.xy();
     scale_ = std::fabs(pose.scale.x) * canvas_.worldUnitsPerPixel_;
@@ -152,6 +154,7 @@ class Canvas::WorldDraw_ final : public Drawable {
     const DrawContext context{view.sdl, static_cast<int>(view.width), static_cast<int>(view.height),
                               view.textures};
     detail::Painter painter(context, scale, origin, shapes_);
+    painter.SetAlpha(canvas_.alpha_);
     Frame root;
     root.size = size;
     ui::DrawNode(canvas_.GetNode(), root, painter, nullptr);  // no focus in the world

@@ -63,6 +63,12 @@ class Canvas final : public Component {
   int SortOrder() const { return sortOrder_; }
   void SetSortOrder(int order) { sortOrder_ = order; }
 
+  // The whole canvas's opacity, 0..1 (1, the default): multiplied into every widget's own alpha
+  // as it is drawn, so a label and its bar fade together. At 0 it draws nothing (a screen
+  // canvas still takes pointers).
+  float Alpha() const { return alpha_; }
+  void SetAlpha(float alpha) { alpha_ = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha); }
+
   RenderMode GetRenderMode() const { return renderMode_; }
   void SetRenderMode(RenderMode mode);
   // World units per reference pixel in world space (0.01 by default: 100 pixels a unit, as
@@ -117,6 +123,7 @@ class Canvas final : public Component {
   RenderMode renderMode_ = RenderMode::Screen;
   float worldUnitsPerPixel_ = 0.01f;
   Vec2 worldPivot_{0.5f, 0.5f};
+  float alpha_ = 1;
   bool registered_ = false;
 };
 

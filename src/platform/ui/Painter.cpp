@@ -78,6 +78,7 @@ SDL_FRect Painter::ToScreen(const Rect& r) const {
 }
 
 void Painter::FillRect(const Rect& r, Color c) {
+  c = Faded(c);
   if (!context_.renderer || c.a <= 0) return;
   const SDL_FRect d = ToScreen(r);
   SDL_SetRenderDrawBlendMode(context_.renderer, SDL_BLENDMODE_BLEND);
@@ -148,6 +149,7 @@ void Painter::DrawRenderTexture(RenderTexture& texture, const Rect& r, Color c) 
 
 void Painter::DrawTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dest,
                           Color c) {
+  c = Faded(c);
   if (!texture || c.a <= 0) return;
   SetModulation(texture, c);
   SDL_RenderCopyF(context_.renderer, texture, source, &dest);
@@ -155,7 +157,7 @@ void Painter::DrawTexture(SDL_Texture* texture, const SDL_Rect* source, const SD
 
 void Painter::NineSlice(SDL_Texture* texture, const SDL_Rect& from, float sb, const SDL_FRect& d,
                         float db, Color c) {
-  SetModulation(texture, c);
+  SetModulation(texture, Faded(c));
   db = std::min(db, std::min(d.w, d.h) * 0.5f);
   const int s = static_cast<int>(sb);
   const int sx[4] = {from.x, from.x + s, from.x + from.w - s, from.x + from.w};

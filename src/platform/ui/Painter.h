@@ -69,11 +69,15 @@ class Painter final {
   void PushClip(const Rect& r);
   void PopClip();
 
+  // Multiplied into the alpha of everything drawn after it is set (a whole canvas fading).
+  void SetAlpha(float alpha) { alpha_ = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha); }
+
  private:
   // `from`: the sprite's rectangle of the texture.
   void NineSlice(SDL_Texture* texture, const SDL_Rect& from, float sourceBorder,
                  const SDL_FRect& dest, float destBorder, Color c);
   void ApplyClip();
+  Color Faded(Color c) const { return {c.r, c.g, c.b, c.a * alpha_}; }
 
   DrawContext context_;
   float scale_;
@@ -83,6 +87,7 @@ class Painter final {
   std::array<SDL_Rect, kMaxClip> clips_{};
   int clipDepth_ = 0;
   int clipOverflow_ = 0;
+  float alpha_ = 1;
 };
 
 }  // namespace platform::ui::detail

@@ -117,6 +117,37 @@ TEST_F(WorldCanvasTest, BarsSortWithSpritesByTheirOrder) {
   EXPECT_LT(ui_test::ColourDistance(shot.PixelColor(1180, 390), kBlue), 0.05f);  // unfilled half
 }
 
+TEST_F(WorldCanvasTest, TheCanvasAlphaFadesEveryWidgetOnIt) {
+  // A second widget on the canvas, over the bar's unfilled half: both fade together.
+  AddImage(*bar_, "Mark", anchor::kTopLeft, {60, 0}, {20, 10}, kBlue);
+  Step();
+  Snapshot shot(1920, 1080);
+  barCanvas_->SetAlpha(0);
+  shot.Render(world());
+  EXPECT_TRUE(RedInk(shot).Empty()) << "at 0 nothing is drawn";
+  const Color ground = shot.PixelColor(1130, 390);
+  const Color groundRight = shot.PixelColor(1180, 390);
+
+  barCanvas_->SetAlpha(1);
+  shot.Render(world());
+  EXPECT_LT(ui_test::ColourDistance(shot.PixelColor(1130, 390), kRed), 0.05f);
+  EXPECT_LT(ui_test::ColourDistance(shot.PixelColor(1180, 390), kBlue), 0.05f);
+
+  barCanvas_->SetAlpha(0.5f);
+  EXPECT_FLOAT_EQ(barCanvas_->Alpha(), 0.5f);
+  shot.Render(world());
+  const Color half = shot.PixelColor(1130, 390);
+  EXPECT_NEAR(half.r, (ground.r + kRed.r) * 0.5f, 0.03f);
+  EXPECT_NEAR(half.b, (ground.b + kRed.b) * 0.5f, 0.03f);
+  const Color halfBlue = shot.PixelColor(1180, 390);
+  EXPECT_NEAR(halfBlue.b, (groundRight.b + kBlue.b) * 0.5f, 0.03f);
+  EXPECT_NEAR(halfBlue.r, (groundRight.r + kBlue.r) * 0.5f, 0.03f);
+  EXPECT_FLOAT_EQ(fill_->Alpha(), 1.0f) << "the widgets keep their own alpha";
+
+  barCanvas_->SetAlpha(7);
+  EXPECT_FLOAT_EQ(barCanvas_->Alpha(), 1.0f);
+}
+
 TEST_F(WorldCanvasTest, TheCullingMaskSelectsTheRenderLayerNotThePhysicsLayer) {
   camera_->SetCullingMask(~(1u << 3));
   bar_->SetLayer(3);  // physics layer: no effect on drawing
