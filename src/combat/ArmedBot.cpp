@@ -37,6 +37,7 @@ ArmedBot::Rig ArmedBot::BuildRig(platform::Node& parent, std::string_view name,
   canvas->SetRenderMode(ui::RenderMode::World);
   canvas->SetReferenceSize({240, 60});
   canvas->SetSortOrder(40);
+  rig.overlay = canvas;
   rig.bar =
       &ui::AddBar(overlay, "EnemySlider", ui::anchor::kBottom, {0, -6}, {100, 12}, look.barColour);
   rig.label =

@@ -27,6 +27,7 @@ class Node;
 class Random;
 class SpriteRenderer;
 namespace ui {
+class Canvas;
 class Image;
 class Text;
 }  // namespace ui
@@ -85,6 +86,7 @@ class ArmedBot : public Character {
     CharacterRig::Weapon arm;
     platform::ui::Image* bar = nullptr;
     platform::ui::Text* label = nullptr;
+    platform::ui::Canvas* overlay = nullptr;  // the world-space canvas of the bar and label
     CharacterWallCheck* wallCheck = nullptr;
   };
   static Rig BuildRig(platform::Node& parent, std::string_view name, const RigLook& look);

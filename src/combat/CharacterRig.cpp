@@ -153,26 +153,27 @@ platform::Node& CharacterRig::BuildRoot(platform::Node& parent, std::string_view
   return root;
 }
 
-CharacterRig::Body CharacterRig::BuildBody(platform::Node& root) {
+CharacterRig::Body CharacterRig::BuildBody(platform::Node& root, int lift) {
   Body b;
   platform::Node& dog = root.CreateChild("Dog");
   b.dog = &dog;
   b.look = dog.AddComponent<platform::SpriteRenderer>();
   dog.AddComponent<WalkBob>();
-  b.look->SetSortingOrder(10);
+  b.look->SetSortingOrder(kBodyOrder + lift);
   // Worn armour is drawn on the body's own canvas, so both pieces sit where the picture is and
   // mirror with it.
   platform::Node& head = dog.CreateChild("Head");
   b.head = head.AddComponent<platform::SpriteRenderer>();
-  b.head->SetSortingOrder(12);
+  b.head->SetSortingOrder(kBodyOrder + 2 + lift);
   platform::Node& body = dog.CreateChild("Body");
   b.body = body.AddComponent<platform::SpriteRenderer>();
-  b.body->SetSortingOrder(11);
+  b.body->SetSortingOrder(kBodyOrder + 1 + lift);
   return b;
 }
 
 CharacterRig::Weapon CharacterRig::BuildWeapon(platform::Node& root, std::string_view armName,
-                                               std::string_view turnName, platform::Vec3 muzzle) {
+                                               std::string_view turnName, platform::Vec3 muzzle,
+                                               int lift) {
   Weapon w;
   w.arm = &root.CreateChild(std::string(armName));
   w.arm->SetLocalPosition(kArmPivot);
@@ -183,12 +184,25 @@ CharacterRig::Weapon CharacterRig::BuildWeapon(platform::Node& root, std::string
   platform::Node& gun = w.holder->CreateChild("Gun");
   gun.SetLocalPosition({kHandReach, 0, 0});  // the rear hand, on the aim line
   w.gun = gun.AddComponent<platform::SpriteRenderer>();
-  w.gun->SetSortingOrder(kGunInFront);
+  w.gun->SetSortingOrder(kGunInFront + lift);
   platform::Node& barrel = w.holder->CreateChild("Barrel");
   w.muzzle = &barrel.CreateChild("ShotT");
   w.muzzle->SetLocalPosition(muzzle);
   w.muzzle->AddComponent<platform::AudioSource>();
   return w;
+}
+
+platform::SpriteRenderer& CharacterRig::BuildMarker(platform::Node& root, std::string_view picture,
+                                                    platform::Color colour, platform::Vec2 size,
+                                                    int order) {
+  platform::Node& marker = root.CreateChild("Marker");
+  marker.SetLocalPosition(kMarkerAt);
+  auto* ring = marker.AddComponent<platform::SpriteRenderer>();
+  FitSprite(*ring, platform::Sprite::Load(std::string(picture)), size);
+  ring->SetSize(size);
+  ring->SetColor(colour);
+  ring->SetSortingOrder(order);
+  return *ring;
 }
 
 CharacterWallCheck& CharacterRig::BuildWallCheck(platform::Node& root, float bodyRadius,
@@ -282,8 +296,8 @@ void CharacterRig::WearArmor(platform::SpriteRenderer& renderer, Armor piece, st
   if (size.y > 0) renderer.SetPivot({0.5f, 0.5f - centreY / size.y});
 }
 
-void CharacterRig::SortWeapon(platform::SpriteRenderer& gun, float angle) {
-  gun.SetSortingOrder(angle > 25 && angle < 155 ? kGunBehind : kGunInFront);
+void CharacterRig::SortWeapon(platform::SpriteRenderer& gun, float angle, int lift) {
+  gun.SetSortingOrder((angle > 25 && angle < 155 ? kGunBehind : kGunInFront) + lift);
 }
 
 platform::Vec3 CharacterRig::BarrelEnd(const platform::SpriteRenderer& gun) {

@@ -51,10 +51,17 @@ struct CharacterRig {
   // "Dog" and its two armour sprites.
   struct Body {
     platform::Node* dog = nullptr;
-    platform::SpriteRenderer* look = nullptr;  // the body picture (sorting 10)
-    platform::SpriteRenderer* head = nullptr;  // head armour (sorting 12)
-    platform::SpriteRenderer* body = nullptr;  // body armour (sorting 11)
+    platform::SpriteRenderer* look = nullptr;  // the body picture (sorting kBodyOrder)
+    platform::SpriteRenderer* head = nullptr;  // head armour (kBodyOrder + 2)
+    platform::SpriteRenderer* body = nullptr;  // body armour (kBodyOrder + 1)
   };
+  // Sorting of the body picture; the armour on it and the weapon are drawn relative to it. Every
+  // combatant's figure lies under the bullets (20) and over the rings on the ground.
+  static constexpr int kBodyOrder = 10;
+  // The player's figure (its weapon and the ring under its feet with it) is drawn this much
+  // higher than everybody else's: in a squad of its own clones it is never covered by one, and
+  // no enemy walking past hides it. Still under the bullets and the effects.
+  static constexpr int kPlayerLift = 6;
   // The weapon arm under the root.
   struct Weapon {
     platform::Node* arm = nullptr;    // the node the aim turns
@@ -78,13 +85,25 @@ struct CharacterRig {
   // The held look of the weapon called `name` (an item name); nullptr when it has none.
   static const Held* FindHeld(std::string_view name);
 
+  // The ring on the ground under a figure's feet ("Marker", at kMarkerAt), telling whose side it
+  // is on at a glance: `picture` tinted `colour`, `size` world units at scale 1, at sorting
+  // `order`. A teammate's is kMarkerSize at kMarkerOrder, under every body.
+  static constexpr platform::Vec3 kMarkerAt{0, -0.5f, 0};
+  static constexpr platform::Vec2 kMarkerSize{1.0f, 0.42f};
+  static constexpr int kMarkerOrder = 5;
+  static platform::SpriteRenderer& BuildMarker(platform::Node& root, std::string_view picture,
+                                               platform::Color colour, platform::Vec2 size,
+                                               int order);
+
   // A child `name` of `parent` on the body layer with a trigger circle of `bodyRadius`.
   static platform::Node& BuildRoot(platform::Node& parent, std::string_view name, float bodyRadius);
-  static Body BuildBody(platform::Node& root);
+  // `lift` raises every sorting order of the body (kPlayerLift for the player's).
+  static Body BuildBody(platform::Node& root, int lift = 0);
   // `armName` is the arm node's name; a non-empty `turnName` puts an extra node of that name
-  // between "AnimPivot" and the gun. The muzzle sits at `muzzle` in its parent.
+  // between "AnimPivot" and the gun. The muzzle sits at `muzzle` in its parent. `lift` as for
+  // the body.
   static Weapon BuildWeapon(platform::Node& root, std::string_view armName,
-                            std::string_view turnName, platform::Vec3 muzzle);
+                            std::string_view turnName, platform::Vec3 muzzle, int lift = 0);
   // The four-sided wall checker on `root`, with its sensors.
   static CharacterWallCheck& BuildWallCheck(platform::Node& root, float bodyRadius,
                                             float wallReach);
@@ -109,9 +128,10 @@ struct CharacterRig {
                         const platform::SpritePtr& icon);
   // Sorting of the weapon for an aim of `angle` degrees: pointing up and away it is held in
   // front of the body, so it is drawn behind the body (kGunBehind); else over it (kGunInFront).
-  static constexpr int kGunInFront = 13;
-  static constexpr int kGunBehind = 9;
-  static void SortWeapon(platform::SpriteRenderer& gun, float angle);
+  // Both plus the figure's `lift`.
+  static constexpr int kGunInFront = kBodyOrder + 3;
+  static constexpr int kGunBehind = kBodyOrder - 1;
+  static void SortWeapon(platform::SpriteRenderer& gun, float angle, int lift = 0);
   // The world point a held weapon's barrel ends at (its tip for a melee weapon): for tests and
   // tools. Null `gun` sprite or unknown name: the gun node's position.
   static platform::Vec3 BarrelEnd(const platform::SpriteRenderer& gun);

@@ -90,9 +90,10 @@ void Player::RegisterTemplate(platform::Templates& templates) {
     const PlayerTuning& t = Tuning();
     platform::Node& root = CharacterRig::BuildRoot(parent, "Player", t.bodyRadius);
     auto* source = root.AddComponent<platform::AudioSource>();
-    const CharacterRig::Body look = CharacterRig::BuildBody(root);
+    // The player's own figure is drawn over everybody else's (see the marker below).
+    const CharacterRig::Body look = CharacterRig::BuildBody(root, CharacterRig::kPlayerLift);
     const CharacterRig::Weapon arm =
-        CharacterRig::BuildWeapon(root, "Weapon", "GunTurn", kGunMuzzle);
+        CharacterRig::BuildWeapon(root, "Weapon", "GunTurn", kGunMuzzle, CharacterRig::kPlayerLift);
     platform::Node& weapon = *arm.arm;
 
     // The aim line of long guns: a thin sprite from the muzzle's pivot along the aim, as long as
@@ -111,7 +112,7 @@ void Player::RegisterTemplate(platform::Templates& templates) {
     auto* canvas = overlay.AddComponent<ui::Canvas>();
     canvas->SetRenderMode(ui::RenderMode::World);
     canvas->SetReferenceSize({420, 110});
-    canvas->SetSortOrder(40);
+    canvas->SetSortOrder(kOverlayOrder);
     ui::Image& bar =
         ui::AddBar(overlay, "HP_Slider", ui::anchor::kBottom, {0, -8}, {110, 14}, ui::style::kGood);
     ui::Text& hint = ui::AddText(overlay, "HintText", "", ui::anchor::kTop, {0, 6}, {420, 44}, 26,
@@ -125,6 +126,11 @@ void Player::RegisterTemplate(platform::Templates& templates) {
     camera->SetEnabled(false);
 
     CharacterWallCheck& wallCheck = CharacterRig::BuildWallCheck(root, t.bodyRadius, t.wallReach);
+
+    // Its own ring marks it out in a crowd (of its clones above all): in the HUD's accent
+    // colour, just under its figure and so over everybody else's.
+    CharacterRig::BuildMarker(root, "UI/player_ring", kMarkColour, kMarkSize,
+                              CharacterRig::kBodyOrder + CharacterRig::kPlayerLift - 2);
 
     auto* player = root.AddComponent<Player>();
     player->moveSpeed = t.moveSpeed;
@@ -434,7 +440,7 @@ void Player::Update() {
   if (nowState != CharacterState::换弹 && aiming) {
     if (platform::Node* weapon = weaponTrans.Get()) weapon->SetLocalEuler({0, 0, shotJoyAngle});
     if (platform::SpriteRenderer* gun = gunSprite.Get())
-      CharacterRig::SortWeapon(*gun, shotJoyAngle);
+      CharacterRig::SortWeapon(*gun, shotJoyAngle, CharacterRig::kPlayerLift);
   }
 
   // Hint countdown.

@@ -17,6 +17,7 @@
 //   PlayerUI (a world-space canvas over the head) / HP_Slider (bar), HintText (hint line)
 //   PlayerCamera (playerCamera, its local z is the zoom)
 //   LeftCheck, RightCheck, UpCheck, DownCheck (wall sensors)
+//   Marker (the ring under its feet, in the HUD's accent colour)
 // Each of the widgets and sprites is skipped while unset.
 
 #include <string>
@@ -31,6 +32,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
+#include "platform/ui/Style.h"
 
 namespace platform {
 class AudioSource;
@@ -76,6 +78,11 @@ class Player final : public Character {
   static constexpr std::string_view kEmptyMagazineHint = "   弹匣子弹不足!";
   // World units: the aim line's thickness.
   static constexpr float kSnipeLineWidth = 0.03f;
+  // The ring under the player's feet: the HUD's accent colour, a little larger than a
+  // teammate's blue one. The bar over its head sorts over the teammates' bars and labels (40).
+  static constexpr platform::Color kMarkColour = platform::ui::style::kAccent;
+  static constexpr platform::Vec2 kMarkSize{1.1f, 0.46f};
+  static constexpr int kOverlayOrder = 41;
 
   Player() { thisType = CharacterType::Player; }
 

@@ -11,7 +11,6 @@
 #include "combat/CombatConfig.h"
 #include "combat/CombatLayers.h"
 #include "combat/Player.h"
-#include "combat/SpriteFit.h"
 #include "core/GameManager.h"
 #include "core/LevelBase.h"
 #include "core/RougeRunValues.h"
@@ -26,6 +25,7 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/Templates.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/Text.h"
 
@@ -46,10 +46,6 @@ bool HudOpen() {
 // The side's colour of a teammate's label and ring: a light blue that reads on the maps' greys,
 // greens and hazard stripes alike (the enemies' labels are white, their bars red).
 constexpr platform::Color kFriendly = platform::Color::Rgba(0x7C, 0xC8, 0xFF);
-// The ring under a teammate's feet: flat, in the friendly colour, under every body.
-constexpr platform::Vec3 kMarkerAt{0, -0.5f, 0};
-constexpr platform::Vec2 kMarkerSize{1.0f, 0.42f};
-constexpr int kMarkerOrder = 5;
 
 }  // namespace
 
@@ -92,13 +88,9 @@ void Teammate::RegisterTemplate(platform::Templates& templates) {
       label->SetShadow(true);
     }
 
-    platform::Node& marker = rig.root->CreateChild("Marker");
-    marker.SetLocalPosition(kMarkerAt);
-    auto* ring = marker.AddComponent<platform::SpriteRenderer>();
-    FitSprite(*ring, platform::Sprite::Load("UI/ally_ring"), kMarkerSize);
-    ring->SetSize(kMarkerSize);
-    ring->SetColor(kFriendly);
-    ring->SetSortingOrder(kMarkerOrder);
+    // The ring under its feet: flat, in the friendly colour, under every body.
+    CharacterRig::BuildMarker(*rig.root, "UI/ally_ring", kFriendly, CharacterRig::kMarkerSize,
+                              CharacterRig::kMarkerOrder);
 
     auto* mate = rig.root->AddComponent<Teammate>();
     mate->atkCheckDis = t.atkCheckDis;
@@ -108,6 +100,7 @@ void Teammate::RegisterTemplate(platform::Templates& templates) {
     mate->atkDeviation = t.atkDeviation;
     mate->Link(rig);
     mate->characterSprite = rig.body.look;
+    mate->overlay = rig.overlay;
     return *rig.root;
   });
 }
@@ -168,6 +161,7 @@ void Teammate::Start() {
 }
 
 void Teammate::Update() {
+  ShowInSquad(GetTime().UnscaledDeltaTime());
   if (!HudOpen()) return;
   const float dt = GetTime().DeltaTime();
   FlashStep(dt);
@@ -242,6 +236,37 @@ void Teammate::Update() {
     atkTarget = level ? level->TeammateHateCheck(GetNode(), atkCheckDis) : nullptr;
     findEnemyCD = findEnemyCDFull;
   }
+}
+
+bool Teammate::OverPlayer() const {
+  const Player* player = LivePlayer();
+  if (!player) return false;
+  const platform::Vec3 d = GetNode().Position() - player->GetNode().Position();
+  const ui::Canvas* label = overlay.Get();
+  const float top = label && label->Enabled() ? kOverlayTop : kFigure.y;
+  return std::fabs(d.x) < kFigure.x + kPlayerFigure.x && d.y - kFigure.y < kPlayerFigure.y &&
+         d.y + top > -kPlayerFigure.y;
+}
+
+void Teammate::ShowInSquad(float dt) {
+  const LevelBase* level = LiveLevel();
+  if (ui::Canvas* label = overlay.Get()) {
+    const bool quiet = !level || level->TeammateCount() <= kQuietSquad;
+    const bool show = quiet || hp < CurrentHPMax();
+    if (label->Enabled() != show) label->SetEnabled(show);
+  }
+  const float target = OverPlayer() ? kSeeThrough : 1.0f;
+  const float step = dt / kFadeTime * (1 - kSeeThrough);
+  opacity_ =
+      opacity_ < target ? std::min(target, opacity_ + step) : std::max(target, opacity_ - step);
+  for (const auto& piece : {characterSprite, headArmorSprite, bodyArmorSprite, weaponSprite}) {
+    if (platform::SpriteRenderer* r = piece.Get()) {
+      platform::Color c = r->GetColor();
+      c.a = opacity_;
+      r->SetColor(c);
+    }
+  }
+  if (ui::Canvas* label = overlay.Get()) label->SetAlpha(opacity_);
 }
 
 void Teammate::KeepApart(float dt) {

@@ -18,6 +18,7 @@
 //   EnemyUI / Name (nameText), EnemySlider (enemySlider)
 //   Marker (the ring under its feet)
 
+#include <cstddef>
 #include <string_view>
 
 #include "combat/ArmedBot.h"
@@ -29,6 +30,9 @@ class Collider;
 class Node;
 class SpriteRenderer;
 class Templates;
+namespace ui {
+class Canvas;
+}  // namespace ui
 }  // namespace platform
 class LevelBase;
 class Player;
@@ -67,10 +71,25 @@ class Teammate final : public ArmedBot {
   static constexpr float kApartSpeed = 1.5f;  // times its walking speed, at most
   // Seconds of walking into walls (every step stopped) after which it is called back.
   static constexpr float kStuckTime = 2;
+  // How it shows in a squad (drawing only, nothing of play depends on it). A rogue squad grows
+  // to dozens, and with the monkey skin every one of them is the player's double: standing over
+  // the player's figure it is drawn at kSeeThrough (fading there and back in kFadeTime), so the
+  // player stays in sight; in a squad larger than kQuietSquad its label and bar show only while
+  // it is hurt, so that they stop piling up over the crowd.
+  static constexpr float kSeeThrough = 0.35f;
+  static constexpr float kFadeTime = 0.15f;  // seconds, unscaled
+  static constexpr std::size_t kQuietSquad = 5;
+  // World units of the player's figure (the body picture less its clear margin), half across
+  // and half up, about its node, and a teammate's; its label and bar reach kOverlayTop above
+  // its node while shown.
+  static constexpr platform::Vec2 kPlayerFigure{0.35f, 0.55f};
+  static constexpr platform::Vec2 kFigure{0.4f, 0.55f};
+  static constexpr float kOverlayTop = 1.2f;
 
   Teammate() { thisType = CharacterType::Teammate; }
 
   platform::Ref<platform::SpriteRenderer> characterSprite;  // body sprite, chosen by the skin
+  platform::Ref<platform::ui::Canvas> overlay;              // its label and bar
   int HPMax = 1000;                            // base maximum (the run's bonus comes on top)
   platform::Ref<platform::Node> followTarget;  // the player's node
   float atkCheckDis = 5, playerDismin = 2.5f, playerDismax = 10, moveSpeedRatio = 1.1f;
@@ -91,6 +110,11 @@ class Teammate final : public ArmedBot {
   // each; a landing walled off from the player is drawn again) under the level's teammate
   // root, its wall sensors emptied.
   void CallBackToPlayer();
+  // Whether its figure (with its label and bar while they show) covers part of the player's
+  // figure: with no live player, false.
+  bool OverPlayer() const;
+  // Its drawing opacity this frame: 1, or on its way to kSeeThrough over the player.
+  float Opacity() const { return opacity_; }
   // Enemy bullets only (the enemy branch of the damage formula); ignored while dead.
   void Hurt(int hurtNum, CharacterType from) override;
   // Removal at death: the level drops it from its list; it is destroyed.
@@ -112,6 +136,9 @@ class Teammate final : public ArmedBot {
   // kPersonalSpace, the more the closer (at most its walking speed), walls permitting.
   void KeepApart(float dt);
   float stuckTime_ = 0;  // seconds its steps toward the player have all been stopped
+  // The squad look of this frame (see kSeeThrough), after `dt` unscaled seconds.
+  void ShowInSquad(float dt);
+  float opacity_ = 1;
   // The offset from `player` a call-back lands at (see CallBackToPlayer).
   platform::Vec3 CallBackOffset(const platform::Node& player);
 };

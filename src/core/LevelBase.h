@@ -4,6 +4,7 @@
 // the reference tests false once the level's scene is unloaded. The base forms of the virtuals
 // below belong to a level without that rule (no teammates, no scoring): they do nothing.
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 
@@ -67,6 +68,8 @@ class LevelBase : public platform::Component {
   // The parent of the teammates (a teammate called back to the player goes there again);
   // nullptr: the level's own node.
   virtual platform::Node* TeammateRoot() { return nullptr; }
+  // How many teammates the level has (alive or on their way out this frame).
+  virtual std::size_t TeammateCount() const { return 0; }
   // One more teammate beside the player (the rogue mode's summon); nothing elsewhere.
   virtual void InsTeammate() {}
   // Adds to each live teammate's hit points the amount `gain` gives for that teammate's own

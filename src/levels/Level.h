@@ -81,6 +81,7 @@ class Level : public LevelBase {
   // A teammate; only the rogue level makes one ("类型错误" here).
   void InsTeammate() override;
   void DeleteEnmeyData(Enemy& dieEnemy) override;
+  std::size_t TeammateCount() const override { return teammatesList.size(); }
   // Drops `tm` from teammatesList and destroys it (no container, no score).
   void DeleteTeammateData(Teammate& tm) override;
   // Distances are between world positions. A tie goes to the later teammate / enemy.

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "combat/CharacterWallCheck.h"
@@ -23,6 +25,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/random/Random.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/Text.h"
@@ -575,6 +578,132 @@ TEST_F(TeammateTest, TeammatesFollowingThePlayerDoNotEndUpOnOneSpot) {
   }
   Step(120);  // the player stands; they catch up and stop
   EXPECT_GT(Closest(mates), Teammate::kPersonalSpace * 0.8f);
+}
+
+// --- how the squad shows: the player's figure in a crowd of its clones ---
+
+// The lowest and highest sorting order among `sprites` (those with a picture).
+std::pair<int, int> Orders(std::initializer_list<const platform::SpriteRenderer*> sprites) {
+  int low = std::numeric_limits<int>::max(), high = std::numeric_limits<int>::min();
+  for (const platform::SpriteRenderer* r : sprites) {
+    if (!r || !r->GetSprite()) continue;
+    low = std::min(low, r->SortingOrder());
+    high = std::max(high, r->SortingOrder());
+  }
+  return {low, high};
+}
+std::pair<int, int> FigureOrders(const ArmedBot& bot) {
+  return Orders({bot.flashSprite.Get(), bot.headArmorSprite.Get(), bot.bodyArmorSprite.Get(),
+                 bot.weaponSprite.Get()});
+}
+
+TEST_F(TeammateTest, ThePlayersFigureIsDrawnOverEveryTeammateAndEnemyAndUnderTheBullets) {
+  Teammate& tm = Mate({1, 0, 0});
+  Enemy& e = Dummy({-1, 0, 0});
+  const GunItemData gun;
+  Bullet& bullet = Fire(gun, CharacterType::Enemy, {0, 3, 0}, {1, 0, 0});
+  const int bulletOrder =
+      Orders({bullet.GetNode().GetComponentInChildren<platform::SpriteRenderer>()}).first;
+  ASSERT_NE(bulletOrder, std::numeric_limits<int>::max());
+  const auto* ring = player->GetNode().Find("Marker")->GetComponent<platform::SpriteRenderer>();
+  // Aimed up (the weapon behind the body) and to the right (over it): the whole figure, its
+  // weapon and its ring included, sorts over the others' highest sprite.
+  for (float angle : {90.0f, 0.0f}) {
+    hud->shotJoyOnDrag = true;
+    input().SetGamepadConnected(true);
+    const float r = angle * 3.14159265f / 180.0f;
+    input().SetGamepadSticks({}, {std::cos(r), std::sin(r)});
+    Step(2);
+    const auto [low, high] = Orders({player->playerSkin.Get(), player->headSprite.Get(),
+                                     player->bodySprite.Get(), player->gunSprite.Get(), ring});
+    const auto mate = FigureOrders(tm);
+    const auto enemy = FigureOrders(e);
+    EXPECT_GT(low, mate.second) << angle << "°";
+    EXPECT_GT(low, enemy.second) << angle << "°";
+    EXPECT_LT(high, bulletOrder) << angle << "°: the bullets fly over everybody";
+  }
+  const platform::Node* bar = player->GetNode().Find("PlayerUI");
+  ASSERT_NE(bar, nullptr);
+  const auto* own = bar->GetComponent<platform::ui::Canvas>();
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(tm.overlay.Get(), nullptr);
+  EXPECT_GT(own->SortOrder(), tm.overlay->SortOrder()) << "its bar over the teammates' labels";
+}
+
+TEST_F(TeammateTest, ThePlayerWearsARingOfItsOwnColourUnderItsFeet) {
+  const platform::Node* marker = player->GetNode().Find("Marker");
+  ASSERT_NE(marker, nullptr);
+  const auto* ring = marker->GetComponent<platform::SpriteRenderer>();
+  ASSERT_NE(ring, nullptr);
+  ASSERT_NE(ring->GetSprite(), nullptr);
+  EXPECT_EQ(ring->GetColor(), platform::ui::style::kAccent);
+  const Teammate& tm = Mate();
+  const auto* theirs = tm.GetNode().Find("Marker")->GetComponent<platform::SpriteRenderer>();
+  EXPECT_NE(theirs->GetColor(), ring->GetColor()) << "not the teammates' blue";
+  EXPECT_LT(ring->SortingOrder(), player->playerSkin->SortingOrder()) << "under its feet";
+  EXPECT_LT(marker->Position().y, player->GetNode().Position().y);
+}
+
+// Where a teammate stands from the player, and whether it covers the player's figure there.
+struct OverCase {
+  Vec3 offset;
+  bool over;
+};
+
+class TeammateOverPlayerTest : public TeammateTest, public testing::WithParamInterface<OverCase> {};
+
+TEST_P(TeammateOverPlayerTest, OverThePlayersFigureItFadesAndComesBackWholeAwayFromIt) {
+  const OverCase c = GetParam();
+  Teammate& tm = Mate(c.offset);
+  tm.moveSpeed = 0;  // it stays where it is put
+  Step(30);          // longer than a fade
+  EXPECT_EQ(tm.OverPlayer(), c.over);
+  const float want = c.over ? Teammate::kSeeThrough : 1.0f;
+  EXPECT_FLOAT_EQ(tm.Opacity(), want);
+  EXPECT_FLOAT_EQ(tm.characterSprite->GetColor().a, want);
+  EXPECT_FLOAT_EQ(tm.weaponSprite->GetColor().a, want);
+  EXPECT_FLOAT_EQ(tm.overlay->Alpha(), want) << "its label and bar with it";
+  // The player walks off (or onto it): it is drawn whole again (or faded), in a fade's time.
+  player->GetNode().SetPosition(c.over ? Vec3{5, -4, 0} : tm.GetNode().Position());
+  Step(1);
+  const float between = tm.Opacity();
+  EXPECT_GT(between, Teammate::kSeeThrough);
+  EXPECT_LT(between, 1.0f) << "no jump";
+  Step(static_cast<int>(Teammate::kFadeTime * 60) + 2);
+  EXPECT_FLOAT_EQ(tm.Opacity(), c.over ? 1.0f : Teammate::kSeeThrough);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, TeammateOverPlayerTest,
+    testing::Values(OverCase{{0, 0, 0}, true}, OverCase{{0.6f, 0.4f, 0}, true},
+                    OverCase{{-0.6f, -0.8f, 0}, true},
+                    // Below the player: its label and bar over the player's feet.
+                    OverCase{{0, -1.6f, 0}, true}, OverCase{{1.0f, 0, 0}, false},
+                    OverCase{{0, 1.2f, 0}, false}, OverCase{{0, -2.0f, 0}, false},
+                    OverCase{{2, 2, 0}, false}));
+
+TEST_F(TeammateTest, InABigSquadOnlyAHurtTeammateShowsItsLabelAndBar) {
+  std::vector<Teammate*> mates;
+  for (std::size_t i = 0; i < Teammate::kQuietSquad; ++i)
+    mates.push_back(&Mate({2.0f + static_cast<float>(i), 2, 0}));
+  Step(1);
+  for (const Teammate* tm : mates) EXPECT_TRUE(tm->overlay->Enabled()) << "a small squad";
+  // One more: the squad is big, and the label and bar of everybody unhurt go.
+  mates.push_back(&Mate({2, 4, 0}));
+  Teammate& hurt = *mates[2];
+  hurt.SetHP(hurt.CurrentHPMax() / 2);
+  Step(1);
+  for (const Teammate* tm : mates)
+    EXPECT_EQ(tm->overlay->Enabled(), tm == &hurt) << "only the hurt one";
+  EXPECT_NE(hurt.nameText->GetText(), "") << "its label says what it is";
+  // Healed, its label and bar go too; the squad shrinking back brings them all back.
+  hurt.SetHP(hurt.CurrentHPMax());
+  Step(1);
+  EXPECT_FALSE(hurt.overlay->Enabled());
+  mates.back()->EnemyDie();
+  Step(1);
+  for (std::size_t i = 0; i < Teammate::kQuietSquad; ++i)
+    EXPECT_TRUE(mates[i]->overlay->Enabled()) << i;
 }
 
 }  // namespace
