@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/ScratchFolder.h"
+
 struct GameRun {
   int exitCode = -1;  // -1 when the process did not exit normally
   std::string out, err;
@@ -76,19 +78,15 @@ template <class Base = ::testing::Test>
 class GameProcessTest : public Base {
  protected:
   void SetUp() override {
-    std::string templ = (std::filesystem::temp_directory_path() / "raidline-app-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    root_ = templ;
+    ASSERT_TRUE(scratch_.Made());
+    root_ = scratch_.Path();
     data_ = root_ / "data";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
   // `raidline --headless <args>` with its output under root_.
   GameRun Game(std::vector<std::string> args, const GameEnv& env = {}) {
     return RunGame(root_, std::move(args), env);
   }
 
+  ScratchFolder scratch_{"app"};
   std::filesystem::path root_, data_;
 };

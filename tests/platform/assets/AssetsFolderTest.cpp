@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ScratchFolder.h"
+
 namespace platform {
 namespace {
 
@@ -19,14 +21,9 @@ using Origin = AssetsPlace::Origin;
 class AssetsFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "raidline-assets-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    root_ = templ;
+    ASSERT_TRUE(scratch_.Made());
+    root_ = scratch_.Path();
     fs::create_directories(root_ / "prefix" / "bin");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
   static void MakeAssets(const fs::path& folder) {
     for (const char* inside : {"Resources", "config", "Scenes"})
@@ -46,6 +43,7 @@ class AssetsFolderTest : public ::testing::Test {
     for (const AssetsPlace& place : choice.looked) origins.push_back(place.origin);
     return origins;
   }
+  ScratchFolder scratch_{"assets"};
   fs::path root_;
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/FaultyFileSystem.h"
+#include "support/ScratchFolder.h"
 
 namespace platform {
 namespace {
@@ -21,14 +22,10 @@ namespace fs = std::filesystem;
 class InstanceLockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "raidline-lock-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
+    ASSERT_TRUE(scratch_.Made());
+    dir_ = scratch_.Path();
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  ScratchFolder scratch_{"lock"};
   fs::path dir_;
 };
 

@@ -23,6 +23,7 @@
 #include "platform/log/Log.h"
 #include "platform/store/PrefsText.h"
 #include "support/FaultyFileSystem.h"
+#include "support/ScratchFolder.h"
 
 namespace platform {
 namespace {
@@ -44,17 +45,12 @@ void Spit(const fs::path& file, const std::string& text) {
 class PrefStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "raidline-store-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
+    ASSERT_TRUE(scratch_.Made());
+    dir_ = scratch_.Path();
     Log::SetEcho(false);
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
-    Log::SetEcho(true);
-  }
+  void TearDown() override { Log::SetEcho(true); }
+  ScratchFolder scratch_{"store"};
   fs::path dir_;
 };
 
