@@ -32,6 +32,7 @@ ui::ScrollView* HidingView(const platform::Node& widget, Vec2 point) {
 }  // namespace
 
 bool Hands::Begin(platform::Input& input) {
+  lifted_ = false;
   if (swipeFrames_ > 0) {
     at_ = at_ + step_;
     input.PushPointer({touchId_, platform::PointerPhase::Move, at_, false});
@@ -41,6 +42,7 @@ bool Hands::Begin(platform::Input& input) {
   if (held_) {
     input.PushPointer({touchId_, platform::PointerPhase::Up, at_, false});
     held_ = false;
+    lifted_ = true;
   }
   return false;
 }

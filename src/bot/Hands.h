@@ -26,6 +26,9 @@ class Hands final {
   // whether the finger is still busy (a swipe under way) and takes nothing new this frame.
   bool Begin(platform::Input& input);
   bool Busy() const { return held_ || swipeFrames_ > 0; }
+  // Whether Begin lifted the finger this frame: what that lift presses happens later in the
+  // frame, so the screen as seen now is not yet the one the next press would meet.
+  bool JustLifted() const { return lifted_; }
 
   // Taps the centre of `widget` (a node with a RectTransform on a canvas). False when it has no
   // place on screen.
@@ -53,6 +56,7 @@ class Hands final {
 
   int touchId_;
   bool held_ = false;
+  bool lifted_ = false;
   platform::Vec2 at_;
   platform::Vec2 step_;
   int swipeFrames_ = 0;

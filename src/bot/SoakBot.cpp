@@ -22,6 +22,8 @@
 #include "platform/backend/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/World.h"
+#include "platform/services/DemoPublisher.h"
+#include "platform/services/Publisher.h"
 #include "platform/store/PrefStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
@@ -169,6 +171,9 @@ void SoakBot::Act(platform::Input& input) {
     broken_ = Check();
     if (broken_) return;
   }
+  // A rewarded video over everything (--demo-videos): watched to its end and claimed, as a player
+  // who asked for it does; nothing under it can be reached meanwhile.
+  if (WatchVideo(input, busy)) return;
   if (frame_ >= modeUntil_ && !shopping_ && !saleRecord_) {
     // A while of raiding (as a player going for extraction), of moving items about, of shopping,
     // or of poking at everything.
@@ -425,6 +430,19 @@ bool SoakBot::MarketStep(platform::Input& input) {
       broken_ = "a purchase went wrong: " + shopper_.Why();
       return true;
   }
+  return true;
+}
+
+bool SoakBot::WatchVideo(platform::Input& input, bool busy) {
+  auto* demo = dynamic_cast<platform::DemoPublisher*>(&platform::Publisher::Get());
+  platform::Node* overlay = demo ? demo->Overlay() : nullptr;
+  if (!overlay) return false;
+  // The frame the claim is lifted the video closes, after this look: a second tap now would
+  // land on what lies under it.
+  if (busy || hands_.JustLifted()) return true;
+  platform::Node* claim = overlay->Find("Close");
+  auto* button = claim ? claim->GetComponent<platform::ui::Button>() : nullptr;
+  if (Usable(button)) hands_.Tap(input, button->GetNode());
   return true;
 }
 

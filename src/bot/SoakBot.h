@@ -6,7 +6,8 @@
 // the window's buttons: equip, replace, take off, move, use, sell, drop), buys at random in the
 // market (a random category, goods and count through the purchase window), presses the raid's
 // keys at odd moments (home in a fight, the small map, the backpack), and lets the app lose
-// focus and come back. Only through the input a player has, and the focus changes the system
+// focus and come back. A rewarded video shown as a screen (--demo-videos) is watched to its end
+// and claimed before anything else. Only through the input a player has, and the focus changes the system
 // makes; its own random choices come from its seed, not from the game's random source, so a run
 // with the same seeds is the same run.
 //
@@ -79,6 +80,9 @@ class SoakBot final {
   // One random step of item moves, or of shopping; false when there was nothing to do there.
   bool ItemStep(platform::Input& input);
   bool MarketStep(platform::Input& input);
+  // While a rewarded video covers the screen: waits for its end and claims it; false when none
+  // shows.
+  bool WatchVideo(platform::Input& input, bool busy);
   // After a sale it made: the record gone and its price paid, or still there and nothing paid.
   void CheckSale();
 

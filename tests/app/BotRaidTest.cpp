@@ -97,6 +97,7 @@ TEST_F(BotRun, SoaksThatOnceStoppedHoldEveryRule) {
     const char* seed;
     const char* minutes;
     const char* what;
+    bool demoVideos = false;  // rewarded videos as a screen that must be watched and claimed
   } runs[] = {
       // Long in a container's loot view: the backpack panel did not answer Escape, so the soak's
       // presses never took it out and it called the panel stuck.
@@ -104,11 +105,18 @@ TEST_F(BotRun, SoaksThatOnceStoppedHoldEveryRule) {
       // In the market during a turn of raiding, taps kept opening the purchase window and every
       // Escape went to it, closing it only: the soak counted those presses as the market's.
       {"87", "2", "Escape taken by a window over the panel"},
+      // With videos to watch: the soak tapped on under the coin video, so its purchase never
+      // went through; then it tapped the claim twice, the second tap landing on the market under
+      // the closing video and buying what it had not chosen.
+      {"5", "1", "a purchase under a video", true},
+      {"11", "6", "a second tap on a closing video", true},
   };
   for (const auto& r : runs) {
     std::filesystem::remove_all(data_);
-    const GameRun run = Game(
-        {"--bot", "soak", "--minutes", r.minutes, "--seed", r.seed, "--data-dir", data_.string()});
+    std::vector<std::string> args = {"--bot",  "soak", "--minutes",  r.minutes,
+                                     "--seed", r.seed, "--data-dir", data_.string()};
+    if (r.demoVideos) args.push_back("--demo-videos");
+    const GameRun run = Game(args);
     EXPECT_EQ(run.exitCode, 0) << "seed " << r.seed << " (" << r.what << "): " << run.out
                                << run.err;
     EXPECT_NE(run.out.find("every rule held"), std::string::npos)
