@@ -30,6 +30,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Style.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Widgets.h"
 #include "support/PictureTest.h"
 
 namespace {
@@ -118,6 +120,41 @@ TEST_F(RougePictureTest, AWaveTheMapChangeAndTheNextMapInChineseAndEnglish) {
 
     ASSERT_TRUE(Tap(parts().controllerPanel->homeBtn->GetNode()));
     Step(3);
+  }
+}
+
+// Every skin names the HUD's skill and summon buttons its own way, and English names are longer:
+// each label, as drawn, stays inside its button.
+TEST_F(RougePictureTest, EveryHudLabelStaysInsideItsButtonForEachSkinAndLanguage) {
+  for (const bool english : {false, true}) {
+    LocalizationManager::GetInstance().setLang(english ? LocalizationManager::english
+                                                       : LocalizationManager::chinese);
+    for (const int skin : {0, 1}) {
+      SCOPED_TRACE(std::string(english ? "en" : "zh") + " skin " + std::to_string(skin));
+      game().nowSkin = static_cast<PlayerSkin>(skin);
+      auto* menu = dynamic_cast<MainMenuPanel*>(panels().mainMenuPanel.Get());
+      ASSERT_TRUE(Tap(menu->rougeZoneEnter->GetNode()));
+      ASSERT_TRUE(StepUntil([&] { return OpenPanel() == PanelType::ControllerPanel; }, 10));
+      StepSeconds(4);  // the goal banner goes
+      ControllerPanel& hud = *parts().controllerPanel;
+      ASSERT_TRUE(hud.freeTeammatesBtn->GetNode().ActiveInHierarchy());
+      Draw(std::string("rouge-hud-") + (english ? "en" : "zh") + "-skin" + std::to_string(skin) +
+           ".png");
+      std::vector<platform::ui::Button*> buttons;
+      hud.GetNode().GetComponentsInChildren(buttons);
+      int checked = 0;
+      for (platform::ui::Button* b : buttons) {
+        platform::ui::Text* label = platform::ui::LabelOf(*b);
+        if (!b->GetNode().ActiveInHierarchy() || !label || label->GetText().empty()) continue;
+        const float room = b->GetNode().GetComponent<platform::ui::RectTransform>()->WorldRect().w;
+        const float drawn = label->PreferredSize().x * label->DrawnFontSize() / label->FontSize();
+        EXPECT_LE(drawn, room) << b->GetNode().Name() << ": " << label->GetText();
+        ++checked;
+      }
+      EXPECT_GE(checked, 8) << "the top row, the skill, the summon and the weapons";
+      ASSERT_TRUE(Tap(hud.homeBtn->GetNode()));
+      Step(3);
+    }
   }
 }
 
