@@ -58,6 +58,8 @@ Button& AddButton(Node& parent, std::string name, std::string_view label, Vec2 p
   auto* text = textNode.AddComponent<Text>();
   text->SetText(label);
   text->SetFontSize(look.fontSize);
+  // A label longer than its button (an English name, another skin's name) shrinks to fit.
+  text->SetMinFontSize(look.fontSize * 0.6f);
   text->SetColor(look.label);
   auto* button = node.AddComponent<Button>();
   button->SetLook(look);

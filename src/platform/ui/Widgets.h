@@ -45,7 +45,8 @@ Text& AddText(Node& parent, std::string name, std::string_view text, Vec2 point,
               Vec2 size, float fontSize = style::kBodySize, Color color = style::kText,
               TextAlign align = TextAlign::MiddleCenter);
 
-// A button in `look`: an Image and a Button on the node, its label a child "Text".
+// A button in `look`: an Image and a Button on the node, its label a child "Text" that shrinks
+// (to 0.6 of its size at the least) rather than run out of the button.
 Button& AddButton(Node& parent, std::string name, std::string_view label, Vec2 point, Vec2 offset,
                   Vec2 size, const style::ButtonLook& look = style::kSecondaryButton);
 
