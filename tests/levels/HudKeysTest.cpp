@@ -112,6 +112,14 @@ TEST_F(HudKeysTest, EachKeyAndPadButtonPressesItsHudButton) {
   auto reloading = [](HudKeysTest& f) { return f.player->nowState == CharacterState::换弹; };
   auto holdKnife = [](HudKeysTest& f) { f.Tap(f.hud->knifeBtn->GetNode()); };
   auto showPickUp = [](HudKeysTest& f) { f.hud->getBtn->GetNode().SetActive(true); };
+  // The skill's button back in place of its countdown, the player not yet invincible.
+  auto offerSkill = [](HudKeysTest& f) {
+    f.player->muteki = false;
+    f.hud->mutekiShowObjs->SetActive(false);
+    f.hud->mutekiBtnObjs->SetActive(true);
+  };
+  auto skillOn = [](HudKeysTest& f) { return f.Clicks() == 1 && f.player->muteki; };
+  auto showSummon = [](HudKeysTest& f) { f.hud->freeTeammatesBtn->GetNode().SetActive(true); };
   const Case cases[] = {
       {"2", key(Key::Num2), {}, weapon(NowUseWeaponType::副武器)},
       {"3", key(Key::Num3), {}, weapon(NowUseWeaponType::手枪)},
@@ -135,6 +143,14 @@ TEST_F(HudKeysTest, EachKeyAndPadButtonPressesItsHudButton) {
       {"pad Y", pad(PadButton::Y), {}, [](HudKeysTest& f) { return f.Clicks() == 1; }},
       {"M", key(Key::M), {}, open(PanelType::SmallMapPanel)},
       {"pad Back", pad(PadButton::Back), {}, open(PanelType::SmallMapPanel)},
+      // The skill top right, and the summon beside it on rogue maps.
+      {"Q", key(Key::Q), offerSkill, skillOn},
+      {"pad B", pad(PadButton::B), offerSkill, skillOn},
+      {"Q (counting down)", key(Key::Q), {}, [](HudKeysTest& f) { return f.Clicks() == 0; }},
+      {"G (shown)", key(Key::G), showSummon, [](HudKeysTest& f) { return f.Clicks() == 1; }},
+      {"pad D-Up (shown)", pad(PadButton::DpadUp), showSummon,
+       [](HudKeysTest& f) { return f.Clicks() == 1; }},
+      {"G (hidden)", key(Key::G), {}, [](HudKeysTest& f) { return f.Clicks() == 0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,6 +161,7 @@ TEST_F(HudKeysTest, EachKeyAndPadButtonPressesItsHudButton) {
     player->mainWeaponBulletNum = 10;
     gm().ARBulletNum = 60;
     hud->getBtn->GetNode().SetActive(false);
+    hud->freeTeammatesBtn->GetNode().SetActive(false);
     if (c.before) c.before(*this);
     platform::AudioOutput::Of(world()).ClearHistory();
     c.press(*this);
@@ -196,7 +213,8 @@ TEST_F(HudKeysTest, HintsShowTheDeviceInUseAndHideOnTouch) {
   EXPECT_EQ(HintText(hud->loadBulletBtn), "") << "touch: no chips";
   EXPECT_EQ(HintText(hud->homeBtn), "");
 
-  hud->getBtn->GetNode().SetActive(true);  // as when something is in reach
+  hud->getBtn->GetNode().SetActive(true);            // as when something is in reach
+  hud->freeTeammatesBtn->GetNode().SetActive(true);  // as on a rogue map
   PressKey(Key::W);
   EXPECT_EQ(HintText(hud->mainWeaponBtn), "1");
   EXPECT_EQ(HintText(hud->supWeaponBtn), "2");
@@ -207,14 +225,18 @@ TEST_F(HudKeysTest, HintsShowTheDeviceInUseAndHideOnTouch) {
   EXPECT_EQ(HintText(hud->backpackBtn), "Tab");
   EXPECT_EQ(HintText(hud->mapBtn), "M");
   EXPECT_EQ(HintText(hud->homeBtn), "Esc");
+  EXPECT_EQ(HintText(hud->mutekiModeBtn), "Q");
+  EXPECT_EQ(HintText(hud->freeTeammatesBtn), "G");
 
   // On a pad the shoulders reach the slots on either side of the one in hand.
-  PressPad(PadButton::DpadUp);
+  PressPad(PadButton::DpadLeft);
   EXPECT_EQ(HintText(hud->loadBulletBtn), "X");
   EXPECT_EQ(HintText(hud->getBtn), "A");
   EXPECT_EQ(HintText(hud->backpackBtn), "Y");
   EXPECT_EQ(HintText(hud->mapBtn), "Back");
   EXPECT_EQ(HintText(hud->homeBtn), "Start");
+  EXPECT_EQ(HintText(hud->mutekiModeBtn), "B");
+  EXPECT_EQ(HintText(hud->freeTeammatesBtn), "D-Up");
   EXPECT_EQ(HintText(hud->mainWeaponBtn), "") << "in hand";
   EXPECT_EQ(HintText(hud->supWeaponBtn), "RB");
   EXPECT_EQ(HintText(hud->handgunBtn), "");
