@@ -39,11 +39,13 @@ HudKeys& HudKeys::AddTo(ControllerPanel& hud) {
   auto* keys = hud.GetNode().AddComponent<HudKeys>();
   keys->hud_ = &hud;
   const platform::Ref<ui::Button> buttons[kHintCount] = {
-      hud.mainWeaponBtn, hud.supWeaponBtn, hud.handgunBtn, hud.knifeBtn, hud.loadBulletBtn,
-      hud.getBtn,        hud.backpackBtn,  hud.mapBtn,     hud.homeBtn};
+      hud.mainWeaponBtn, hud.supWeaponBtn,  hud.handgunBtn,      hud.knifeBtn,
+      hud.loadBulletBtn, hud.getBtn,        hud.backpackBtn,     hud.mapBtn,
+      hud.homeBtn,       hud.mutekiModeBtn, hud.freeTeammatesBtn};
   const Action actions[kHintCount] = {Action::Slot1,    Action::Slot2,    Action::Slot3,
                                       Action::Slot4,    Action::Reload,   Action::PickUp,
-                                      Action::Backpack, Action::SmallMap, Action::Home};
+                                      Action::Backpack, Action::SmallMap, Action::Home,
+                                      Action::Skill,    Action::Summon};
   for (int i = 0; i < kHintCount; ++i) {
     Hint& hint = keys->hints_[static_cast<std::size_t>(i)];
     hint.action = actions[i];
@@ -147,6 +149,8 @@ void HudKeys::Update() {
   };
   click(kReload);
   click(kPickUp);
+  click(kSkill);   // only while it is offered, not while it counts down
+  click(kSummon);  // only on rogue maps
   // Each of these leaves the HUD: one per frame, and nothing after it.
   if (click(kBackpack) || click(kSmallMap) || click(kHome)) return;
 }

@@ -55,7 +55,16 @@ class HudKeys final : public platform::Component {
     platform::Ref<platform::ui::Text> text;
     platform::Action action = platform::Action::Reload;
   };
-  enum : int { kReload = kSlotCount, kPickUp, kBackpack, kSmallMap, kHome, kHintCount };
+  enum : int {
+    kReload = kSlotCount,
+    kPickUp,
+    kBackpack,
+    kSmallMap,
+    kHome,
+    kSkill,
+    kSummon,
+    kHintCount
+  };
 
   platform::ui::Button* SlotButton(int slot) const;
   bool SlotEquipped(int slot) const;

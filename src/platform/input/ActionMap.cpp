@@ -16,8 +16,9 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kActionNames[kActionCount] = {
-    "move",  "aim",      "fire",         "aimZoom", "reload",   "slot1",    "slot2", "slot3",
-    "slot4", "slotNext", "slotPrevious", "pickUp",  "backpack", "smallMap", "home"};
+    "move",     "aim",      "fire",  "aimZoom",  "reload",       "slot1",
+    "slot2",    "slot3",    "slot4", "slotNext", "slotPrevious", "pickUp",
+    "backpack", "smallMap", "home",  "skill",    "summon"};
 
 Vec2 Rescaled(Vec2 raw, float deadZone) {
   const float len = raw.Length();
@@ -324,6 +325,10 @@ std::vector<Binding> ActionMap::DefaultBindings(Action a) {
       return {B::OfKey(Key::M), B::OfPad(PadButton::Back)};
     case Action::Home:
       return {B::OfKey(Key::Escape), B::OfPad(PadButton::Start)};
+    case Action::Skill:
+      return {B::OfKey(Key::Q), B::OfPad(PadButton::B)};
+    case Action::Summon:
+      return {B::OfKey(Key::G), B::OfPad(PadButton::DpadUp)};
   }
   return {};
 }

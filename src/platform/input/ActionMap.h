@@ -65,14 +65,16 @@ enum class Action : std::uint8_t {
   Backpack,
   SmallMap,
   Home,
+  Skill,
+  Summon,
 };
-inline constexpr int kActionCount = 15;
+inline constexpr int kActionCount = 17;
 
 constexpr bool IsStickAction(Action a) {
   return a == Action::Move || a == Action::Aim;
 }
 // "move", "aim", "fire", "aimZoom", "reload", "slot1".."slot4", "slotNext", "slotPrevious",
-// "pickUp", "backpack", "smallMap", "home".
+// "pickUp", "backpack", "smallMap", "home", "skill", "summon".
 std::string_view ActionName(Action action);
 std::optional<Action> ActionFromName(std::string_view name);
 

@@ -64,7 +64,9 @@ TEST_F(ActionMapTest, EveryDefaultButtonPressesItsAction) {
       {"left button", mouse(MouseButton::Left), "fire"},
       {"right button", mouse(MouseButton::Right), "aimZoom"},
       {"middle button", mouse(MouseButton::Middle), ""},
-      {"Q", key(Key::Q), ""},
+      {"Q", key(Key::Q), "skill"},
+      {"G", key(Key::G), "summon"},
+      {"Z", key(Key::Z), ""},
       {"pad X", pad(PadButton::X), "reload"},
       {"pad A", pad(PadButton::A), "pickUp"},
       {"pad Y", pad(PadButton::Y), "backpack"},
@@ -72,7 +74,9 @@ TEST_F(ActionMapTest, EveryDefaultButtonPressesItsAction) {
       {"pad Start", pad(PadButton::Start), "home"},
       {"right shoulder", pad(PadButton::RightShoulder), "slotNext"},
       {"left shoulder", pad(PadButton::LeftShoulder), "slotPrevious"},
-      {"pad B", pad(PadButton::B), ""},
+      {"pad B", pad(PadButton::B), "skill"},
+      {"pad D-Up", pad(PadButton::DpadUp), "summon"},
+      {"pad D-Left", pad(PadButton::DpadLeft), ""},
       {"right trigger", [](Input& in, bool d) { in.SetPadTriggers(0, d ? 0.8f : 0); }, "fire"},
       {"left trigger", [](Input& in, bool d) { in.SetPadTriggers(d ? 0.9f : 0, 0); }, "aimZoom"},
       {"trigger a little", [](Input& in, bool d) { in.SetPadTriggers(0, d ? 0.3f : 0); }, ""},
@@ -209,8 +213,9 @@ TEST_F(ActionMapTest, RebindingTakesEffectAndRefusesTheWrongKind) {
   Frame([](Input& in) { in.SetKey(Key::T, false); });
 
   // A second binding, then the first replaced.
-  ASSERT_TRUE(actions().Rebind(Action::Reload, 1, Binding::OfPad(PadButton::B)));
-  EXPECT_EQ(Pressed(Frame([](Input& in) { in.SetPadButton(PadButton::B, true); })), "reload");
+  ASSERT_TRUE(actions().Rebind(Action::Reload, 1, Binding::OfPad(PadButton::DpadLeft)));
+  EXPECT_EQ(Pressed(Frame([](Input& in) { in.SetPadButton(PadButton::DpadLeft, true); })),
+            "reload");
   EXPECT_EQ(actions().Bindings(Action::Reload).size(), 2u);
   ASSERT_TRUE(actions().Rebind(Action::Home, 0, Binding::OfKey(Key::P)));
   EXPECT_EQ(Pressed(Frame([](Input& in) { in.SetKey(Key::P, true); })), "home");
