@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/localization/LocalizationManager.h"
 #include "core/panels/MainHintPanel.h"
 #include "inventory/MainMenuPanel.h"
 #include "platform/backend/Input.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "support/GameWorld.h"
 
 using platform::Key;
@@ -132,6 +134,33 @@ TEST_F(MenuKeysScenario, EscapeAndPadBCloseEveryModalWindow) {
   // Closing a window with Escape never reaches the menu under it: it stays open as it was.
   EXPECT_TRUE(Visible("MainMenuPanel"));
   EXPECT_EQ(Portrait(), "PlayerSkin/猴");
+}
+
+// The message box's last line tells how to close it with the device in hand: a tap, a click or
+// Escape, the pad's A or B. Keys that close nothing leave it open while its line follows them.
+TEST_F(MenuKeysScenario, TheMessageBoxSaysHowToCloseItOnTheDeviceInUse) {
+  for (const bool english : {false, true}) {
+    SCOPED_TRACE(english ? "en" : "zh");
+    LocalizationManager::GetInstance().setLang(english ? LocalizationManager::english
+                                                       : LocalizationManager::chinese);
+    input().SetLastDevice(platform::InputDevice::Touch);
+    parts().mainHint->OpenMainHintPanel("背包已满");
+    Step(1);
+    auto line = [&] {
+      platform::Node* node = UiNode("MainHintPanel/TouchBtn/Box/TapHint");
+      return node ? node->GetComponent<platform::ui::Text>()->GetText() : std::string("<none>");
+    };
+    EXPECT_EQ(line(), english ? "Tap anywhere to close" : "点击任意处关闭");
+    PressKey(Key::W);
+    ASSERT_TRUE(parts().mainHint->IsOpen());
+    EXPECT_EQ(line(), english ? "Click or press Esc to close" : "点击或按 Esc 关闭");
+    PressPad(PadButton::DpadLeft);
+    ASSERT_TRUE(parts().mainHint->IsOpen());
+    EXPECT_EQ(line(), english ? "Press A or B to close" : "按 A 或 B 关闭");
+    PressPad(PadButton::B);
+    EXPECT_FALSE(parts().mainHint->IsOpen());
+  }
+  LocalizationManager::GetInstance().setLang(LocalizationManager::chinese);
 }
 
 TEST_F(MenuKeysScenario, EscapeSkipsTheDemonstrationVideoAndClaimsItOnceItHasRun) {
