@@ -4,8 +4,11 @@
 #include <cstddef>
 
 #include "core/audio/AudioManager.h"
-#include "core/localization/LocalizationText.h"
+#include "core/localization/LocalizationManager.h"
+#include "core/localization/LocalizedText.h"
+#include "platform/backend/Input.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/World.h"
 #include "platform/ui/FocusScope.h"
 #include "platform/ui/Widgets.h"
 
@@ -50,6 +53,32 @@ void MainHintPanel::Start() {
   BindButton();
 }
 
+void MainHintPanel::Update() {
+  RefreshCloseLine();
+}
+
+void MainHintPanel::RefreshCloseLine() {
+  ui::Text* line = tapHint.Get();
+  if (!line) return;
+  const platform::InputDevice device = GetWorld().Service<platform::Input>().LastDevice();
+  const std::string& language = LocalizationManager::GetInstance().language;
+  if (static_cast<int>(device) == shownDevice_ && language == shownLanguage_) return;
+  shownDevice_ = static_cast<int>(device);
+  shownLanguage_ = language;
+  // Escape and B are the menus' own keys for going back (not bindings of the game's actions).
+  switch (device) {
+    case platform::InputDevice::Touch:
+      line->SetText(LocalizedText("common.tapToClose", "点击任意处关闭"));
+      break;
+    case platform::InputDevice::MouseKeyboard:
+      line->SetText(LocalizedText("common.closeKeys", "点击或按 Esc 关闭"));
+      break;
+    case platform::InputDevice::Gamepad:
+      line->SetText(LocalizedText("common.closePad", "按 A 或 B 关闭"));
+      break;
+  }
+}
+
 void MainHintPanel::BindButton() {
   // Also bound on the first opening: a box opened in the frame it was built has not started yet,
   // and a tap in the next frame's input comes before Start.
@@ -85,6 +114,7 @@ void MainHintPanel::OpenMainHintPanel(std::string_view hint) {
     hintText->SetText(hint);
     FitBox(hint);  // a long message (a repaired save's report) grows the box
   }
+  RefreshCloseLine();  // drawn in this frame already
   GetNode().SetActive(true);
   GetNode().SetAsLastSibling();
 }
@@ -123,9 +153,9 @@ MainHintPanel& MainHintPanel::Build(platform::Node& uiRoot) {
   ui::Text& tap = ui::AddText(boxNode, "TapHint", "", ui::anchor::kBottom, {0, -36},
                               {kBoxSize.x - 120, 50}, ui::style::kSmallSize, ui::style::kTextDim);
   tap.SetRaycastTarget(false);
-  tap.GetNode().AddComponent<LocalizationText>("common.tapToClose");
 
   panel->hintText = &text;
+  panel->tapHint = &tap;
   panel->touchBtn = &button;
   // Over every menu: Escape, the pad's B, Enter and A close it as a tap does. A passing scope:
   // a press outside the box closes it too, and goes on to what is beneath.

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/GameManager.h"
-#include "core/localization/LocalizationText.h"
 #include "core/panels/LevelHintPanel.h"
 #include "core/panels/MainHintPanel.h"
 #include "core/panels/PanelFixture.h"
@@ -66,8 +65,7 @@ TEST_F(HintPanelTest, MessageBoxLayoutCentredWrappingCoveredByItsButtonAndClosed
   EXPECT_TRUE(Inside(RectOf(mainHint->hintText->GetNode()), boxRect));
   platform::Node* tapHint = root.Find("TouchBtn/Box/TapHint");
   ASSERT_NE(tapHint, nullptr);
-  ASSERT_NE(tapHint->GetComponent<LocalizationText>(), nullptr);
-  EXPECT_EQ(tapHint->GetComponent<LocalizationText>()->key, "common.tapToClose");
+  EXPECT_EQ(mainHint->tapHint.Get(), tapHint->GetComponent<ui::Text>());
   Step(1);
   EXPECT_EQ(tapHint->GetComponent<ui::Text>()->GetText(), "点击任意处关闭");
 }
