@@ -75,6 +75,29 @@ TEST_F(BotRun, ACareerSellsAtHomeAndBuysForTheNextRaid) {
   EXPECT_NE(run.out.find("career: 2 of 2 raids played"), std::string::npos) << run.out;
 }
 
+// A bot's run cut short by --frames is looked at through --screenshot: the raid bot and the
+// career bot write their last frame as the rogue bot does, whatever the exit status.
+TEST_F(BotRun, TheRaidAndCareerBotsDrawTheirLastFrameWithScreenshot) {
+  const std::vector<std::vector<std::string>> bots = {
+      {"--bot", "raid", "--map", "Arena"},
+      {"--bot", "career", "--raids", "1", "--map", "Frontier"},
+  };
+  int n = 0;
+  for (std::vector<std::string> args : bots) {
+    const fs::path shot = root_ / ("bot-" + std::to_string(n++) + ".png");
+    const fs::path data = root_ / ("data-" + std::to_string(n));
+    for (const char* a : {"--seed", "1", "--frames", "200", "--screenshot"}) args.push_back(a);
+    args.push_back(shot.string());
+    args.push_back("--data-dir");
+    args.push_back(data.string());
+    const GameRun run = Game(args);
+    SCOPED_TRACE(args[1]);
+    EXPECT_EQ(run.err.find("was not written"), std::string::npos) << run.err;
+    ASSERT_TRUE(fs::exists(shot)) << run.out << run.err;
+    EXPECT_TRUE(ReadAll(shot).starts_with("\x89PNG"));
+  }
+}
+
 // Two minutes of soak with a seed that moves items through the item window, sells and buys: the
 // ledger of every list held throughout.
 TEST_F(BotRun, AShortSoakMovesSellsAndBuysAndEveryRuleHolds) {
