@@ -533,6 +533,14 @@ int main(int argc, char** argv) {
     std::printf("first_frame_ms: %.1f\n", ms);
     std::fflush(stdout);
   }
+  // With --screenshot, a bot's last frame is drawn (the one it ended on, or frame N): it plays
+  // one frame less, then that one with the picture requested.
+  const long long botFrames = options.screenshot ? frames - 1 : frames;
+  auto drawLastBotFrame = [&] {
+    if (!options.screenshot) return;
+    backend->RequestScreenshot(*options.screenshot);
+    if (backend->Step()) ++run;
+  };
   if (soaker) {
     const auto soakStart = std::chrono::steady_clock::now();
     while (run < frames && !soaker->Broken() && backend->Step()) ++run;
@@ -554,13 +562,14 @@ int main(int argc, char** argv) {
     }
   } else if (careerBot) {
     const auto careerStart = std::chrono::steady_clock::now();
-    while (run < frames && !careerBot->Finished() && backend->Step()) {
+    while (run < botFrames && !careerBot->Finished() && backend->Step()) {
       ++run;
       for (const std::string& line : careerBot->TakeLines()) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
       }
     }
+    drawLastBotFrame();
     for (const std::string& line : careerBot->TakeLines()) std::printf("%s\n", line.c_str());
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - careerStart).count();
@@ -574,21 +583,19 @@ int main(int argc, char** argv) {
     if (careerBot->Turns() < options.raids || !careerBot->Failure().empty()) status = 1;
   } else if (rogueBot) {
     const auto botStart = std::chrono::steady_clock::now();
-    // With --screenshot, the last frame of the run is drawn (the one it ended on, or frame N).
-    const long long last = options.screenshot ? frames - 1 : frames;
-    while (run < last && rogueBot->GetOutcome() == RogueRunBot::Outcome::Playing && backend->Step())
+    while (run < botFrames && rogueBot->GetOutcome() == RogueRunBot::Outcome::Playing &&
+           backend->Step())
       ++run;
-    if (options.screenshot) {
-      backend->RequestScreenshot(*options.screenshot);
-      if (backend->Step()) ++run;
-    }
+    drawLastBotFrame();
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - botStart).count();
     std::printf("%s, %lld frames in %.2f s of wall clock\n", rogueBot->Report().c_str(), run, wall);
     if (rogueBot->GetOutcome() != RogueRunBot::Outcome::Reached) status = 1;
   } else if (bot) {
     const auto botStart = std::chrono::steady_clock::now();
-    while (run < frames && bot->GetOutcome() == RaidBot::Outcome::Playing && backend->Step()) ++run;
+    while (run < botFrames && bot->GetOutcome() == RaidBot::Outcome::Playing && backend->Step())
+      ++run;
+    drawLastBotFrame();
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - botStart).count();
     std::printf("%s, %lld frames in %.2f s of wall clock; items: %s\n", bot->Report().c_str(), run,
