@@ -13,6 +13,7 @@
 
 #include "core/GameManager.h"
 #include "core/LevelBase.h"
+#include "core/localization/LocalizationManager.h"
 #include "core/panels/PanelManager.h"
 #include "levels/ControllerPanel.h"
 #include "platform/assets/MapBuilder.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Snapshot.h"
+#include "platform/ui/Text.h"
 #include "support/GameWorld.h"
 #include "support/PictureTest.h"
 
@@ -264,6 +266,32 @@ TEST_F(SmallMapTest, KeysAndThePadOpenAndCloseIt) {
   const Vec2 moved = CameraAt() - before;
   EXPECT_GT(moved.x, 0.25f * SmallMapPanel::kKeyPanSpeed * 44);
   EXPECT_NEAR(moved.y, 0, 1e-4f);
+}
+
+// The line under the map says how to look around with the device in hand: a drag, the move
+// keys, the left stick.
+TEST_F(SmallMapTest, TheLookAroundLineFollowsTheDeviceInUse) {
+  for (const bool english : {false, true}) {
+    SCOPED_TRACE(english ? "en" : "zh");
+    LocalizationManager::GetInstance().setLang(english ? LocalizationManager::english
+                                                       : LocalizationManager::chinese);
+    auto line = [&] {
+      Node* node = UiNode("SmallMapPanel/MapImage/DragHint");
+      return node ? node->GetComponent<platform::ui::Text>()->GetText() : std::string("<none>");
+    };
+    OpenByButton();
+    Step(1);
+    EXPECT_EQ(line(), english ? "Drag to look around" : "拖动查看地图");
+    PressKey(Key::W);
+    EXPECT_EQ(line(), english ? "WASD to look around" : "WASD 查看地图");
+    PressPad(PadButton::DpadLeft);
+    EXPECT_EQ(line(), english ? "Left stick to look around" : "左摇杆查看地图");
+    Drag({900, 600}, {960, 640});
+    EXPECT_EQ(line(), english ? "Drag to look around" : "拖动查看地图");
+    PressKey(Key::M);
+    ASSERT_EQ(Open(), PanelType::ControllerPanel);
+  }
+  LocalizationManager::GetInstance().setLang(LocalizationManager::chinese);
 }
 
 TEST_F(SmallMapTest, WithoutALevelItOpensAndClosesQuietly) {
