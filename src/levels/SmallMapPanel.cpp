@@ -7,10 +7,13 @@
 #include "core/GameManager.h"
 #include "core/LevelBase.h"
 #include "core/audio/AudioManager.h"
+#include "core/localization/LocalizationManager.h"
 #include "core/localization/LocalizationText.h"
+#include "core/localization/LocalizedText.h"
 #include "core/panels/PanelManager.h"
 #include "core/panels/PanelWidgets.h"
 #include "platform/assets/MapBuilder.h"
+#include "platform/backend/Input.h"
 #include "platform/input/ActionMap.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -164,6 +167,31 @@ void SmallMapPanel::Back() {
     panels->OpenPanel(PanelType::ControllerPanel);
 }
 
+void SmallMapPanel::RefreshDragHint() {
+  ui::Text* hint = dragHint.Get();
+  if (!hint) return;
+  const platform::InputDevice device = GetWorld().Service<platform::Input>().LastDevice();
+  const std::string& language = LocalizationManager::GetInstance().language;
+  if (static_cast<int>(device) == shownDevice_ && language == shownLanguage_) return;
+  shownDevice_ = static_cast<int>(device);
+  shownLanguage_ = language;
+  switch (device) {
+    case platform::InputDevice::Touch:
+      hint->SetText(LocalizedText("smallMap.dragHint", "拖动查看地图"));
+      break;
+    case platform::InputDevice::MouseKeyboard: {
+      const auto keys = platform::ActionMap::Of(GetWorld())
+                            .HintFor(platform::Action::Move, platform::InputDevice::MouseKeyboard);
+      hint->SetText(LocalizedText("smallMap.dragHint.keys", "%1 查看地图",
+                                  {keys ? keys->Label() : std::string("?")}));
+      break;
+    }
+    case platform::InputDevice::Gamepad:
+      hint->SetText(LocalizedText("smallMap.dragHint.pad", "左摇杆查看地图"));
+      break;
+  }
+}
+
 void SmallMapPanel::Update() {
   Node* cameraNode = mapCameraT.Get();
   const ui::PrimaryPointer& pointer = ui::EventSystem::Of(GetWorld()).Primary();
@@ -183,6 +211,7 @@ void SmallMapPanel::Update() {
     dragStartPos = position;
   }
 
+  RefreshDragHint();
   const platform::ActionState& actions = platform::ActionMap::Of(GetWorld()).State();
   // M closes the map it opened, but not in the very frame its press opened it.
   if (actions.Pressed(platform::Action::SmallMap) && GetTime().FrameCount() != openedFrame_) {
@@ -254,10 +283,11 @@ SmallMapPanel& SmallMapPanel::Build(Node& uiRoot) {
       ui::AddImage(node, "MapImage", ui::anchor::kTop, {0, top}, size, Color::White());
   picture.SetRenderTexture(panel->mapTexture);
   panel->mapImage = &picture;
-  ui::Text& hint =
-      AddLabel(picture.GetNode(), "DragHint", "smallMap.dragHint", ui::anchor::kBottom, {0, -16},
-               {600, 56}, style::kSmallSize, style::kText, ui::TextAlign::MiddleCenter);
+  ui::Text& hint = ui::AddText(picture.GetNode(), "DragHint", "", ui::anchor::kBottom, {0, -16},
+                               {600, 56}, style::kSmallSize, style::kText);
+  hint.SetRaycastTarget(false);
   hint.SetShadow(true);
+  panel->dragHint = &hint;
 
   // Keys and the pad: Escape / B (and M, see Update) go back to the fight.
   auto* scope = node.AddComponent<ui::FocusScope>();

@@ -27,6 +27,8 @@
 // Build() makes the layout (1920 x 1080 reference pixels) and fills the references below, as a
 // scene's authoring data would.
 
+#include <string>
+
 #include "core/panels/PanelBase.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Sprite.h"
@@ -41,6 +43,7 @@ class Node;
 namespace platform::ui {
 class Button;
 class Image;
+class Text;
 }  // namespace platform::ui
 
 class LevelBase;
@@ -65,6 +68,7 @@ class SmallMapPanel final : public PanelBase {
   platform::Ref<platform::Node> mapCameraT;     // the map camera's node (found when unset)
   float cameraMoveSpeed = 0.05f;                // world units per output pixel of drag
   platform::Ref<platform::ui::Image> mapImage;  // shows the camera's picture
+  platform::Ref<platform::ui::Text> dragHint;   // how to look around, on the device in use
   platform::RenderTexturePtr mapTexture;        // the picture the camera draws into
 
   // Each opening: activates the panel, ends any drag, finds (or sets up) the map camera, adds the
@@ -80,7 +84,7 @@ class SmallMapPanel final : public PanelBase {
  protected:
   // Registers the button action.
   void Start() override;
-  // The drag, the pan keys and the M key.
+  // The drag, the pan keys and the M key; the look-around line kept to the device.
   void Update() override;
 
  private:
@@ -88,8 +92,11 @@ class SmallMapPanel final : public PanelBase {
   void AddMarkers(LevelBase& level, platform::MapScene* map);
   void FitMoveSpeed();
   void Back();
+  void RefreshDragHint();
 
   bool onDrag = false;
+  int shownDevice_ = -1;  // the device and language the look-around line was made for
+  std::string shownLanguage_;
   platform::Vec3 dragStartPos;  // output pixels, at the last step of the drag
   long long openedFrame_ = -1;  // the frame Init ran in (its M press opened the map)
 };
