@@ -7,13 +7,11 @@
 #include "core/GameManager.h"
 #include "core/LevelBase.h"
 #include "core/audio/AudioManager.h"
-#include "core/localization/LocalizationManager.h"
 #include "core/localization/LocalizationText.h"
 #include "core/localization/LocalizedText.h"
 #include "core/panels/PanelManager.h"
 #include "core/panels/PanelWidgets.h"
 #include "platform/assets/MapBuilder.h"
-#include "platform/backend/Input.h"
 #include "platform/input/ActionMap.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -170,12 +168,9 @@ void SmallMapPanel::Back() {
 void SmallMapPanel::RefreshDragHint() {
   ui::Text* hint = dragHint.Get();
   if (!hint) return;
-  const platform::InputDevice device = GetWorld().Service<platform::Input>().LastDevice();
-  const std::string& language = LocalizationManager::GetInstance().language;
-  if (static_cast<int>(device) == shownDevice_ && language == shownLanguage_) return;
-  shownDevice_ = static_cast<int>(device);
-  shownLanguage_ = language;
-  switch (device) {
+  const auto device = dragLine_.Due(GetWorld());
+  if (!device) return;
+  switch (*device) {
     case platform::InputDevice::Touch:
       hint->SetText(LocalizedText("smallMap.dragHint", "拖动查看地图"));
       break;

@@ -27,8 +27,7 @@
 // Build() makes the layout (1920 x 1080 reference pixels) and fills the references below, as a
 // scene's authoring data would.
 
-#include <string>
-
+#include "core/localization/DeviceText.h"
 #include "core/panels/PanelBase.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Sprite.h"
@@ -95,8 +94,7 @@ class SmallMapPanel final : public PanelBase {
   void RefreshDragHint();
 
   bool onDrag = false;
-  int shownDevice_ = -1;  // the device and language the look-around line was made for
-  std::string shownLanguage_;
+  DeviceText dragLine_;
   platform::Vec3 dragStartPos;  // output pixels, at the last step of the drag
   long long openedFrame_ = -1;  // the frame Init ran in (its M press opened the map)
 };

@@ -4,11 +4,8 @@
 #include <cstddef>
 
 #include "core/audio/AudioManager.h"
-#include "core/localization/LocalizationManager.h"
 #include "core/localization/LocalizedText.h"
-#include "platform/backend/Input.h"
 #include "platform/scene/Node.h"
-#include "platform/scene/World.h"
 #include "platform/ui/FocusScope.h"
 #include "platform/ui/Widgets.h"
 
@@ -60,13 +57,10 @@ void MainHintPanel::Update() {
 void MainHintPanel::RefreshCloseLine() {
   ui::Text* line = tapHint.Get();
   if (!line) return;
-  const platform::InputDevice device = GetWorld().Service<platform::Input>().LastDevice();
-  const std::string& language = LocalizationManager::GetInstance().language;
-  if (static_cast<int>(device) == shownDevice_ && language == shownLanguage_) return;
-  shownDevice_ = static_cast<int>(device);
-  shownLanguage_ = language;
+  const auto device = closeLine_.Due(GetWorld());
+  if (!device) return;
   // Escape and B are the menus' own keys for going back (not bindings of the game's actions).
-  switch (device) {
+  switch (*device) {
     case platform::InputDevice::Touch:
       line->SetText(LocalizedText("common.tapToClose", "点击任意处关闭"));
       break;

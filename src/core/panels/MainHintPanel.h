@@ -5,9 +5,9 @@
 // never costs the player a tap. Not a switchable panel: never registered, never hidden by a
 // panel switch. The component sits on the overlay's root node, which is what opens and closes.
 
-#include <string>
 #include <string_view>
 
+#include "core/localization/DeviceText.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
@@ -49,6 +49,5 @@ class MainHintPanel final : public platform::Component {
   void FitBox(std::string_view hint);
   void RefreshCloseLine();
   bool bound_ = false;
-  int shownDevice_ = -1;
-  std::string shownLanguage_;
+  DeviceText closeLine_;
 };
