@@ -86,6 +86,37 @@ TEST_F(BackPackPanelTest, TheLootViewShowsTheContainersOwnListAndKeepsWhatIsTake
   EXPECT_EQ(gm().backpackItems[1], second);
 }
 
+// The pad's backpack button (Y) closes the raid's backpack it opened, as the small map's button
+// closes the small map: in both raid views, not in the very frame it opened it, and not while
+// the item window is open. The warehouse between raids is not the HUD's: Y leaves it alone.
+TEST_F(BackPackPanelTest, ThePadsBackpackButtonClosesTheRaidBackpackAgain) {
+  gm().backpackItems.push_back(Item(1401));
+  EnterArena();
+  PressPad(platform::PadButton::Y);
+  ASSERT_EQ(pm().nowOpenPanel, PanelType::BackpackPanel) << "the HUD's Y opens it";
+  ASSERT_EQ(bag().nowOpenType, BP_PanelType::仅背包);
+  Step(2);
+  EXPECT_EQ(pm().nowOpenPanel, PanelType::BackpackPanel) << "the press that opened it";
+  ASSERT_TRUE(TapTile(*TileOf(gm().backpackItems[0], ItemPlace::背包)));
+  PressPad(platform::PadButton::Y);
+  EXPECT_TRUE(window().IsOpen()) << "the item window is not the backpack's to close";
+  EXPECT_EQ(pm().nowOpenPanel, PanelType::BackpackPanel);
+  PressPad(platform::PadButton::B);
+  ASSERT_FALSE(window().IsOpen());
+  PressPad(platform::PadButton::Y);
+  EXPECT_EQ(pm().nowOpenPanel, PanelType::ControllerPanel);
+
+  std::vector<ItemPtr> box = {Item(2101)};
+  pm().OpenPanel(box, BP_PanelType::背包和敌方背包, PanelType::BackpackPanel);
+  Step(1);
+  PressPad(platform::PadButton::Y);
+  EXPECT_EQ(pm().nowOpenPanel, PanelType::ControllerPanel) << "the loot view too";
+
+  OpenWarehouse();
+  PressPad(platform::PadButton::Y);
+  EXPECT_EQ(pm().nowOpenPanel, PanelType::BackpackPanel) << "the warehouse stays";
+}
+
 // A keyboard or gamepad player leaves the panel as from every other menu: Escape or B goes back
 // where the return button goes, in each of the three views; with the item window open the first
 // press closes the window only.
