@@ -18,9 +18,12 @@
 #include "inventory/ItemShowPanel.h"
 #include "inventory/NowUsePropItem.h"
 #include "inventory/PropItem.h"
+#include "platform/input/ActionMap.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/World.h"
 #include "platform/services/Publisher.h"
+#include "platform/time/Time.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/FocusScope.h"
 #include "platform/ui/Widgets.h"
@@ -260,6 +263,7 @@ void BackPackPanel::Init(std::vector<ItemPtr>& enemyData, BP_PanelType openType)
 void BackPackPanel::InitBase() {
   ResetWeaponChangeMark(false);
   PanelBase::Init();
+  openedFrame_ = GetTime().FrameCount();
   InitNowUseEqui();
   if (backpackGrid && Game()) backpackGrid->Show(&Game()->backpackItems);
   UpdateBPSize();
@@ -636,7 +640,19 @@ bool BackPackPanel::TryToGetPropItem(const ItemPtr& item) {
 
 // ------------------------------------------------------------------ mouse: details, drag and drop
 
+void BackPackPanel::CloseByBackpackKey() {
+  // Tab is the menus' focus key, so in practice this is the pad's button; the warehouse is the
+  // main menu's, not the HUD's.
+  if (nowOpenType != BP_PanelType::仅背包 && nowOpenType != BP_PanelType::背包和敌方背包) return;
+  if (itemShowPanel && itemShowPanel->IsOpen()) return;
+  if (GetTime().FrameCount() == openedFrame_) return;
+  const platform::ActionState& actions = platform::ActionMap::Of(GetWorld()).State();
+  if (actions.Pressed(platform::Action::Backpack) && returnBtn) returnBtn->Click();
+}
+
 void BackPackPanel::Update() {
+  CloseByBackpackKey();
+  if (!GetNode().ActiveInHierarchy()) return;
   ItemDetailsTip* tip = detailsTip.Get();
   if (!tip) return;
   if (dragged_ || (itemShowPanel && itemShowPanel->IsOpen())) {

@@ -165,7 +165,7 @@ class BackPackPanel final : public BackPackPanelBase {
   void Awake() override;
   // Registers the return and coin-video buttons.
   void Start() override;
-  // The details of the tile under the mouse.
+  // The details of the tile under the mouse; the backpack's own key closes the raid's views.
   void Update() override;
 
  private:
@@ -177,6 +177,10 @@ class BackPackPanel final : public BackPackPanelBase {
   bool RemoveFrom(std::vector<ItemPtr>& list, const ItemPtr& record, ItemGrid* grid);
   void FindSlots();
 
+  // The backpack action closes a raid view it did not open in the same frame.
+  void CloseByBackpackKey();
+
   platform::Ref<PropItem> dragged_;
   ItemPtr draggedRecord_;
+  long long openedFrame_ = -1;  // the frame the panel was last opened in
 };
