@@ -1,6 +1,8 @@
 #include "bot/SoakBot.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "bot/BotPanels.h"
@@ -73,7 +75,27 @@ int PriceOf(int index) {
 }  // namespace
 
 SoakBot::SoakBot(platform::World& world, platform::Backend& backend, std::uint64_t seed)
-    : world_(world), backend_(backend), random_(seed ^ 0x50a4b07ull), hands_(kSoakTouchId) {}
+    : world_(world),
+      backend_(backend),
+      random_(seed ^ 0x50a4b07ull),
+      hands_(kSoakTouchId),
+      logWatch_([this](platform::LogLevel level, std::string_view line) {
+        if (level != platform::LogLevel::Error || broken_ || ExpectedError(line)) return;
+        broken_ = "the game logged the error \"" + std::string(line) + "\" at frame " +
+                  std::to_string(frame_);
+      }) {}
+
+bool SoakBot::ExpectedError(std::string_view line) {
+  // Whole lines, each with why ordinary play logs it. Keep it short: a line that is here is
+  // a fault the soak no longer sees.
+  static constexpr std::string_view kExpected[] = {
+      // A reload's end arriving for a character that stopped reloading because it died meanwhile
+      // (an enemy shot dead, or the player killed and brought back by the deathmatch's respawn or
+      // a revive): logged, and the character left as it is, not made to reload again.
+      "状态错误",
+  };
+  return std::find(std::begin(kExpected), std::end(kExpected), line) != std::end(kExpected);
+}
 
 std::optional<std::string> SoakBot::Check() {
   if (auto broken = ItemLedger::CheckPlaces(world_)) return broken;

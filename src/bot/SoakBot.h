@@ -7,9 +7,9 @@
 // market (a random category, goods and count through the purchase window), presses the raid's
 // keys at odd moments (home in a fight, the small map, the backpack), and lets the app lose
 // focus and come back. A rewarded video shown as a screen (--demo-videos) is watched to its end
-// and claimed before anything else. Only through the input a player has, and the focus changes the system
-// makes; its own random choices come from its seed, not from the game's random source, so a run
-// with the same seeds is the same run.
+// and claimed before anything else. Only through the input a player has, and the focus changes the
+// system makes; its own random choices come from its seed, not from the game's random source, so a
+// run with the same seeds is the same run.
 //
 // Every frame it holds the items to the ledger's rules (bot/ItemLedger.h: one place per record,
 // no empty entry, coins and stocks never negative, nothing lost but by a sale, a use, wear or
@@ -21,13 +21,15 @@
 // for 90 s of taps and of Escape pressed every 20 s (again at once when a window over the panel
 // took the press), or a raid in which the player has not moved for 90 s of the bot's play,
 // counts as stuck. And every frame the rogue run's rules (bot/RogueRules.h): the squad through
-// the map changes, the teammate list, the run values. The first broken rule ends the run
-// (Broken()).
+// the map changes, the teammate list, the run values. And the game's own log: an error line it
+// logs breaks the run, unless it is one that ordinary play logs (ExpectedError). The first broken
+// rule ends the run (Broken()).
 
 #include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "bot/Hands.h"
 #include "bot/ItemLedger.h"
@@ -35,6 +37,7 @@
 #include "bot/RogueRules.h"
 #include "bot/RogueRunBot.h"
 #include "bot/Shopper.h"
+#include "platform/log/Log.h"
 #include "platform/scene/Math.h"
 
 namespace platform {
@@ -64,6 +67,8 @@ class SoakBot final {
   // A purchase may be refused only when its total is more than the coins.
   static std::optional<std::string> RefusalRule(const worth::Purchase& p, int coinsBefore);
   const RogueRules& Rogue() const { return rogueRules_; }
+  // An error line the game logs in ordinary play, as its rules ask; any other breaks the soak.
+  static bool ExpectedError(std::string_view line);
 
   long long Taps() const { return taps_; }
   int Raids() const { return raids_; }
@@ -121,4 +126,6 @@ class SoakBot final {
   long long taps_ = 0;
   int raids_ = 0;
   int suspends_ = 0;
+  // Last, so that it stops watching before anything it reads goes.
+  platform::LogWatch logWatch_;
 };

@@ -147,6 +147,18 @@ TEST_F(BotRun, SoaksThatOnceStoppedHoldEveryRule) {
   }
 }
 
+// The game's log is watched too, and the error a reload's end logs when the reloader died
+// meanwhile is one of ordinary play: with this seed the player dies in the middle of a reload and
+// is brought back, the line is logged, and the soak goes on to its end.
+TEST_F(BotRun, ASoakGoesOnPastTheErrorOfAReloadCutShortByDeath) {
+  const GameRun run =
+      Game({"--bot", "soak", "--minutes", "3", "--seed", "35", "--data-dir", data_.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.err.find("[error] 状态错误"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("soak: 3.0 minutes of play"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("every rule held"), std::string::npos) << run.out;
+}
+
 INSTANTIATE_TEST_SUITE_P(Maps, BotRaid, ::testing::Values("Frontier", "Arena", "ForbiddenZone"),
                          [](const auto& p) { return std::string(p.param); });
 

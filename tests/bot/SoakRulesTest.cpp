@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bot/ItemLedger.h"
 #include "bot/SoakBot.h"
@@ -8,6 +10,8 @@
 #include "core/items/GunItemData.h"
 #include "inventory/InventoryFixture.h"
 #include "levels/RewardBox.h"
+#include "platform/backend/HeadlessBackend.h"
+#include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/World.h"
 #include "platform/store/PrefStore.h"
@@ -72,6 +76,71 @@ TEST_F(SoakRules, ARecordInTwoPlacesANullEntryAndNegativeCountsAreCaught) {
     gm().nowUseMainWeapon = main;
     EXPECT_FALSE(SoakBot::CheckItemsAndStocks(world())) << c.name << " was undone";
   }
+}
+
+// The game's own log: an error line it logs while the soak plays breaks the run, with the line
+// and the frame, unless ordinary play logs it; information lines never do.
+class SoakLogRule : public SoakRules {
+ protected:
+  SoakLogRule() {
+    platform::BackendOptions options;
+    options.headless = true;
+    backend_ = std::make_unique<platform::HeadlessBackend>(options);
+  }
+  // A soak bot that has played `frames` frames of the main menu (too few for any action).
+  std::unique_ptr<SoakBot> Soak(int frames) {
+    auto bot = std::make_unique<SoakBot>(world(), *backend_, 1);
+    for (int i = 0; i < frames; ++i) {
+      bot->Act(input());
+      Step();
+    }
+    return bot;
+  }
+  std::unique_ptr<platform::HeadlessBackend> backend_;
+};
+
+TEST_F(SoakLogRule, AnUnexpectedErrorLineBreaksTheRunWithTheLineAndTheFrame) {
+  const char* const unexpected[] = {
+      "类型错误",       "数据错误: 列表中没有这件物品", "key值错误: 市场商品 1303 不在物品表中",
+      "状态错误: 换弹",  // an expected line is expected whole, not as a beginning
+      "角色已销毁",
+  };
+  for (const char* line : unexpected) {
+    auto bot = Soak(12);
+    ASSERT_FALSE(bot->Broken()) << line << ": " << *bot->Broken();
+    platform::Log::Error(line);
+    ASSERT_TRUE(bot->Broken()) << line;
+    EXPECT_NE(bot->Broken()->find("the game logged the error \"" + std::string(line) + "\""),
+              std::string::npos)
+        << *bot->Broken();
+    EXPECT_NE(bot->Broken()->find("at frame 12"), std::string::npos) << *bot->Broken();
+    // The first broken rule is the one told.
+    platform::Log::Error("数据错误");
+    bot->Act(input());
+    EXPECT_EQ(bot->Broken()->find("数据错误\""), std::string::npos) << *bot->Broken();
+  }
+}
+
+TEST_F(SoakLogRule, AnErrorOfOrdinaryPlayAndInformationLinesDoNotBreakIt) {
+  auto bot = Soak(5);
+  platform::Log::Error("状态错误");  // a reload's end after the reloader died
+  platform::Log::Info("类型错误");
+  platform::Log::Info("数据错误: 列表中没有这件物品");
+  for (int i = 0; i < 5; ++i) {
+    bot->Act(input());
+    Step();
+  }
+  EXPECT_FALSE(bot->Broken()) << *bot->Broken();
+  EXPECT_TRUE(SoakBot::ExpectedError("状态错误"));
+  EXPECT_FALSE(SoakBot::ExpectedError("状态错误 "));
+  EXPECT_FALSE(SoakBot::ExpectedError(""));
+}
+
+TEST_F(SoakLogRule, ABotThatIsGoneStopsWatching) {
+  Soak(3).reset();
+  platform::Log::Error("类型错误");  // nothing left to call: no crash
+  auto bot = Soak(1);
+  EXPECT_FALSE(bot->Broken()) << *bot->Broken();
 }
 
 }  // namespace

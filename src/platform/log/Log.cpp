@@ -1,5 +1,6 @@
 #include "platform/log/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -9,6 +10,7 @@ namespace {
 struct LogState {
   Log::Sink sink;
   bool echo = true;
+  std::vector<const LogWatch*> watches;
 };
 
 LogState& State() {
@@ -18,11 +20,16 @@ LogState& State() {
 
 }  // namespace
 
-void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
-void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Log::Info(std::string_view message) {
+  Write(LogLevel::Info, message);
+}
+void Log::Error(std::string_view message) {
+  Write(LogLevel::Error, message);
+}
 
 void Log::Write(LogLevel level, std::string_view message) {
   LogState& state = State();
+  for (const LogWatch* watch : state.watches) watch->handler_(level, message);
   if (state.sink) state.sink(level, message);
   if (!state.sink || state.echo) {
     std::fprintf(stderr, "[%s] %.*s\n", level == LogLevel::Error ? "error" : "info",
@@ -30,8 +37,21 @@ void Log::Write(LogLevel level, std::string_view message) {
   }
 }
 
-void Log::SetSink(Sink sink) { State().sink = std::move(sink); }
-void Log::SetEcho(bool echo) { State().echo = echo; }
+void Log::SetSink(Sink sink) {
+  State().sink = std::move(sink);
+}
+void Log::SetEcho(bool echo) {
+  State().echo = echo;
+}
+
+LogWatch::LogWatch(Handler handler) : handler_(std::move(handler)) {
+  State().watches.push_back(this);
+}
+
+LogWatch::~LogWatch() {
+  std::vector<const LogWatch*>& watches = State().watches;
+  watches.erase(std::remove(watches.begin(), watches.end(), this), watches.end());
+}
 
 namespace {
 thread_local std::vector<Log::Sink> g_saved_sinks;

@@ -29,6 +29,22 @@ class Log final {
   static void SetEcho(bool echo);
 };
 
+// Sees every line as it is logged while it lives, whatever the sink (a check that watches a whole
+// run for its errors). Watchers are called in the order they were made; a handler must not make
+// or destroy watchers.
+class LogWatch final {
+ public:
+  using Handler = std::function<void(LogLevel, std::string_view)>;
+  explicit LogWatch(Handler handler);
+  ~LogWatch();
+  LogWatch(const LogWatch&) = delete;
+  LogWatch& operator=(const LogWatch&) = delete;
+
+ private:
+  friend class Log;
+  Handler handler_;
+};
+
 // Collects every line logged while it lives (restores the previous sink when destroyed).
 class LogCapture final {
  public:

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/log/Log.h"
 
 using platform::Log;
 using platform::LogCapture;
 using platform::LogLevel;
+using platform::LogWatch;
 
 namespace {
 
@@ -58,6 +63,26 @@ TEST_F(LogTest, WriteWithLevel) {
   LogCapture capture;
   Log::Write(LogLevel::Error, "数据错误");
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "数据错误"));
+}
+
+TEST_F(LogTest, WatchSeesEveryLineBesideTheCaptureUntilItGoes) {
+  LogCapture capture;
+  std::vector<std::string> seen;
+  {
+    LogWatch watch([&seen](LogLevel level, std::string_view message) {
+      seen.push_back((level == LogLevel::Error ? "E " : "I ") + std::string(message));
+    });
+    Log::Error("状态错误");
+    {
+      LogCapture inner;  // another sink does not hide a line from the watch
+      Log::Info("loaded");
+    }
+  }
+  Log::Error("after");
+  EXPECT_EQ(seen, (std::vector<std::string>{"E 状态错误", "I loaded"}));
+  ASSERT_EQ(capture.Records().size(), 2u);
+  EXPECT_EQ(capture.Records()[0].message, "状态错误");
+  EXPECT_EQ(capture.Records()[1].message, "after");
 }
 
 }  // namespace
