@@ -29,14 +29,7 @@ class ChickenZoneMapTest : public BuiltMapTest<testing::Test> {
 TEST_F(ChickenZoneMapTest, HoldsWhatTheDeathmatchLevelNeedsAndNoLeavePoint) {
   const platform::Map& map = map_->GetMap();
   platform::MapRequirements need(map);
-  for (const char* point : {"originalPointer", "enemyInsT", "boxInsT", "propInsT", "mapCameraT"})
-    need.RequireObject("Points", point);
-  const auto enemyPoints = need.RequireObjectsOfType("Points", "EnemyPoint", 1);
-  need.RequireObjectsOfType("Points", "BoxPoint", 10);
-  need.RequireLayer("Walls");
-  const auto name = need.RequireString("thisMapName");
-  const auto type = need.RequireInt("thisMapType");
-  const auto enemies = need.RequireInt("enemyInsNum");
+  const auto [enemyPoints, name, type, enemies] = RequireLevelMap(need, {}, 1);
   ASSERT_TRUE(need.Ok()) << need.Message();
 
   EXPECT_EQ(*name, "ChickenZone") << "the scene is loaded by this name";

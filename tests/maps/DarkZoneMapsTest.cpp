@@ -68,15 +68,8 @@ class ShippedMapTest : public BuiltMapTest<testing::TestWithParam<ShippedMap>> {
 TEST_P(ShippedMapTest, HoldsWhatADarkZoneLevelNeeds) {
   const platform::Map& map = map_->GetMap();
   platform::MapRequirements need(map);
-  for (const char* point : {"originalPointer", "enterBoxT", "LeavePoint", "enemyInsT", "boxInsT",
-                            "propInsT", "mapCameraT"})
-    need.RequireObject("Points", point);
-  const auto enemyPoints = need.RequireObjectsOfType("Points", "EnemyPoint", 8);
-  need.RequireObjectsOfType("Points", "BoxPoint", 10);
-  need.RequireLayer("Walls");
-  const auto name = need.RequireString("thisMapName");
-  const auto type = need.RequireInt("thisMapType");
-  const auto enemies = need.RequireInt("enemyInsNum");
+  const auto [enemyPoints, name, type, enemies] =
+      RequireLevelMap(need, {"enterBoxT", "LeavePoint"}, 8);
   ASSERT_TRUE(need.Ok()) << need.Message();
 
   EXPECT_EQ(*name, GetParam().scene) << "the scene is loaded by this name";

@@ -13,9 +13,11 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -191,6 +193,33 @@ inline Walk WalkFromStart(const MapScene& map, const std::vector<Rect>& walls, f
 inline Vec2 PointAt(const MapScene& map, std::string_view name) {
   Ref<Node> n = map.FindPoint(name);
   return n ? n->Position().xy() : Vec2{-1, -1};
+}
+
+// What every level map is asked for, together in `need`: the points each level places things at
+// (originalPointer, the parents enemyInsT, boxInsT and propInsT, and mapCameraT) and the
+// mode's own `modePoints`, at least `minEnemyPoints` enemy points and ten container points, the
+// walls, and the three properties a level reads. The values are for the test's own checks, once
+// need.Ok() holds.
+struct LevelMapNeeds {
+  std::vector<const platform::MapObject*> enemyPoints;
+  std::optional<std::string> name;
+  std::optional<std::int64_t> type, enemies;
+};
+inline LevelMapNeeds RequireLevelMap(platform::MapRequirements& need,
+                                     std::initializer_list<std::string_view> modePoints,
+                                     std::size_t minEnemyPoints) {
+  for (std::string_view point :
+       {"originalPointer", "enemyInsT", "boxInsT", "propInsT", "mapCameraT"})
+    need.RequireObject("Points", point);
+  for (std::string_view point : modePoints) need.RequireObject("Points", point);
+  LevelMapNeeds got;
+  got.enemyPoints = need.RequireObjectsOfType("Points", "EnemyPoint", minEnemyPoints);
+  need.RequireObjectsOfType("Points", "BoxPoint", 10);
+  need.RequireLayer("Walls");
+  got.name = need.RequireString("thisMapName");
+  got.type = need.RequireInt("thisMapType");
+  got.enemies = need.RequireInt("enemyInsNum");
+  return got;
 }
 
 // Every two of `points` at least `gap` apart (`what` names them in a failure).

@@ -151,16 +151,9 @@ class RougeMapTest : public BuiltMapTest<testing::TestWithParam<RougeMap>> {
 TEST_P(RougeMapTest, HoldsWhatTheRogueLevelNeeds) {
   const platform::Map& map = map_->GetMap();
   platform::MapRequirements need(map);
-  for (const char* point : {"originalPointer", "LeavePoint", "enemyInsT", "boxInsT", "propInsT",
-                            "vedioT", "teammateInsT", "mapCameraT"})
-    need.RequireObject("Points", point);
-  const auto enemyPoints = need.RequireObjectsOfType("Points", "EnemyPoint", 1);
-  need.RequireObjectsOfType("Points", "BoxPoint", 10);
+  const auto [enemyPoints, name, type, enemies] =
+      RequireLevelMap(need, {"LeavePoint", "vedioT", "teammateInsT"}, 1);
   const auto vedioPoints = need.RequireObjectsOfType("Points", "VedioPoint", 2);
-  need.RequireLayer("Walls");
-  const auto name = need.RequireString("thisMapName");
-  const auto type = need.RequireInt("thisMapType");
-  const auto enemies = need.RequireInt("enemyInsNum");
   ASSERT_TRUE(need.Ok()) << need.Message();
 
   EXPECT_EQ(*name, GetParam().scene) << "the scene is loaded by this name";
