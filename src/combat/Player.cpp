@@ -166,8 +166,7 @@ void Player::RegisterTemplate(platform::Templates& templates) {
 // ------------------------------------------------------------------------------- life and state
 
 MapType Player::LiveMapType() {
-  const GameManager* game = Game();
-  const LevelBase* level = game ? game->nowPlayLevel.Get() : nullptr;
+  const LevelBase* level = LiveLevel();
   return level ? level->thisMapType : MapType::DarkZone;
 }
 

@@ -33,11 +33,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-bool OnRogueMap() {
-  const LevelBase* level = LiveLevel();
-  return level && level->thisMapType == MapType::RougeZone;
-}
-
 bool HudOpen() {
   const PanelManager* panels = PanelManager::instance.Get();
   return panels && panels->nowOpenPanel == PanelType::ControllerPanel;
@@ -107,7 +102,7 @@ void Teammate::RegisterTemplate(platform::Templates& templates) {
 
 int Teammate::CurrentHPMax() const {
   std::int64_t max = HPMax;
-  if (OnRogueMap()) max += RougeRunValues::Current().teammateHPMaxUp;
+  if (Player::LiveMapType() == MapType::RougeZone) max += RougeRunValues::Current().teammateHPMaxUp;
   return static_cast<int>(std::clamp<std::int64_t>(max, std::numeric_limits<int>::min(),
                                                    std::numeric_limits<int>::max()));
 }
@@ -186,7 +181,8 @@ void Teammate::Update() {
     FaceAlong(f.x);
     if (disToPlayer > playerDismin) {
       float speed = moveSpeed * dt;
-      if (OnRogueMap()) speed *= RougeRunValues::Current().teammateMoveSpeedRatio;
+      if (Player::LiveMapType() == MapType::RougeZone)
+        speed *= RougeRunValues::Current().teammateMoveSpeedRatio;
       platform::Vec3 step = platform::Vec3{f.x, f.y, 0} * speed;
       if (const CharacterWallCheck* walls = wallChecker.Get()) step = walls->OverWriteMoveDir(step);
       GetNode().Translate(step);
@@ -224,7 +220,7 @@ void Teammate::Update() {
     // player never shoots over its shoulder or with its weapon upside down.
     FaceAlong(e.x);
     float interval = atkInterval;
-    if (OnRogueMap()) {
+    if (Player::LiveMapType() == MapType::RougeZone) {
       const float ratio = RougeRunValues::Current().teammateShotSpeedRatio;
       if (ratio > 0) interval /= ratio;
     }
