@@ -1,44 +1,32 @@
 #include "combat/Enemy.h"
 
-#include <cmath>
 #include <utility>
 
-#include "combat/Bullet.h"
 #include "combat/CharacterRig.h"
 #include "combat/CharacterWallCheck.h"
 #include "combat/CombatConfig.h"
 #include "combat/CombatLayers.h"
 #include "combat/HitShake.h"
 #include "combat/Player.h"
-#include "combat/ShotAnim.h"
-#include "combat/ShotSound.h"
 #include "combat/SpriteFit.h"
 #include "core/GameManager.h"
 #include "core/RougeRunValues.h"
-#include "core/ToolsManager.h"
 #include "core/items/ItemDicManager.h"
 #include "core/panels/PanelManager.h"
-#include "core/pool/ObjectPool.h"
 #include "platform/anim/Animator.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/random/Random.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Templates.h"
 #include "platform/time/Time.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Style.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/Widgets.h"
 
 namespace ui = platform::ui;
 
 namespace {
 constexpr platform::Vec2 kBodyBox = CharacterRig::kBodyBox;
-// Until enemies have art of their own they wear the dog's body in a hostile red.
-
 }  // namespace
 
 EnemyTuning EnemyTuning::Read(std::string_view name) {

@@ -24,12 +24,7 @@
 
 namespace platform {
 class Node;
-class SpriteRenderer;
 class Templates;
-namespace ui {
-class Image;
-class Text;
-}  // namespace ui
 }  // namespace platform
 
 // The template's tuning values (assets/config/enemy.json; the defaults below when absent).
