@@ -17,10 +17,6 @@ constexpr int kCareerTouchId = 6;
 constexpr int kPause = 8;                    // frames between two taps at home
 constexpr long long kPhaseLimit = 60 * 300;  // frames a phase at home may take before it is stuck
 
-bool Usable(const platform::Ref<platform::ui::Button>& b) {
-  return b && b->GetNode().ActiveInHierarchy() && b->Interactable();
-}
-
 std::string Rounds(const GameManager& gm) {
   return "rounds: handgun " + std::to_string(gm.HGBulletNum) + ", 7.62 " +
          std::to_string(gm.ARBulletNum) + ", 5.56 " + std::to_string(gm.SMGBulletNum) +
@@ -95,7 +91,7 @@ void CareerBot::Act(platform::Input& input) {
   const PanelType open = panels->nowOpenPanel;
   auto* menu = PanelOf<MainMenuPanel>(*panels, PanelType::MainMenuPanel);
   auto tap = [&](const platform::Ref<platform::ui::Button>& b) {
-    if (Usable(b) && hands_.TapInSight(input, b->GetNode())) next_ = frame_ + kPause;
+    if (Hands::CanPress(b.Get()) && hands_.TapInSight(input, b->GetNode())) next_ = frame_ + kPause;
   };
   auto enter = [&](Phase phase) {
     phase_ = phase;

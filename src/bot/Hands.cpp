@@ -6,6 +6,7 @@
 #include "inventory/ItemGrid.h"
 #include "platform/backend/Input.h"
 #include "platform/scene/Node.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -58,6 +59,10 @@ bool Hands::Reaches(platform::World& world, const platform::Node& widget) {
     if (n == &widget) return true;
   }
   return false;
+}
+
+bool Hands::CanPress(const ui::Button* button) {
+  return button && button->IsActiveAndEnabled() && button->Interactable();
 }
 
 bool Hands::Tap(platform::Input& input, const platform::Node& widget) {

@@ -13,6 +13,7 @@ class Node;
 class World;
 }  // namespace platform
 namespace platform::ui {
+class Button;
 class Canvas;
 class ScrollView;
 }  // namespace platform::ui
@@ -46,6 +47,9 @@ class Hands final {
   // Whether a press at the centre of `widget` reaches it (nothing over it there, a window or a
   // hint).
   static bool Reaches(platform::World& world, const platform::Node& widget);
+  // Whether a tap can press `button`: it is shown, enabled and interactable (what the button
+  // itself asks of a press). False for nullptr.
+  static bool CanPress(const platform::ui::Button* button);
 
   long long Taps() const { return taps_; }
 

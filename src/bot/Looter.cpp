@@ -212,7 +212,7 @@ bool Looter::Act(platform::Input& input, BackPackPanel& panel, Mode mode, const 
         // Done (the window stays over the next view only by mistake).
         Count(plan_.button, plan_.place);
         planned_ = false;
-      } else if (b && b->GetNode().ActiveInHierarchy() && b->Interactable() && tries_ < kTries) {
+      } else if (Hands::CanPress(b) && tries_ < kTries) {
         ++tries_;
         hands_.TapInSight(input, b->GetNode());
         return true;

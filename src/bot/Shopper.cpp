@@ -15,10 +15,6 @@ namespace {
 
 constexpr int kMaxSteps = 200;
 
-bool Shown(const platform::Ref<platform::ui::Button>& b) {
-  return b && b->GetNode().ActiveInHierarchy() && b->Interactable();
-}
-
 }  // namespace
 
 std::vector<worth::Goods> Shopper::Goods(const MarketPanel& market) {
@@ -89,11 +85,11 @@ Shopper::State Shopper::Act(platform::Input& input, MarketPanel& market) {
       if (window->closeBtn) hands_.Tap(input, window->closeBtn->GetNode());
       return state_;
     }
-    if (window->buyNum < purchase_.count && Shown(window->addNumBtn)) {
+    if (window->buyNum < purchase_.count && Hands::CanPress(window->addNumBtn.Get())) {
       hands_.TapInSight(input, window->addNumBtn->GetNode());
-    } else if (window->buyNum > purchase_.count && Shown(window->minusNumBtn)) {
+    } else if (window->buyNum > purchase_.count && Hands::CanPress(window->minusNumBtn.Get())) {
       hands_.TapInSight(input, window->minusNumBtn->GetNode());
-    } else if (window->buyNum == purchase_.count && Shown(window->buyBtn)) {
+    } else if (window->buyNum == purchase_.count && Hands::CanPress(window->buyBtn.Get())) {
       coinsBefore_ = gm->coinNum;
       warehouseBefore_ = gm->wareHourseItems.size();
       if (hands_.TapInSight(input, window->buyBtn->GetNode())) pressedBuy_ = true;

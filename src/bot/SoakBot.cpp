@@ -36,10 +36,6 @@ namespace {
 constexpr int kSoakTouchId = 8;
 constexpr long long kStuckFrames = 90 * 60;
 
-bool Usable(const platform::ui::Button* b) {
-  return b && b->GetNode().ActiveInHierarchy() && b->Interactable() && b->Enabled();
-}
-
 bool Holds(const std::vector<ItemPtr>& list, const ItemPtr& r) {
   return std::find(list.begin(), list.end(), r) != list.end();
 }
@@ -329,12 +325,13 @@ bool SoakBot::ItemStep(platform::Input& input) {
   const PanelType open = panels->nowOpenPanel;
   if (open == PanelType::MainMenuPanel) {
     auto* menu = PanelOf<MainMenuPanel>(*panels, open);
-    return menu && Usable(menu->wareHourseBtn.Get()) &&
+    return menu && Hands::CanPress(menu->wareHourseBtn.Get()) &&
            hands_.Tap(input, menu->wareHourseBtn->GetNode());
   }
   if (open == PanelType::ControllerPanel) {
     auto* hud = dynamic_cast<ControllerPanel*>(panels->controllerPanel.Get());
-    return hud && Usable(hud->backpackBtn.Get()) && hands_.Tap(input, hud->backpackBtn->GetNode());
+    return hud && Hands::CanPress(hud->backpackBtn.Get()) &&
+           hands_.Tap(input, hud->backpackBtn->GetNode());
   }
   if (open != PanelType::BackpackPanel) return false;
   auto* bag = PanelOf<BackPackPanel>(*panels, open);
@@ -347,7 +344,7 @@ bool SoakBot::ItemStep(platform::Input& input) {
     std::vector<B> shown;
     for (B b :
          {B::Main, B::Sup, B::Use, B::Remove, B::ToBackpack, B::ToWarehouse, B::Sell, B::Discard}) {
-      if (Usable(Looter::ButtonOf(*window, b))) shown.push_back(b);
+      if (Hands::CanPress(Looter::ButtonOf(*window, b))) shown.push_back(b);
     }
     if (shown.empty() || percent(random_) < 10) {
       return window->closeBtn && hands_.Tap(input, window->closeBtn->GetNode());
@@ -364,7 +361,7 @@ bool SoakBot::ItemStep(platform::Input& input) {
     return hands_.TapInSight(input, Looter::ButtonOf(*window, b)->GetNode());
   }
   if (percent(random_) < 5)
-    return Usable(bag->returnBtn.Get()) && hands_.Tap(input, bag->returnBtn->GetNode());
+    return Hands::CanPress(bag->returnBtn.Get()) && hands_.Tap(input, bag->returnBtn->GetNode());
   // A tile at random: a slot, or an item of one of the lists shown (scrolled to when needed).
   std::vector<std::pair<ItemGrid*, int>> cells;
   for (ItemGrid* grid :
@@ -395,7 +392,8 @@ bool SoakBot::MarketStep(platform::Input& input) {
   const PanelType open = panels->nowOpenPanel;
   if (!shopping_ && open == PanelType::MainMenuPanel) {
     auto* menu = PanelOf<MainMenuPanel>(*panels, open);
-    return menu && Usable(menu->marketBtn.Get()) && hands_.Tap(input, menu->marketBtn->GetNode());
+    return menu && Hands::CanPress(menu->marketBtn.Get()) &&
+           hands_.Tap(input, menu->marketBtn->GetNode());
   }
   auto* market = open == PanelType::MarketPanel ? PanelOf<MarketPanel>(*panels, open) : nullptr;
   if (!market) {
@@ -409,9 +407,10 @@ bool SoakBot::MarketStep(platform::Input& input) {
   if (!shopping_) {
     std::uniform_int_distribution<int> percent(0, 99);
     if (percent(random_) < 8)
-      return Usable(market->returnBtn.Get()) && hands_.Tap(input, market->returnBtn->GetNode());
+      return Hands::CanPress(market->returnBtn.Get()) &&
+             hands_.Tap(input, market->returnBtn->GetNode());
     // Short of coins: the market's coin video, as a player who wants to buy watches one.
-    if (gm->coinNum < 5000 && percent(random_) < 50 && Usable(market->addCoinBtn.Get()))
+    if (gm->coinNum < 5000 && percent(random_) < 50 && Hands::CanPress(market->addCoinBtn.Get()))
       return hands_.Tap(input, market->addCoinBtn->GetNode());
     // Goods at random: a category, one of its goods, a count of 1 to 3.
     const int c = std::uniform_int_distribution<int>(
@@ -464,7 +463,7 @@ bool SoakBot::WatchVideo(platform::Input& input, bool busy) {
   if (busy || hands_.JustLifted()) return true;
   platform::Node* claim = overlay->Find("Close");
   auto* button = claim ? claim->GetComponent<platform::ui::Button>() : nullptr;
-  if (Usable(button)) hands_.Tap(input, button->GetNode());
+  if (Hands::CanPress(button)) hands_.Tap(input, button->GetNode());
   return true;
 }
 
@@ -489,7 +488,7 @@ void SoakBot::RandomTap(platform::Input& input) {
   for (PropBuyPanel* w : world_.FindAll<PropBuyPanel>()) checked.push_back(w->buyBtn.Get());
   buttons.erase(std::remove_if(buttons.begin(), buttons.end(),
                                [&](platform::ui::Button* b) {
-                                 return !Usable(b) ||
+                                 return !Hands::CanPress(b) ||
                                         std::find(checked.begin(), checked.end(), b) !=
                                             checked.end() ||
                                         !Hands::Reaches(world_, b->GetNode());
