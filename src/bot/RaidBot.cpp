@@ -97,11 +97,12 @@ RaidBot::RaidBot(platform::World& world, MapName map)
     : world_(world), map_(map), hands_(kTouchId) {}
 
 std::string RaidBot::Report() const {
+  // By Outcome; in the deathmatch a win and a loss stand where an extraction and a death do.
+  static constexpr const char* kOutcomeWords[2][3] = {{"still playing", "extracted", "died"},
+                                                      {"still playing", "won", "lost"}};
+  const char* what = kOutcomeWords[Deathmatch() ? 1 : 0][static_cast<int>(outcome_)];
   char line[256];
   if (Deathmatch()) {
-    const char* what = outcome_ == Outcome::Extracted ? "won"
-                       : outcome_ == Outcome::Died    ? "lost"
-                                                      : "still playing";
     std::snprintf(line, sizeof line,
                   "deathmatch %s: %s %d:%d after %.1f s of game time, damage taken %d, "
                   "containers opened %d",
@@ -109,9 +110,6 @@ std::string RaidBot::Report() const {
                   damageTaken_, containersOpened_);
     return line;
   }
-  const char* what = outcome_ == Outcome::Extracted ? "extracted"
-                     : outcome_ == Outcome::Died    ? "died"
-                                                    : "still playing";
   std::snprintf(line, sizeof line,
                 "raid %s: %s after %.1f s of game time, kills %d, damage taken %d, containers "
                 "opened %d",
