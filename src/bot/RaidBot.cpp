@@ -6,6 +6,7 @@
 #include <limits>
 #include <queue>
 
+#include "bot/BotPanels.h"
 #include "bot/ItemWorth.h"
 #include "combat/CombatLayers.h"
 #include "combat/Enemy.h"
@@ -182,12 +183,8 @@ void RaidBot::Menu(platform::Input& input) {
   const PanelType open = panels->nowOpenPanel;
   if (open != PanelType::BackpackPanel) lootOpen_ = false;
   if (frame_ < nextMenuAction_ || hands_.Busy()) return;
-  auto panelOf = [&](PanelType type) -> PanelBase* {
-    auto it = panels->panelDic.find(type);
-    return it == panels->panelDic.end() ? nullptr : it->second.Get();
-  };
   if (open == PanelType::MainMenuPanel) {
-    auto* menu = dynamic_cast<MainMenuPanel*>(panelOf(PanelType::MainMenuPanel));
+    auto* menu = PanelOf<MainMenuPanel>(*panels, PanelType::MainMenuPanel);
     const bool rogue = map_ == MapName::RougeMap1 || map_ == MapName::RougeMap2;
     platform::ui::Button* entry = !menu                          ? nullptr
                                   : rogue                        ? menu->rougeZoneEnter.Get()
@@ -195,7 +192,7 @@ void RaidBot::Menu(platform::Input& input) {
                                                                  : menu->darkZoneEnter.Get();
     if (entry) Tap(input, entry->GetNode());
   } else if (open == PanelType::DarkLevelChoosePanel) {
-    auto* choose = dynamic_cast<DarkLevelChoosePanel*>(panelOf(PanelType::DarkLevelChoosePanel));
+    auto* choose = PanelOf<DarkLevelChoosePanel>(*panels, PanelType::DarkLevelChoosePanel);
     if (!choose) return;
     platform::ui::Button* card = map_ == MapName::Arena           ? choose->arenaBtn.Get()
                                  : map_ == MapName::ForbiddenZone ? choose->forbiddenZoneBtn.Get()
@@ -208,7 +205,7 @@ void RaidBot::Menu(platform::Input& input) {
   } else if (open == PanelType::BackpackPanel) {
     // A container's loot, or the backpack opened to heal: the item moves worth making, then
     // back to the raid by the panel's return button.
-    auto* backpack = dynamic_cast<BackPackPanel*>(panelOf(PanelType::BackpackPanel));
+    auto* backpack = PanelOf<BackPackPanel>(*panels, PanelType::BackpackPanel);
     if (!backpack) return;
     if (!lootOpen_) {
       looter_.Reset();

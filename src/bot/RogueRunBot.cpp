@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "bot/BotPanels.h"
 #include "combat/Teammate.h"
 #include "core/GameManager.h"
 #include "core/panels/PanelManager.h"
@@ -193,10 +194,7 @@ bool RogueRunBot::TapOnce(platform::Input& input, const platform::Node& widget) 
 
 void RogueRunBot::Cards(platform::Input& input) {
   if (frame_ < nextTap_ || hands_.Busy()) return;
-  PanelManager& panels = *PanelManager::instance;
-  auto it = panels.panelDic.find(PanelType::RougeRewardPanel);
-  auto* panel =
-      it == panels.panelDic.end() ? nullptr : dynamic_cast<RougeRewardPanel*>(it->second.Get());
+  auto* panel = PanelOf<RougeRewardPanel>(*PanelManager::instance, PanelType::RougeRewardPanel);
   if (!panel) return;
   const std::array<BuffCardItem*, 3> cards{panel->leftCard.Get(), panel->midCard.Get(),
                                            panel->rightCard.Get()};
