@@ -74,8 +74,7 @@ std::optional<platform::Vec2> RogueRunBot::VideoDetour(platform::Vec2 at) {
   }
   // Taken pick-ups are gone (their Refs empty).
   std::erase_if(givenUp_, [](const platform::Ref<platform::Node>& n) { return !n; });
-  std::vector<VedioPrefab*> videos;
-  for (const auto& scene : world_.Scenes()) scene->Root().GetComponentsInChildren(videos);
+  const std::vector<VedioPrefab*> videos = world_.FindAll<VedioPrefab>();
   platform::Node* best = nullptr;
   float bestDistance = kVideoDetour;
   for (VedioPrefab* v : videos) {

@@ -470,11 +470,8 @@ bool SoakBot::WatchVideo(platform::Input& input, bool busy) {
 void SoakBot::RandomTap(platform::Input& input) {
   PanelManager* panels = PanelManager::instance.Get();
   if (!panels || !panels->canvas) return;
-  std::vector<platform::ui::Button*> buttons;
   // Every button on screen: the open panel's, an overlay's (a window, a hint), the HUD's.
-  for (const auto& scene : world_.Scenes()) {
-    scene->Root().GetComponentsInChildren<platform::ui::Button>(buttons);
-  }
+  std::vector<platform::ui::Button*> buttons = world_.FindAll<platform::ui::Button>();
   // But not the buttons that sell, move or buy: those are pressed by the item and market steps,
   // which check what each press did; and only buttons that a tap at their centre reaches (not
   // a tile under the item window, where the tap would press the window's button instead).
