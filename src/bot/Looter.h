@@ -39,6 +39,10 @@ class Looter final {
   enum class Mode { Raid, Home };
   // The item window's buttons.
   enum class Button { Main, Sup, Use, Remove, ToBackpack, ToWarehouse, Sell, Discard };
+  // Every one of them, in that order.
+  static constexpr Button kButtons[] = {Button::Main,   Button::Sup,        Button::Use,
+                                        Button::Remove, Button::ToBackpack, Button::ToWarehouse,
+                                        Button::Sell,   Button::Discard};
   struct Move {
     ItemPtr record;
     ItemPlace place = ItemPlace::背包;

@@ -342,8 +342,7 @@ bool SoakBot::ItemStep(platform::Input& input) {
     // One of the window's buttons that are shown, at random (now and then its close button).
     using B = Looter::Button;
     std::vector<B> shown;
-    for (B b :
-         {B::Main, B::Sup, B::Use, B::Remove, B::ToBackpack, B::ToWarehouse, B::Sell, B::Discard}) {
+    for (B b : Looter::kButtons) {
       if (Hands::CanPress(Looter::ButtonOf(*window, b))) shown.push_back(b);
     }
     if (shown.empty() || percent(random_) < 10) {
@@ -477,10 +476,7 @@ void SoakBot::RandomTap(platform::Input& input) {
   // a tile under the item window, where the tap would press the window's button instead).
   std::vector<const platform::ui::Button*> checked;
   for (ItemShowPanel* w : world_.FindAll<ItemShowPanel>()) {
-    for (auto b : {Looter::Button::Main, Looter::Button::Sup, Looter::Button::Use,
-                   Looter::Button::Remove, Looter::Button::ToBackpack, Looter::Button::ToWarehouse,
-                   Looter::Button::Sell, Looter::Button::Discard})
-      checked.push_back(Looter::ButtonOf(*w, b));
+    for (Looter::Button b : Looter::kButtons) checked.push_back(Looter::ButtonOf(*w, b));
   }
   for (PropBuyPanel* w : world_.FindAll<PropBuyPanel>()) checked.push_back(w->buyBtn.Get());
   buttons.erase(std::remove_if(buttons.begin(), buttons.end(),
