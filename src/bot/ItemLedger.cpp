@@ -1,6 +1,8 @@
 #include "bot/ItemLedger.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "combat/Enemy.h"
 #include "combat/Player.h"
@@ -19,6 +21,17 @@ namespace {
 
 std::string Name(const ItemDataBase& r) {
   return "\"" + r.itemName + "\" (" + std::to_string(r.itemIndex) + ")";
+}
+
+// The five equipment slots of `state` (the game's, or a save read back), with the names the
+// ledger's sentences call them by.
+template <class State>
+std::array<std::pair<const char*, ItemPtr>, 5> EquipmentSlots(const State& state) {
+  return {{{"the main weapon slot", state.nowUseMainWeapon},
+           {"the secondary weapon slot", state.nowUseSupWeapon},
+           {"the handgun slot", state.nowUseHandGun},
+           {"the body armour slot", state.nowUseBodyArmor},
+           {"the helmet slot", state.nowUseHeadArmor}}};
 }
 
 bool RaidLive(const GameManager& gm) {
@@ -52,11 +65,7 @@ std::optional<std::string> ItemLedger::Gather(platform::World& world, Places& pl
                " and in " + place;
     }
   };
-  put(gm->nowUseMainWeapon, "the main weapon slot", true, false, nullptr);
-  put(gm->nowUseSupWeapon, "the secondary weapon slot", true, false, nullptr);
-  put(gm->nowUseHandGun, "the handgun slot", true, false, nullptr);
-  put(gm->nowUseBodyArmor, "the body armour slot", true, false, nullptr);
-  put(gm->nowUseHeadArmor, "the helmet slot", true, false, nullptr);
+  for (const auto& [where, record] : EquipmentSlots(*gm)) put(record, where, true, false, nullptr);
   for (const ItemPtr& i : gm->backpackItems) put(i, "the backpack", true, true, nullptr);
   for (const ItemPtr& i : gm->wareHourseItems) put(i, "the warehouse", true, false, nullptr);
   for (RewardBox* b : world.FindAll<RewardBox>()) {
@@ -155,15 +164,10 @@ std::optional<std::string> ItemLedger::SaveRoundTrip(const GameManager& gm,
            (was ? Name(*was) : std::string("nothing")) + ", read back " +
            (read ? Name(*read) : std::string("nothing"));
   };
-  const std::pair<const char*, std::pair<ItemPtr, ItemPtr>> slots[] = {
-      {"the main weapon slot", {gm.nowUseMainWeapon, back.nowUseMainWeapon}},
-      {"the secondary weapon slot", {gm.nowUseSupWeapon, back.nowUseSupWeapon}},
-      {"the handgun slot", {gm.nowUseHandGun, back.nowUseHandGun}},
-      {"the body armour slot", {gm.nowUseBodyArmor, back.nowUseBodyArmor}},
-      {"the helmet slot", {gm.nowUseHeadArmor, back.nowUseHeadArmor}},
-  };
-  for (const auto& [where, pair] : slots) {
-    if (!same(pair.first, pair.second)) return differs(where, pair.first, pair.second);
+  const auto slots = EquipmentSlots(gm), readSlots = EquipmentSlots(back);
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const auto& [where, was] = slots[i];
+    if (!same(was, readSlots[i].second)) return differs(where, was, readSlots[i].second);
   }
   for (const auto& [where, lists] :
        {std::pair{"the backpack", std::pair{&gm.backpackItems, &back.backpackItems}},
