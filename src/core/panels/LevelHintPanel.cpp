@@ -53,7 +53,7 @@ bool LevelHintPanel::IsOpen() const {
 }
 
 bool LevelHintPanel::IsShown() const {
-  const platform::Node* box = GetNode().Find("Box");
+  const platform::Node* box = box_.Get();
   return IsOpen() && box && box->ActiveSelf();
 }
 
@@ -62,7 +62,7 @@ void LevelHintPanel::ShowOnlyOverTheHud() {
   // The teaching overlay over the HUD comes first; the goal is told once it is closed.
   const bool overHud =
       !panels || (panels->nowOpenPanel == PanelType::ControllerPanel && !panels->TeachHintOpen());
-  if (platform::Node* box = GetNode().Find("Box"); box && box->ActiveSelf() != overHud)
+  if (platform::Node* box = box_.Get(); box && box->ActiveSelf() != overHud)
     box->SetActive(overHud);
 }
 
@@ -111,6 +111,7 @@ LevelHintPanel& LevelHintPanel::Build(platform::Node& uiRoot) {
 
   panel->hintText = &text;
   panel->hintImg = &icon;
+  panel->box_ = &boxNode;
   panel->targetHintSprite = platform::Sprite::Load("UI/hint_target");
   panel->battleHintSprite = platform::Sprite::Load("UI/hint_battle");
   panel->closeAfterSeconds = kShowSeconds;

@@ -56,4 +56,6 @@ class LevelHintPanel final : public platform::Component {
 
  private:
   float openFor_ = 0;
+  // "Box", held rather than looked up by name: every update asks for it.
+  platform::Ref<platform::Node> box_;
 };
