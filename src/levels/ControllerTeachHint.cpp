@@ -143,8 +143,8 @@ void ControllerTeachHint::Update() {
 
 void ControllerTeachHint::Refresh(bool force) {
   const InputDevice device = GetWorld().Service<platform::Input>().LastDevice();
-  const GameManager* game = GameManager::instance.Get();
-  const MapType mapType = game && game->nowPlayLevel ? game->nowPlayLevel->thisMapType : mapType_;
+  const LevelBase* live = LiveLevel();
+  const MapType mapType = live ? live->thisMapType : mapType_;
   const std::string& language = LocalizationManager::GetInstance().language;
   if (!force && device == device_ && mapType == mapType_ && language == language_) return;
   device_ = device;

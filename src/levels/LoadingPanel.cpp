@@ -46,8 +46,7 @@ int Percent(float fill) {
 
 // The level the load built: the live level, when it lives in the loaded scene.
 LevelBase* LoadedLevel(const platform::SceneOperationPtr& op) {
-  GameManager* game = GameManager::instance.Get();
-  LevelBase* level = game ? game->nowPlayLevel.Get() : nullptr;
+  LevelBase* level = LiveLevel();
   platform::Scene* scene = op->GetScene().Get();
   if (!level || !scene || &level->GetNode().GetScene() != scene) return nullptr;
   return level;

@@ -61,8 +61,7 @@ void VedioMarker::Update() {
   ui::RectTransform* plate = marker.Get();
   if (!plate) return;
   bool show = false;
-  const GameManager* game = GameManager::instance.Get();
-  auto* level = game ? dynamic_cast<Rouge_Level*>(game->nowPlayLevel.Get()) : nullptr;
+  auto* level = dynamic_cast<Rouge_Level*>(LiveLevel());
   const Player* player = level ? level->m_player.Get() : nullptr;
   const platform::Camera* camera = platform::Camera::Main(GetWorld());
   ui::Canvas* canvas = plate->GetCanvas();

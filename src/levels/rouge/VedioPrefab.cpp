@@ -81,8 +81,7 @@ void VedioPrefab::GetReward() {
   // Two videos asked for by two touches may both pay out before the pick-up is gone: one reward.
   if (rewarded_) return;
   rewarded_ = true;
-  GameManager* game = GameManager::instance.Get();
-  if (LevelBase* level = game ? game->nowPlayLevel.Get() : nullptr) {
+  if (LevelBase* level = LiveLevel()) {
     level->InsTeammate();
     level->InsTeammate();
   } else {
