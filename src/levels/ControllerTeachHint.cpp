@@ -1,12 +1,12 @@
 #include "levels/ControllerTeachHint.h"
 
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 #include "core/GameManager.h"
 #include "core/LevelBase.h"
 #include "core/audio/AudioManager.h"
-#include "core/localization/LocalizationManager.h"
 #include "core/localization/LocalizedText.h"
 #include "core/panels/PanelManager.h"
 #include "platform/backend/Input.h"
@@ -142,14 +142,12 @@ void ControllerTeachHint::Update() {
 }
 
 void ControllerTeachHint::Refresh(bool force) {
-  const InputDevice device = GetWorld().Service<platform::Input>().LastDevice();
+  const std::optional<InputDevice> due = lines_.Due(GetWorld());
   const LevelBase* live = LiveLevel();
   const MapType mapType = live ? live->thisMapType : mapType_;
-  const std::string& language = LocalizationManager::GetInstance().language;
-  if (!force && device == device_ && mapType == mapType_ && language == language_) return;
-  device_ = device;
+  if (!force && !due && mapType == mapType_) return;
   mapType_ = mapType;
-  language_ = language;
+  const InputDevice device = GetWorld().Service<platform::Input>().LastDevice();
   const Lines lines = Make(device, mapType, platform::ActionMap::Of(GetWorld()));
   auto set = [](platform::Ref<ui::Text>& text, const std::string& value) {
     if (ui::Text* t = text.Get()) t->SetText(value);

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "core/Enums.h"
+#include "core/localization/DeviceText.h"
 #include "platform/input/Keys.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -48,9 +49,6 @@ class ControllerTeachHint final : public platform::Component {
   // Builds the overlay under `uiRoot` (closed) and returns its node.
   static platform::Node& Build(platform::Node& uiRoot);
 
-  // The device the lines were last made for.
-  platform::InputDevice ShownDevice() const { return device_; }
-
  protected:
   void OnEnable() override;
   void OnDisable() override;
@@ -61,7 +59,6 @@ class ControllerTeachHint final : public platform::Component {
   void Refresh(bool force);
 
   platform::Ref<platform::ui::Text> title_, move_, shoot_, weapons_, pickUp_, goal_, close_;
-  platform::InputDevice device_ = platform::InputDevice::Touch;
+  DeviceText lines_;
   MapType mapType_ = MapType::DarkZone;
-  std::string language_;
 };
