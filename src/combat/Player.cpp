@@ -32,6 +32,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Math.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Templates.h"
 #include "platform/time/Time.h"
@@ -52,13 +53,6 @@ void TypeError() {
 
 platform::Vec3 LerpTo(platform::Vec3 from, platform::Vec3 to, float t) {
   return from + (to - from) * t;
-}
-
-// stock + magazine without wrapping around (a save edited by hand can hold anything).
-int ClampedSum(int a, int b) {
-  const std::int64_t sum = std::int64_t{a} + b;
-  return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -173,7 +167,7 @@ MapType Player::LiveMapType() {
 int Player::CurrentHPMax() const {
   int max = HPMax;
   if (LiveMapType() == MapType::RougeZone)
-    max = ClampedSum(max, RougeRunValues::Current().playerHPMaxUp);
+    max = platform::SaturatedAdd(max, RougeRunValues::Current().playerHPMaxUp);
   return max;
 }
 
@@ -261,7 +255,7 @@ void Player::Hurt(int damage, CharacterType from) {
     // The raw damage wears the armour, not the computed one.
     for (ArmorPtr* slot : {&game->nowUseHeadArmor, &game->nowUseBodyArmor}) {
       if (!*slot || (*slot)->itemIndex == -1) continue;
-      (*slot)->durability = ClampedSum((*slot)->durability, -damage);
+      (*slot)->durability = platform::SaturatedAdd((*slot)->durability, -damage);
       if ((*slot)->durability <= 0) {
         *slot = std::make_shared<ArmorItemData>();
         broke = true;
@@ -273,9 +267,9 @@ void Player::Hurt(int damage, CharacterType from) {
 }
 
 void Player::Heal(int healNum) {
-  SetHP(ClampedSum(hp, static_cast<int>(std::clamp<std::int64_t>(
-                           std::int64_t{10} * healNum, std::numeric_limits<int>::min(),
-                           std::numeric_limits<int>::max()))));
+  SetHP(platform::SaturatedAdd(hp, static_cast<int>(std::clamp<std::int64_t>(
+                                       std::int64_t{10} * healNum, std::numeric_limits<int>::min(),
+                                       std::numeric_limits<int>::max()))));
   const int max = CurrentHPMax();
   if (hp > max) SetHP(max);
 }
@@ -691,7 +685,7 @@ void Player::LoadBullet(NowUseWeaponType type, const GunPtr& loadGun, bool isAut
     return;
   }
   // Empty the magazine into the stock, then refill it: a reload never wastes rounds.
-  *stock = ClampedSum(*stock, *magazine);
+  *stock = platform::SaturatedAdd(*stock, *magazine);
   const int capacity = loadGun->saveBulletsNum;
   if (*stock < capacity) {
     *magazine = *stock;

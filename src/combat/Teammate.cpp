@@ -22,6 +22,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/random/Random.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Math.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Templates.h"
 #include "platform/time/Time.h"
@@ -103,8 +104,7 @@ void Teammate::RegisterTemplate(platform::Templates& templates) {
 int Teammate::CurrentHPMax() const {
   std::int64_t max = HPMax;
   if (Player::LiveMapType() == MapType::RougeZone) max += RougeRunValues::Current().teammateHPMaxUp;
-  return static_cast<int>(std::clamp<std::int64_t>(max, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
+  return platform::ClampToInt(max);
 }
 
 float Teammate::PlayerSpeed(const Player* player) {

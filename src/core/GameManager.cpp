@@ -14,19 +14,12 @@
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/log/Log.h"
+#include "platform/scene/Math.h"
 #include "platform/scene/Node.h"
 #include "platform/store/PrefStore.h"
 #include "platform/time/Task.h"
 
 namespace {
-
-// Coins and stocks only grow by play; keep them from wrapping around however long that is.
-int AddClamped(int a, int b) {
-  const std::int64_t sum = std::int64_t{a} + b;
-  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(sum);
-}
 
 platform::PrefStore& Store() {
   return platform::PrefStore::Shared();
@@ -285,7 +278,7 @@ bool GameManager::CanSave() const {
 }
 
 void GameManager::ChangeCoin(int num) {
-  coinNum = AddClamped(coinNum, num);
+  coinNum = platform::SaturatedAdd(coinNum, num);
   if (coinNum < 0) {
     platform::Log::Error("数据错误: 金币不足以支付 " + std::to_string(-num) + ", 改为0");
     coinNum = 0;
@@ -332,7 +325,7 @@ void GameManager::ChangeBulletNum(int num, BulletType bulletType) {
     platform::Log::Error("类型错误");
     return;
   }
-  *stock = AddClamped(*stock, num);
+  *stock = platform::SaturatedAdd(*stock, num);
   if (*stock < 0) {
     platform::Log::Error("数据错误: 弹药不足以取出 " + std::to_string(-num) + ", 改为0");
     *stock = 0;
@@ -383,23 +376,23 @@ void GameManager::SaveData() {
     auto addLoaded = [&](const GunPtr& gun, int rounds) {
       switch (gun->bulletType) {
         case BulletType::霰弹枪子弹:
-          sg = AddClamped(sg, rounds);
+          sg = platform::SaturatedAdd(sg, rounds);
           break;
         case BulletType::七点六二子弹:
-          ar = AddClamped(ar, rounds);
+          ar = platform::SaturatedAdd(ar, rounds);
           break;
         case BulletType::狙击枪子弹:
-          rf = AddClamped(rf, rounds);
+          rf = platform::SaturatedAdd(rf, rounds);
           break;
         case BulletType::五点五六子弹:
-          smg = AddClamped(smg, rounds);
+          smg = platform::SaturatedAdd(smg, rounds);
           break;
         default:
           if (gun->itemIndex != -1) platform::Log::Error("类型错误");
           break;
       }
     };
-    store.SetInt("HGBulletNum", AddClamped(HGBulletNum, mags.handGunBulletNum));
+    store.SetInt("HGBulletNum", platform::SaturatedAdd(HGBulletNum, mags.handGunBulletNum));
     addLoaded(nowUseMainWeapon, mags.mainWeaponBulletNum);
     addLoaded(nowUseSupWeapon, mags.supWeaponBulletNum);
     store.SetInt("ARBulletNum", ar);
@@ -515,13 +508,13 @@ int GameManager::DamageCompute(int damage, int defense, CharacterType from, MapT
   if (mapType == MapType::RougeZone) {
     switch (from) {
       case CharacterType::Player:
-        result = AddClamped(result, rouge.playerFinalDamageUp);
+        result = platform::SaturatedAdd(result, rouge.playerFinalDamageUp);
         break;
       case CharacterType::Teammate:
-        result = AddClamped(result, rouge.teammateFinalDamageUp);
+        result = platform::SaturatedAdd(result, rouge.teammateFinalDamageUp);
         break;
       case CharacterType::Enemy:
-        result = AddClamped(
+        result = platform::SaturatedAdd(
             result, static_cast<int>(std::clamp<std::int64_t>(std::int64_t{10} * rouge.mapLevel,
                                                               std::numeric_limits<int>::min(),
                                                               std::numeric_limits<int>::max())));

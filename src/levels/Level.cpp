@@ -18,6 +18,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/random/Random.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/Math.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Templates.h"
 #include "platform/scene/World.h"
@@ -233,8 +234,7 @@ void Level::AddTeammatesHP(const std::function<int(int hpMax)>& gain) {
     Teammate* tm = ref.Get();
     if (!tm || tm->nowState == CharacterState::死亡) continue;
     const std::int64_t sum = std::int64_t{tm->HP()} + gain(tm->HPMax);
-    tm->SetHP(static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
-                                                        std::numeric_limits<int>::max())));
+    tm->SetHP(platform::ClampToInt(sum));
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/assets/SceneLoader.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
+#include "platform/scene/Math.h"
 #include "platform/scene/Node.h"
 
 namespace {
@@ -48,12 +49,6 @@ int RoundHalfEven(double value) {
   const double r = std::nearbyint(value);  // the default rounding mode is to nearest, ties even
   constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
   return static_cast<int>(std::clamp(r, lo, hi));
-}
-
-int SaturatedAdd(int a, int b) {
-  const std::int64_t sum = std::int64_t{a} + b;
-  return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -145,11 +140,12 @@ void RougeManager::UseBuffCard(const RougeRewardCard& card) {
   const int rounded = RoundHalfEven(n);
   switch (card.rewardType) {
     case RougeRewardType::角色生命上限提升:
-      playerHPMaxUp = SaturatedAdd(playerHPMaxUp, rounded);
-      if (Player* player = LivePlayer()) player->SetHP(SaturatedAdd(player->HP(), rounded));
+      playerHPMaxUp = platform::SaturatedAdd(playerHPMaxUp, rounded);
+      if (Player* player = LivePlayer())
+        player->SetHP(platform::SaturatedAdd(player->HP(), rounded));
       return;
     case RougeRewardType::队友生命上限提升:
-      teammateHPMaxUp = SaturatedAdd(teammateHPMaxUp, rounded);
+      teammateHPMaxUp = platform::SaturatedAdd(teammateHPMaxUp, rounded);
       if (LevelBase* level = LiveLevel()) level->AddTeammatesHP([rounded](int) { return rounded; });
       return;
     case RougeRewardType::角色武器射速提高:
@@ -159,15 +155,15 @@ void RougeManager::UseBuffCard(const RougeRewardCard& card) {
       teammateShotSpeedRatio += n;
       return;
     case RougeRewardType::角色武器伤害提升:
-      playerFinalDamageUp = SaturatedAdd(playerFinalDamageUp, rounded);
+      playerFinalDamageUp = platform::SaturatedAdd(playerFinalDamageUp, rounded);
       return;
     case RougeRewardType::队友武器伤害提升:
-      teammateFinalDamageUp = SaturatedAdd(teammateFinalDamageUp, rounded);
+      teammateFinalDamageUp = platform::SaturatedAdd(teammateFinalDamageUp, rounded);
       return;
     case RougeRewardType::角色生命回复:
       if (Player* player = LivePlayer()) {
         const double max = static_cast<double>(player->HPMax) + playerHPMaxUp;
-        player->SetHP(SaturatedAdd(player->HP(), RoundHalfEven(n * max)));
+        player->SetHP(platform::SaturatedAdd(player->HP(), RoundHalfEven(n * max)));
       }
       return;
     case RougeRewardType::队友生命回复:

@@ -65,6 +65,15 @@ struct Color {
   }
 };
 
+// `v` held to the range of int, for a value worked out in 64 bits from ints that a long run or a
+// save edited by hand can push far.
+inline int ClampToInt(std::int64_t v) {
+  constexpr std::int64_t lo = -2147483647 - 1, hi = 2147483647;
+  return static_cast<int>(v < lo ? lo : (v > hi ? hi : v));
+}
+// a + b held to the range of int instead of wrapping around.
+inline int SaturatedAdd(int a, int b) { return ClampToInt(std::int64_t{a} + b); }
+
 // A colour channel (0..1, clamped) as a byte 0..255, rounded: what the renderers hand to SDL.
 inline std::uint8_t ToByte(float v) {
   return static_cast<std::uint8_t>(std::lround((v < 0 ? 0 : (v > 1 ? 1 : v)) * 255));
