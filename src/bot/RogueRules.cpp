@@ -49,10 +49,9 @@ std::string Nth(std::size_t i, std::size_t of) {
 }  // namespace
 
 std::optional<std::string> RogueRules::CheckSquad(platform::World& world) {
-  PanelManager* panels = PanelManager::instance.Get();
   Level* level = LiveRaidLevel();
   // During a load or a map change the squad is in transit (the loading panel holds it).
-  if (!panels || !level || panels->nowOpenPanel != PanelType::ControllerPanel) return std::nullopt;
+  if (!level || !PanelManager::HudOpen()) return std::nullopt;
   std::vector<Teammate*> nodes;
   for (const auto& scene : world.Scenes()) scene->Root().GetComponentsInChildren(nodes, true);
   const platform::Node* root = level->TeammateRoot();

@@ -117,8 +117,7 @@ void Enemy::InitEnemy(platform::Node& point, std::string rdName, MapType mapType
 }
 
 void Enemy::Update() {
-  const PanelManager* panels = PanelManager::instance.Get();
-  if (!panels || panels->nowOpenPanel != PanelType::ControllerPanel) return;
+  if (!PanelManager::HudOpen()) return;
   const float dt = GetTime().DeltaTime();
   FlashStep(dt);
   LevelBase* level = LiveLevel();

@@ -375,8 +375,7 @@ void Player::UpdatePlayerEquipImg() {
 // ----------------------------------------------------------------------------------- the frame
 
 void Player::Update() {
-  const PanelManager* panels = PanelManager::instance.Get();
-  if (!panels || panels->nowOpenPanel != PanelType::ControllerPanel) return;
+  if (!PanelManager::HudOpen()) return;
   const float dt = GetTime().DeltaTime();
   FlashStep(dt);
   ControllerPanelBase* hud = controllerPanel.Get();

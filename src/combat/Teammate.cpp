@@ -34,11 +34,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-bool HudOpen() {
-  const PanelManager* panels = PanelManager::instance.Get();
-  return panels && panels->nowOpenPanel == PanelType::ControllerPanel;
-}
-
 // The side's colour of a teammate's label and ring: a light blue that reads on the maps' greys,
 // greens and hazard stripes alike (the enemies' labels are white, their bars red).
 constexpr platform::Color kFriendly = platform::Color::Rgba(0x7C, 0xC8, 0xFF);
@@ -157,7 +152,7 @@ void Teammate::Start() {
 
 void Teammate::Update() {
   ShowInSquad(GetTime().UnscaledDeltaTime());
-  if (!HudOpen()) return;
+  if (!PanelManager::HudOpen()) return;
   const float dt = GetTime().DeltaTime();
   FlashStep(dt);
   LevelBase* level = LiveLevel();
@@ -368,7 +363,7 @@ void Teammate::EnemyDie() {
 }
 
 void Teammate::OnTriggerStay(platform::Collider& other) {
-  if (!HudOpen() || !other.GetNode().CompareTag("Wall")) return;
+  if (!PanelManager::HudOpen() || !other.GetNode().CompareTag("Wall")) return;
   LevelBase* level = LiveLevel();
   const platform::Node* player = level ? level->PlayerNode() : nullptr;
   if (!player) return;

@@ -125,8 +125,7 @@ void HudKeys::OnEnable() {
 
 void HudKeys::Update() {
   RefreshHints();
-  const PanelManager* panels = PanelManager::instance.Get();
-  if (!panels || panels->nowOpenPanel != PanelType::ControllerPanel) return;
+  if (!PanelManager::HudOpen()) return;
   const platform::ActionState& state = platform::ActionMap::Of(GetWorld()).State();
   if (!(state.pressed & ~platform::ActionState::Bit(Action::Fire))) return;
 

@@ -64,8 +64,7 @@ void LeavePointLevel::CountdownStep() {
   }
   // The countdown belongs to the raid's screen: it hides under every other panel.
   if (ui::Canvas* canvas = canvas_.Get()) {
-    const PanelManager* panels = PanelManager::instance.Get();
-    const bool hud = panels && panels->nowOpenPanel == PanelType::ControllerPanel;
+    const bool hud = PanelManager::HudOpen();
     if (canvas->Enabled() != hud) canvas->SetEnabled(hud);
   }
 }

@@ -68,6 +68,12 @@ class PanelManager final : public platform::Component {
 
   // The one instance; tests false before the first manager and after it is gone.
   inline static platform::Ref<PanelManager> instance;
+  // Whether the HUD is the open panel: the only time characters act (any other panel freezes
+  // the fight, whatever the time scale). False without a manager.
+  static bool HudOpen() {
+    const PanelManager* panels = instance.Get();
+    return panels && panels->nowOpenPanel == PanelType::ControllerPanel;
+  }
 
   PanelType defaultPanel = PanelType::MainMenuPanel;  // opened when the manager starts
   PanelType nowOpenPanel = PanelType::无;             // the panel shown; 0 until the first switch
